@@ -1,0 +1,31 @@
+#pragma once
+// zlib streams (RFC 1950) fed in chunks, so that no member is ever held whole
+// in memory to inflate or deflate it.
+#include <QtCore/QByteArray>
+#include <QtCore/QIODevice>
+#include <functional>
+
+namespace tavrin {
+
+// Receives inflated data; returns false to stop.
+using ChunkSink = std::function<bool(const char* data, qint64 size)>;
+
+struct InflateResult {
+    bool ok = false;          // exactly `expected` bytes were produced
+    qint64 produced = 0;
+    qint64 consumed = 0;      // compressed bytes read from the source
+};
+
+// Reads at most `maxInput` compressed bytes from `source` (at its current
+// position) and inflates until `expected` bytes came out or the stream ends.
+// More than `expected` bytes is a failure; the sink never sees them.
+InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, const ChunkSink& sink);
+
+// Compresses `source` from its position to its end into `target`; returns the
+// number of compressed bytes written, or -1 on failure. `inputSize` receives
+// the number of bytes read.
+qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int level = 9);
+
+QByteArray deflateBytes(const QByteArray& data, int level = 9);
+
+}  // namespace tavrin

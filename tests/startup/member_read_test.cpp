@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+
+#include "startup/container_library.h"
+#include "support/container_fixture.h"
+#include "support/temp_folder.h"
+
+using namespace tavrin;
+using tavrin::test::FixtureContainer;
+using tavrin::test::TempFolder;
+
+namespace {
+
+class MemberRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FixtureContainer c;
+        c.add("RUNTIME.PUB", "[Header]\r\n", true, 1)
+            .add("C:\\Pub\\Images\\Photo.png", "first-photo")
+            .add("embedded:\\\\\\Data.txt", "line1\r\nline2\r\n", true)
+            .add("C:\\Pub\\Images\\Photo.png", "second-photo")  // later in the directory: found first
+            .add("Empty.bin", QByteArray())
+            .add("Big.txt", QByteArray(1 << 20, 'x'), true);
+        // Data that does not inflate to what the entry says.
+        test::FixtureMember wrong;
+        wrong.name = "Wrong.txt";
+        wrong.data = "abcdef";
+        wrong.compress = true;
+        wrong.unpackedSize = 3;
+        c.members.append(wrong);
+        test::FixtureMember garbage;
+        garbage.name = "Garbage.txt";
+        garbage.data = "not a zlib stream at all";
+        garbage.unpackedSize = 10;
+        c.members.append(garbage);
+        ASSERT_EQ(lib.open(c.writeTo(t.file(QStringLiteral("pub.exe")))), 0);
+    }
+    TempFolder t;
+    ContainerLibrary lib;
+};
+
+}  // namespace
+
+TEST_F(MemberRead, FindMember) {
+    struct Case { const char* name; bool found; } cases[] = {
+        {"C:\\Pub\\Images\\Photo.png", true},
+        {"c:\\pub\\images\\photo.PNG", true},
+        {"C:/Pub/Images/Photo.png", true},  // "/" retried as "\"
+        {"C:/Pub\\Images/photo.png", true},
+        {"Photo.png", false},
+        {"EMBEDDED:\\\\\\data.TXT", true},
+        {"runtime.pub", true},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lib.findMember(QString::fromLatin1(c.name)) != nullptr, c.found) << c.name;
+}
+
+TEST_F(MemberRead, LaterDuplicateWins) {
+    MemoryResult r = lib.loadMemberToMemory(QStringLiteral("C:\\PUB\\images\\photo.png"));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.data, QByteArray("second-photo"));
+}
+
+TEST_F(MemberRead, HiddenDescription) {
+    lib.setDescriptionHidden(true);
+    EXPECT_EQ(lib.findMember(QStringLiteral("RUNTIME.PUB")), nullptr);
+    EXPECT_EQ(lib.findMember(QStringLiteral("Runtime.Pub")), nullptr);
+    EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("runtime.pub")).code, 1);
+    EXPECT_NE(lib.findMember(QStringLiteral("Big.txt")), nullptr);
+    lib.setDescriptionHidden(false);
+    EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("runtime.pub")).data, QByteArray("[Header]\r\n"));
+}
+
+TEST_F(MemberRead, ResolveMemberName) {
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"photo.png", "C:\\Pub\\Images\\Photo.png"},
+        {"DATA.TXT", "embedded:\\\\\\Data.txt"},
+        {"unknown.txt", "unknown.txt"},
+        {"Images\\Photo.png", "Images\\Photo.png"},  // only the file-name part is compared
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lib.resolveMemberName(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST_F(MemberRead, LoadMemberToMemory) {
+    struct Case { const char* name; int code; qsizetype size; } cases[] = {
+        {"embedded:\\\\\\Data.txt", 0, 14},
+        {"Empty.bin", 0, 0},
+        {"Big.txt", 0, 1 << 20},
+        {"Wrong.txt", 2, 0},
+        {"Garbage.txt", 2, 0},
+        {"missing", 1, 0},
+    };
+    for (const Case& c : cases) {
+        MemoryResult r = lib.loadMemberToMemory(QString::fromLatin1(c.name));
+        EXPECT_EQ(r.code, c.code) << c.name;
+        EXPECT_EQ(r.data.size(), c.size) << c.name;
+    }
+}
+
+TEST_F(MemberRead, ReadMemberBytes) {
+    char buf[64];
+    EXPECT_EQ(lib.readMemberBytes(QStringLiteral("nope"), 0, buf, 4), -2);
+    EXPECT_EQ(lib.readMemberBytes(QStringLiteral("C:\\Pub\\Images\\Photo.png"), 0, buf, 6), 6);
+    EXPECT_EQ(QByteArray(buf, 6), QByteArray("second"));
+    EXPECT_EQ(lib.readMemberBytes(QStringLiteral("C:\\Pub\\Images\\Photo.png"), 7, buf, 64), 5);  // clipped
+    EXPECT_EQ(QByteArray(buf, 5), QByteArray("photo"));
+    EXPECT_EQ(lib.readMemberBytes(QStringLiteral("C:\\Pub\\Images\\Photo.png"), 12, buf, 4), 0);
+    EXPECT_EQ(lib.readMemberBytes(QStringLiteral("C:\\Pub\\Images\\Photo.png"), 500, buf, 4), 0);
+    // Raw bytes of a compressed member: the zlib header, not the text.
+    ASSERT_EQ(lib.readMemberBytes(QStringLiteral("Big.txt"), 0, buf, 1), 1);
+    EXPECT_EQ(static_cast<unsigned char>(buf[0]), 0x78);
+}
+
+TEST_F(MemberRead, CopyMemberIntoAStream) {
+    QByteArray target;
+    QBuffer b(&target);
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(lib.copyMember(*lib.findMember(QStringLiteral("embedded:\\\\\\Data.txt")), b));
+    EXPECT_EQ(target, QByteArray("line1\r\nline2\r\n"));
+    QByteArray t2;
+    QBuffer b2(&t2);
+    b2.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(lib.copyMember(*lib.findMember(QStringLiteral("Wrong.txt")), b2));
+}
