@@ -11,3 +11,14 @@ function(tavrin_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# An engine subsystem library: tavrin_engine_library(NAME SOURCES... DEPENDS libs...)
+# Engine libraries link QtCore (and Core5Compat for code pages) only.
+function(tavrin_engine_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${L_DEPENDS})
+  tavrin_warnings(${name})
+  target_precompile_headers(${name} REUSE_FROM tavrin_pch)
+endfunction()
