@@ -1,0 +1,41 @@
+#pragma once
+// Numbers <-> text, independent of the C locale. Every conversion between a
+// number and text in the runtime goes through here with the publication's
+// decimal symbol (the writable system variable [DecimalSymbol]). Values are
+// `long double` (80-bit extended precision on x86).
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+#include <optional>
+
+namespace tavrin {
+
+// Strict reading: optional blanks, an optional sign, digits with at most one
+// decimal symbol, an optional exponent (E, optional sign, digits), optional
+// blanks. Nothing else; no thousands separators, no "inf" or "nan".
+std::optional<long double> readStrictNumber(QStringView text, QChar decimalSymbol);
+
+// Lenient reading (typed variables, comparisons): keeps "-", digits and the
+// decimal symbol, turns every other "," or "." into the decimal symbol, drops
+// everything else and reads the rest strictly; unreadable gives 0. So
+// "12 apples" is 12, "-$5.50" is -5.5 and "1E3" is 13.
+long double readLenientNumber(QStringView text, QChar decimalSymbol);
+
+// Integer reading: optional blanks, optional sign, decimal digits (or "$" /
+// "0x" followed by hex digits), optional trailing blanks; must fit 32 bits.
+std::optional<qint32> readInteger(QStringView text);
+// The same for 64-bit values.
+std::optional<qint64> readInteger64(QStringView text);
+
+// General form: 18 significant digits, fixed or scientific, no trailing
+// zeros ("3.33333333333333333", "1E20", "1.5E-7"). Infinite and NaN values
+// give "INF", "-INF" and "NAN" (callers that can meet them check first).
+QString formatGeneral(long double value, QChar decimalSymbol);
+
+// Fixed form with `decimals` places (0..18). Values of 1E18 or more in
+// magnitude cannot be written in 18 digits and use the general form.
+QString formatFixed(long double value, int decimals, QChar decimalSymbol);
+
+// Integer text of a value (truncated towards zero), for counts and indices.
+inline QString formatInteger(qint64 value) { return QString::number(value); }
+
+}  // namespace tavrin
