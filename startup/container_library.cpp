@@ -109,7 +109,7 @@ int ContainerLibrary::open(const QString& path, OpenOptions options) {
     path_ = QFileInfo(path).absoluteFilePath();
     resolver_.setBaseFolder(QFileInfo(path_).absolutePath());
     file_.setFileName(path_);
-    if (!file_.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open the file: %1").arg(file_.errorString()));
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(QStringLiteral("cannot open the file: %1").arg(file_.errorString()));
     fileSize_ = file_.size();
     if (fileSize_ < 4 + 4) return fail(QStringLiteral("the file is too short to hold a container"));
     char raw[4];
@@ -154,6 +154,20 @@ int ContainerLibrary::open(const QString& path, OpenOptions options) {
     if (!parsed.ok) return fail(parsed.error);
     open_ = true;
     return lib_code::Ok;
+}
+
+QString ContainerLibrary::key(const QString& name) {
+    // Member names are nearly always ASCII; fold those without Qt's Unicode
+    // tables, which dominate opening a large library otherwise.
+    QString k(name.size(), Qt::Uninitialized);
+    QChar* out = k.data();
+    const QChar* in = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        if (c >= 128) return name.toCaseFolded();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return k;
 }
 
 void ContainerLibrary::rebuildIndex() {

@@ -14,12 +14,13 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return r;
     std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
-    QByteArray in(kChunk, Qt::Uninitialized);
-    QByteArray out(kChunk, Qt::Uninitialized);
+    // Small members are the common case: size the buffers to the member.
+    QByteArray in(std::max<qint64>(1, std::min(kChunk, maxInput)), Qt::Uninitialized);
+    QByteArray out(std::max<qint64>(1, std::min(kChunk, expected + 1)), Qt::Uninitialized);
     int status = Z_OK;
     while (status != Z_STREAM_END) {
         if (z.avail_in == 0) {
-            const qint64 want = std::min<qint64>(kChunk, maxInput - r.consumed);
+            const qint64 want = std::min<qint64>(in.size(), maxInput - r.consumed);
             if (want <= 0) break;
             const qint64 got = source.read(in.data(), want);
             if (got <= 0) break;
@@ -44,7 +45,7 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
             z.next_out = reinterpret_cast<Bytef*>(out.data());
             z.avail_out = static_cast<uInt>(out.size());
             if (z.avail_in == 0) {
-                const qint64 want = std::min<qint64>(kChunk, maxInput - r.consumed);
+                const qint64 want = std::min<qint64>(in.size(), maxInput - r.consumed);
                 const qint64 got = want > 0 ? source.read(in.data(), want) : 0;
                 if (got > 0) {
                     r.consumed += got;
