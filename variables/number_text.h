@@ -20,8 +20,9 @@ std::optional<long double> readStrictNumber(QStringView text, QChar decimalSymbo
 // "12 apples" is 12, "-$5.50" is -5.5 and "1E3" is 13.
 long double readLenientNumber(QStringView text, QChar decimalSymbol);
 
-// Integer reading: optional blanks, optional sign, decimal digits (or "$" /
-// "0x" followed by hex digits), optional trailing blanks; must fit 32 bits.
+// Integer reading, as the standard integer text conversion: optional leading
+// blanks, an optional sign, decimal digits (or "$" / "0x" and hex digits);
+// nothing may follow; the value must fit 32 bits.
 std::optional<qint32> readInteger(QStringView text);
 // The same for 64-bit values.
 std::optional<qint64> readInteger64(QStringView text);

@@ -1,0 +1,192 @@
+#include "variables/substitution.h"
+
+#include "language/expression.h"
+#include "platform/path_resolver.h"
+#include "variables/publication_files.h"
+
+#include <QtCore/QVarLengthArray>
+
+namespace tavrin {
+namespace {
+
+// References nested deeper than this are dropped whole (their text up to the
+// matching "]" yields nothing); real action text nests two or three deep.
+constexpr int maxNesting = 256;
+
+// One reference being collected. While nothing nested has been appended to
+// it, its name is a plain slice of the text and costs no allocation.
+struct Level {
+    qsizetype start = 0;  // first character of the slice
+    bool built = false;   // the name lives in `name`
+    QString name;
+};
+
+}  // namespace
+
+QString substituteVariables(const VariableStore& store, QStringView text, SubstitutionMode mode)
+{
+    Moment moment(store.system());
+    QString out;
+    out.reserve(text.size());
+    QVarLengthArray<Level, 8> levels;
+    int skipped = 0;  // open brackets beyond the nesting limit
+
+    auto yield = [&](QStringView name, bool outermost) -> QString {
+        if (outermost && mode == SubstitutionMode::Name)
+            return name.toString();
+        QString value = store.lookupVariable(name, moment);
+        if (value.isEmpty() && mode == SubstitutionMode::Number)
+            return QStringLiteral("0");
+        return value;
+    };
+
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (skipped > 0) {
+            if (c == u'[')
+                ++skipped;
+            else if (c == u']')
+                --skipped;
+            if (skipped == 0 && !levels.isEmpty() && !levels.back().built)
+                levels.back().start = i + 1;  // restarts the slice after the dropped part
+            continue;
+        }
+        if (levels.isEmpty()) {
+            if (c == u'[') {
+                levels.append(Level{i + 1, false, QString()});
+            } else if (c == u']') {
+                return out;  // a stray "]" ends the text
+            } else {
+                out.append(c);
+            }
+            continue;
+        }
+        Level& top = levels.back();
+        if (c == u'[') {
+            if (!top.built) {
+                top.name = text.mid(top.start, i - top.start).toString();
+                top.built = true;
+            }
+            if (levels.size() >= maxNesting)
+                skipped = 1;
+            else
+                levels.append(Level{i + 1, false, QString()});
+        } else if (c == u']') {
+            const QStringView name = top.built ? QStringView(top.name) : text.mid(top.start, i - top.start);
+            if (name.isEmpty()) {  // "[]" does not end a reference
+                if (!top.built)
+                    top.start = i + 1;
+                continue;
+            }
+            const bool outermost = levels.size() == 1;
+            const QString value = yield(name, outermost);
+            levels.pop_back();
+            if (levels.isEmpty()) {
+                out.append(value);
+            } else {
+                Level& parent = levels.back();
+                // The parent was materialised when this reference opened.
+                parent.name.append(value);
+            }
+        } else if (top.built) {
+            top.name.append(c);
+        }
+    }
+    // An unterminated reference and all it collected are dropped.
+    return out;
+}
+
+QString substituteFileName(const VariableStore& store, QStringView text)
+{
+    QString result = text.trimmed().toString();
+    if (containsReference(result))
+        result = substituteVariables(store, result, SubstitutionMode::Value);
+    if (PublicationFiles* files = store.publicationFiles())
+        result = files->mapTestRunName(result);
+    return result;
+}
+
+QString variableValue(const VariableStore& store, QStringView nameText)
+{
+    if (nameText.isEmpty())
+        return QString();
+    QString text = nameText.toString();
+    if (!text.startsWith(u'['))
+        text.prepend(u'[');
+    if (!text.endsWith(u']'))
+        text.append(u']');
+    const auto open = text.count(u'['), close = text.count(u']');
+    if (open > close)
+        text.append(u']');
+    else if (close > open)
+        text.prepend(u'[');
+    return substituteVariables(store, text, SubstitutionMode::Value);
+}
+
+bool isPlainNumber(QStringView text, QChar decimalSymbol)
+{
+    if (text.isEmpty())
+        return false;
+    auto numberChar = [&](QChar c) {
+        return c == u' ' || (c >= u'0' && c <= u'9') || c == u'.' || c == decimalSymbol;
+    };
+    if (!(text[0] == u'-' || numberChar(text[0])))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (!numberChar(text[i]))
+            return false;
+    return true;
+}
+
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, ParameterKind kind,
+                                   bool evaluate)
+{
+    PreparedParameter p;
+    p.text = parameter;
+    const bool substituted = containsReference(parameter);
+    const bool fileKind =
+        kind == ParameterKind::PublicationFile || kind == ParameterKind::DataFile || kind == ParameterKind::PluginFile;
+    if (substituted) {
+        if (fileKind)
+            p.text = substituteFileName(store, parameter);
+        else
+            p.text = substituteVariables(store, parameter,
+                                         kind == ParameterKind::Number     ? SubstitutionMode::Number
+                                         : kind == ParameterKind::Variable ? SubstitutionMode::Name
+                                                                           : SubstitutionMode::Value);
+    }
+    switch (kind) {
+    case ParameterKind::Text:
+    case ParameterKind::Message:
+    case ParameterKind::Number:
+    case ParameterKind::Value:
+    case ParameterKind::PublicationFile:
+    case ParameterKind::DataFile:
+    case ParameterKind::PluginFile:
+        // Tested after substitution: a value beginning with "!" counts too.
+        if (p.text.startsWith(u'!')) {
+            p.text.remove(0, 1);
+            p.literal = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if ((kind == ParameterKind::Number || kind == ParameterKind::Value) && evaluate && !p.literal
+        && p.text.size() > 1 && !isPlainNumber(p.text, store.decimalSymbol())) {
+        ExpressionResult r = evaluateExpression(p.text, -1, store.decimalSymbol());
+        if (r.status == ExpressionStatus::Ok)
+            p.text = std::move(r.text);
+    }
+    if ((kind == ParameterKind::PublicationFile || kind == ParameterKind::PluginFile) && !p.text.isEmpty()
+        && !substituted && !p.literal && PathResolver::drivePart(p.text).isEmpty()) {
+        if (PublicationFiles* files = store.publicationFiles())
+            p.text = files->resolveMemberName(p.text);
+    }
+    if (kind == ParameterKind::DataFile && !substituted && !p.literal)
+        p.text = PathResolver::fileNamePart(p.text);
+    return p;
+}
+
+}  // namespace tavrin
