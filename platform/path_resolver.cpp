@@ -35,6 +35,18 @@ QString PathResolver::extensionPart(const QString& name) {
     return dot < 0 ? QString() : file.mid(dot);
 }
 
+QString PathResolver::drivePart(const QString& name) {
+    if (hasDrive(name)) return name.left(2);
+    if (name.size() < 2 || !isSeparator(name.at(0)) || !isSeparator(name.at(1))) return QString();
+    // Two separators, the server, one separator, the share.
+    qsizetype i = 2;
+    int separatorsSeen = 0;
+    for (; i < name.size(); ++i) {
+        if (isSeparator(name.at(i)) && ++separatorsSeen == 2) break;
+    }
+    return name.left(i);
+}
+
 QStringList PathResolver::splitParts(const QString& name) {
     QStringList parts;
     QString current;

@@ -40,6 +40,9 @@ public:
     // The extension with its dot ("" when there is none).
     static QString extensionPart(const QString& name);
     static QStringList splitParts(const QString& name);
+    // "C:" for a name with a drive letter, "\\server\share" for a network
+    // name, "" otherwise.
+    static QString drivePart(const QString& name);
     // True for "embedded:\\\name" (any case).
     static bool isEmbeddedName(const QString& name);
 
