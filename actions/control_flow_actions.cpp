@@ -1,0 +1,222 @@
+// Control flow: conditions that open blocks, the counted loop, leaving
+// loops, jumps, subroutines, Math and the error switches. They work on the
+// run's own state (next line, skip mode, loop re-entry, stop).
+#include "actions/action_families.h"
+#include "actions/condition.h"
+#include "language/action_call.h"
+#include "language/action_eval.h"
+#include "language/interpreter.h"
+#include "language/interpreter_errors.h"
+#include "language/script_kinds.h"
+#include "language/expression.h"
+#include "variables/number_text.h"
+#include "variables/variable_store.h"
+#include "variables/variable_types.h"
+
+namespace tavrin {
+
+namespace {
+
+int integerOr0(const QString& text)
+{
+    return readInteger(text).value_or(0);
+}
+
+// If and While: prepared left value, operator, right value.
+bool simpleCondition(ActionCall& call)
+{
+    const bool leftLiteral = call.isLiteral(1);
+    const bool rightLiteral = call.isLiteral(3);
+    const QString left = leftLiteral ? call.parameter(1) : ansiUpper(call.parameter(1));
+    const QString right = rightLiteral ? call.parameter(3) : ansiUpper(call.parameter(3));
+    const std::optional<Comparison> op = findComparison(call.parameter(2));
+    if (!op) {
+        call.fail(script_error::InvalidOperator, call.parameter(2));
+        return false;
+    }
+    VariableStore& store = call.variables();
+    return compareValues(left, *op, right, !leftLiteral && !rightLiteral, store.decimalSymbol(), store.codePage());
+}
+
+bool expressionCondition(ActionCall& call)
+{
+    const ConditionResult result = evaluateCondition(call.variables(), call.raw(1));
+    if (result.errorCode != 0) {
+        call.fail(result.errorCode, result.errorArgument);
+        return false;
+    }
+    return result.value;
+}
+
+void ifAction(ActionCall& call)
+{
+    if (!simpleCondition(call))
+        call.run.setSkipMode(skip_mode::IfFalse);
+}
+
+void ifExAction(ActionCall& call)
+{
+    if (!expressionCondition(call))
+        call.run.setSkipMode(skip_mode::IfFalse);
+}
+
+void whileAction(ActionCall& call)
+{
+    if (!simpleCondition(call))
+        call.run.setSkipMode(skip_mode::While);
+}
+
+void whileExAction(ActionCall& call)
+{
+    if (!expressionCondition(call))
+        call.run.setSkipMode(skip_mode::While);
+}
+
+void exitBlock(ActionCall& call, BlockKind kind, quint8 mode)
+{
+    if (call.run.script().blockStartBefore(call.run.currentLine(), kind) == 0) {
+        call.fail(script_error::ExitOutsideLoop);
+        return;
+    }
+    call.run.setSkipMode(mode);
+}
+
+void exitWhileAction(ActionCall& call)
+{
+    exitBlock(call, BlockKind::While, skip_mode::While);
+}
+
+void exitLoopAction(ActionCall& call)
+{
+    exitBlock(call, BlockKind::Loop, skip_mode::Loop);
+}
+
+void loopAction(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    const QString& variable = call.parameter(3);
+    if (!call.run.loopReentry()) {
+        if (variable.isEmpty()) {
+            call.fail(script_error::LoopVariable);
+            return;
+        }
+        store.assignVariable(variable, QString::number(integerOr0(call.parameter(1))));
+        return;
+    }
+    call.run.setLoopReentry(false);
+    const int from = integerOr0(call.parameter(1));
+    const int to = integerOr0(call.parameter(2));
+    // 64 bits, so the step past the end of the 32-bit range cannot overflow.
+    const qint64 value = integerOr0(variableValue(store, variable));
+    if (from < to) {
+        if (value < to) {
+            store.assignVariable(variable, QString::number(value + 1));
+            return;
+        }
+    } else if (to < value) {
+        store.assignVariable(variable, QString::number(value - 1));
+        return;
+    }
+    call.run.setSkipMode(skip_mode::Loop);
+}
+
+void gotoLineAction(ActionCall& call)
+{
+    const QString& target = call.parameter(1);
+    if (const std::optional<qint32> n = readInteger(target)) {
+        call.run.setNextLine(std::max(1, *n));
+        return;
+    }
+    const int label = call.run.script().findLabel(target);
+    if (label == 0) {
+        call.fail(script_error::NoSuchLabel);
+        return;
+    }
+    call.run.setNextLine(label + 1);
+}
+
+void goSubAction(ActionCall& call)
+{
+    switch (call.services.interpreter->runSubroutine(call.parameter(1), call.run.runFlags())) {
+    case SubroutineResult::Ran:
+        break;
+    case SubroutineResult::NoSuchLabel:
+        call.fail(script_error::NoSuchSubroutine);
+        break;
+    case SubroutineResult::NestedTooDeeply:
+        call.fail(script_error::NestedTooDeeply, QString::number(Interpreter::kMaxNestedRuns));
+        break;
+    }
+}
+
+void returnAction(ActionCall& call)
+{
+    call.run.requestStop();
+}
+
+void mathAction(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    store.clearLastErrorText();
+    const bool hasReference = call.raw(1).contains(u'[');
+    // Not evaluated while prepared: a missing variable becomes "0" and the
+    // evaluator sees the whole expression.
+    const QString expression = call.prepare(1, ParameterKind::Number, false).text;
+    const int decimals = integerOr0(call.prepare(2, ParameterKind::Number, true).text);
+    const QString variable = call.prepare(3, ParameterKind::Variable, false).text;
+    const ExpressionResult result = evaluateExpression(expression, decimals, store.decimalSymbol());
+    store.assignVariable(variable, result.text);
+    if (result.status == ExpressionStatus::SyntaxError && !hasReference)
+        call.fail(script_error::MathSyntax);
+}
+
+void showErrorsAction(ActionCall& call)
+{
+    const QString& text = call.parameter(1);
+    const qsizetype plus = text.indexOf(u'+');
+    const QStringView word = plus < 0 ? QStringView(text) : QStringView(text).left(plus);
+    call.variables().setShowErrors(readTruthWord(word).value_or(false));
+}
+
+void debugBreakPointAction(ActionCall& call)
+{
+    InterpreterHost& host = *call.services.host;
+    if (host.testRunMode() == 0)
+        return;
+    ScriptDebugLink* debug = call.services.debugger;
+    if (!debug || !debug->isActive()) {
+        host.showBreakPointDialog(call.parameter(1));
+        return;
+    }
+    const int answer = debug->breakPoint(call.parameter(1), call.run.script().text(), call.run.sourceName(),
+                                         call.run.currentLine(), call.run.eventKind());
+    if (answer == 1) {
+        call.run.requestStop();
+    } else if (answer == 3) {
+        call.run.requestStop();
+        call.services.interpreter->setAbortAll(true);
+        if (call.run.eventKind() != event_kind::Shutdown)
+            host.closeMainWindow();
+    }
+}
+
+}  // namespace
+
+void registerControlFlowActions(ActionRegistry& registry)
+{
+    registry.bindHandler("If", ifAction);
+    registry.bindHandler("IfEx", ifExAction);
+    registry.bindHandler("While", whileAction);
+    registry.bindHandler("WhileEx", whileExAction);
+    registry.bindHandler("ExitWhile", exitWhileAction);
+    registry.bindHandler("Loop", loopAction);
+    registry.bindHandler("ExitLoop", exitLoopAction);
+    registry.bindHandler("GotoLine", gotoLineAction);
+    registry.bindHandler("GoSub", goSubAction);
+    registry.bindHandler("Return", returnAction);
+    registry.bindHandler("Math", mathAction);
+    registry.bindHandler("ShowErrors", showErrorsAction);
+    registry.bindHandler("DebugBreakPoint", debugBreakPointAction);
+}
+
+}  // namespace tavrin

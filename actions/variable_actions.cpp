@@ -1,0 +1,92 @@
+// The variable actions: SetVar, DefineVar, ClearVariables, SaveVariables,
+// LoadVariables, DeleteArray, GetArrayInfo. The store does the work.
+#include "actions/action_families.h"
+#include "language/action_call.h"
+#include "language/parsed_script.h"
+#include "variables/publication_files.h"
+#include "variables/variable_store.h"
+
+namespace tavrin {
+
+namespace {
+
+// Values stored in String and Date variables are never evaluated.
+bool evaluatesFor(VarType type)
+{
+    return type != VarType::String && type != VarType::Date;
+}
+
+void setVarAction(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    const QString name = call.prepare(1, ParameterKind::Variable, false).text;
+    const VarType type = store.variableType(name);
+    store.assignVariable(name, call.prepare(2, ParameterKind::Value, evaluatesFor(type)).text);
+}
+
+void defineVarAction(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    const QString name = call.prepare(1, ParameterKind::Variable, false).text;
+    const QString typeName = call.prepare(2, ParameterKind::Text, false).text;
+    const QString format = call.prepare(3, ParameterKind::Text, false).text;
+    const QString scope = call.prepare(4, ParameterKind::Text, false).text;
+    const bool local = trimBlanks(scope).compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    const bool changed = store.defineVariable(name, trimBlanks(typeName), trimBlanks(format), local);
+    if (!changed && store.variableType(name) != VarType::Undefined)
+        return;
+    if (call.raw(5).isEmpty())
+        return;
+    const VarType type = store.variableType(name);
+    store.assignVariable(name, call.prepare(5, ParameterKind::Value, evaluatesFor(type)).text);
+}
+
+void clearVariablesAction(ActionCall& call)
+{
+    QString list = call.parameter(1);
+    list.replace(u',', u'|');
+    call.variables().clearVariableList(list);
+}
+
+void saveVariablesAction(ActionCall& call)
+{
+    PublicationFiles* files = call.services.files;
+    const QString& name = call.parameter(1);
+    call.variables().saveVariablesToFile(files ? files->hostPath(name) : name);
+}
+
+void loadVariablesAction(ActionCall& call)
+{
+    call.variables().loadVariablesFromFile(call.parameter(1));
+}
+
+void deleteArrayAction(ActionCall& call)
+{
+    call.variables().deleteArray(call.parameter(1), call.parameter(2));
+}
+
+void getArrayInfoAction(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    const ArrayBounds bounds = store.findArrayBounds(call.parameter(1));
+    if (bounds.found) {
+        store.assignVariable(call.parameter(2), QString::number(bounds.lowest));
+        store.assignVariable(call.parameter(3), QString::number(bounds.highest));
+    }
+    store.assignVariable(call.parameter(4), QString::number(bounds.count));
+}
+
+}  // namespace
+
+void registerVariableActions(ActionRegistry& registry)
+{
+    registry.bindHandler("SetVar", setVarAction);
+    registry.bindHandler("DefineVar", defineVarAction);
+    registry.bindHandler("ClearVariables", clearVariablesAction);
+    registry.bindHandler("SaveVariables", saveVariablesAction);
+    registry.bindHandler("LoadVariables", loadVariablesAction);
+    registry.bindHandler("DeleteArray", deleteArrayAction);
+    registry.bindHandler("GetArrayInfo", getArrayInfoAction);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,136 @@
+#include "language/interpreter.h"
+
+#include "language/action_eval.h"
+#include "language/action_request.h"
+#include "language/interpreter_errors.h"
+#include "language/script_kinds.h"
+#include "variables/variable_store.h"
+
+namespace tavrin {
+
+Interpreter::Interpreter(VariableStore& variables) : m_pump(&m_corePump)
+{
+    m_services.variables = &variables;
+    m_services.files = variables.publicationFiles();
+    m_services.interpreter = this;
+    m_services.host = &m_defaultHost;
+    m_sinceFullPump.start();
+}
+
+Interpreter::~Interpreter() = default;
+
+void Interpreter::setHost(InterpreterHost* host)
+{
+    m_services.host = host ? host : &m_defaultHost;
+}
+
+void Interpreter::setEventPump(EventPump* pump)
+{
+    m_pump = pump ? pump : &m_corePump;
+}
+
+void Interpreter::betweenLines()
+{
+    // Run-now scripts keep everything out except an Esc the publication lets
+    // through.
+    if (m_modalRuns > 0) {
+        if (m_services.host->escapeMayInterruptRunNow() && m_pump->escapePending()) {
+            m_services.host->restartIdleTimer();
+            m_pump->processAll();
+            m_sinceFullPump.restart();
+        }
+        return;
+    }
+    // Posted action requests go between every two lines: the order of nested
+    // runs depends on it. The full loop costs more than a cached line, so it
+    // runs when input waits or a millisecond has passed; nobody sees the
+    // difference, and a tight loop is not dominated by it.
+    if (ActionRequestEvent::pendingCount() > 0)
+        m_pump->deliverActionRequests();
+    if (m_pump->inputPending() || m_sinceFullPump.nsecsElapsed() >= 1'000'000) {
+        // The idle timer can only fire inside the loop, so restarting it here
+        // is the same as restarting it before every line.
+        m_services.host->restartIdleTimer();
+        m_pump->processAll();
+        m_sinceFullPump.restart();
+    }
+}
+
+bool Interpreter::runScript(const QString& text, quint8 runFlags, quint8 eventKind, quint8 objectType,
+                            const QString& sourceName)
+{
+    if (m_activeRuns >= kMaxNestedRuns)
+        return false;
+    TActionEval run(*this, m_cache.get(text), runFlags, eventKind, objectType, sourceName);
+    run.execute();
+    return true;
+}
+
+SubroutineResult Interpreter::runSubroutine(const QString& label, quint8 runFlags)
+{
+    if (m_activeRuns >= kMaxNestedRuns)
+        return SubroutineResult::NestedTooDeeply;
+    std::shared_ptr<const ParsedScript> script = m_cache.get(m_services.host->subroutineText());
+    const int labelLine = script->findLabel(label);
+    if (labelLine == 0)
+        return SubroutineResult::NoSuchLabel;
+    TActionEval run(*this, std::move(script), runFlags, event_kind::Subroutine, object_type::Publication, label);
+    run.setNextLine(labelLine + 1);
+    run.execute();
+    return SubroutineResult::Ran;
+}
+
+bool Interpreter::runPluginScript(const QString& text)
+{
+    return runScript(text, 0, event_kind::Plugin, object_type::Plugin, QString());
+}
+
+void Interpreter::queueScript(QObject* receiver, const QString& text, quint8 eventKind, quint8 runFlags)
+{
+    tavrin::queueScript(receiver, text, eventKind, runFlags);
+}
+
+void Interpreter::runWindowActionRequest(ActionRequestEvent& request)
+{
+    request.claim();
+    guarded([&] {
+        if (request.eventKind() == event_kind::Subroutine) {
+            if (runSubroutine(request.script(), request.runFlags()) == SubroutineResult::NestedTooDeeply)
+                variables().setLastErrorText(
+                    interpreterErrorText(script_error::NestedTooDeeply, QString::number(kMaxNestedRuns)));
+            return;
+        }
+        if (!runScript(request.script(), request.runFlags(), request.eventKind(), object_type::Publication,
+                       QString()))
+            variables().setLastErrorText(
+                interpreterErrorText(script_error::NestedTooDeeply, QString::number(kMaxNestedRuns)));
+    });
+}
+
+void Interpreter::runObjectActionRequest(ActionRequestEvent& request, quint8 objectType, const QString& sourceName)
+{
+    request.claim();
+    guarded([&] {
+        if (!runScript(request.script(), request.runFlags(), request.eventKind(), objectType, sourceName))
+            variables().setLastErrorText(
+                interpreterErrorText(script_error::NestedTooDeeply, QString::number(kMaxNestedRuns)));
+    });
+}
+
+void Interpreter::raiseGeneration()
+{
+    ++m_generation;
+    m_abortAll = false;
+    m_activeRuns = 0;
+    m_modalRuns = 0;
+}
+
+void Interpreter::showException(const QString& message)
+{
+    QString text = message;
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    m_services.host->showExceptionBox(text);
+}
+
+}  // namespace tavrin

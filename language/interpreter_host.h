@@ -1,0 +1,64 @@
+#pragma once
+// What the interpreter asks of the main window and the debugger link. The
+// engine owns these interfaces; the window layer fills them in, tests use
+// fakes. Every method has a harmless default.
+#include <QtCore/QString>
+
+namespace tavrin {
+
+class InterpreterHost {
+public:
+    virtual ~InterpreterHost() = default;
+    // The idle timer restarts while scripts run, so the idle action never
+    // fires in the middle of one.
+    virtual void restartIdleTimer() {}
+    // ALLOWESC= or screen-saver mode: Esc may reach the window while a
+    // run-now script runs.
+    virtual bool escapeMayInterruptRunNow() const { return false; }
+    // The library's test-run value (1: single-page test run).
+    virtual int testRunMode() const { return 0; }
+    // The publication's subroutine text (SUBROUTINEACTION=).
+    virtual QString subroutineText() const { return QString(); }
+    // An exception that ended scripts: the application's error box.
+    virtual void showExceptionBox(const QString& message) {}
+    // Pages are told a script is paused (false) or resumed (true) around a
+    // debugger stop.
+    virtual void scriptsPaused(bool resumed) {}
+    // The debugger asked to stop everything.
+    virtual void closeMainWindow() {}
+    // DebugBreakPoint without a debugger link: the publication dialog titled
+    // "BreakPoint" with one L_OK button and the alert-box image.
+    virtual void showBreakPointDialog(const QString& text) {}
+};
+
+// The debugger link's view of the interpreter (a test run started by the
+// authoring tool); inactive unless the link fills it in.
+class ScriptDebugLink {
+public:
+    virtual ~ScriptDebugLink() = default;
+    virtual bool isActive() const { return false; }
+    virtual void resetView() {}
+    virtual void runStarted(int runNumber, const QString& script, const QString& source, int eventKind) {}
+    // Status 1 executed, 2 skipped, 3 comment or label, 4 completed.
+    virtual void lineReport(int runNumber, int line, int status) {}
+    // The answer: 1 stops this run, 3 stops every run, other values go on.
+    virtual int scriptError(const QString& message, const QString& script, const QString& source, int line,
+                            int eventKind)
+    {
+        return 1;
+    }
+    virtual int breakPoint(const QString& message, const QString& script, const QString& source, int line,
+                           int eventKind)
+    {
+        return 0;
+    }
+};
+
+namespace line_status {
+constexpr int Executed = 1;
+constexpr int Skipped = 2;
+constexpr int CommentOrLabel = 3;
+constexpr int Completed = 4;
+}  // namespace line_status
+
+}  // namespace tavrin
