@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "tools/pack/check.h"
 #include "tools/pack/packer.h"
 
 namespace {
@@ -18,6 +19,7 @@ const char kUsage[] =
     "       tavrin-pack SRC_DIR --exe -o OUT [--runtime RUNTIME]\n"
     "       tavrin-pack --list FILE [--package]\n"
     "       tavrin-pack --unpack FILE -o DIR [--package]\n"
+    "       tavrin-pack --check SRC_DIR|FILE [--package]\n"
     "\n"
     "--package reads FILE as a package for a publication switch (no run-mode\n"
     "fields in its header); a .pkg is tried that way when the other fails.\n";
@@ -33,7 +35,7 @@ int usage(const QString& why) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString output, list, unpack, source, runtime;
+    QString output, list, unpack, source, runtime, check;
     bool exe = false, package = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
             if (!value(output)) return usage(QStringLiteral("-o needs a file name"));
         } else if (a == QLatin1String("--list")) {
             if (!value(list)) return usage(QStringLiteral("--list needs a file"));
+        } else if (a == QLatin1String("--check")) {
+            if (!value(check)) return usage(QStringLiteral("--check needs a folder or a file"));
         } else if (a == QLatin1String("--unpack")) {
             if (!value(unpack)) return usage(QStringLiteral("--unpack needs a file"));
         } else if (a == QLatin1String("--runtime")) {
@@ -82,6 +86,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (!check.isEmpty()) {
+        if (!source.isEmpty() || !list.isEmpty() || !unpack.isEmpty() || !output.isEmpty() || exe)
+            return usage(QStringLiteral("--check takes only a folder or a file"));
+        QTextStream out(stdout);
+        const int problems = tavrin::pack::checkPublication(check, package, out, &error);
+        out.flush();
+        if (problems < 0) std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
+        return problems == 0 ? 0 : 1;
     }
     if (!unpack.isEmpty()) {
         if (!source.isEmpty() || exe) return usage(QStringLiteral("--unpack takes a file and -o DIR"));
