@@ -9,6 +9,9 @@ class ActionRegistry;
 
 void registerControlFlowActions(ActionRegistry& registry);
 void registerVariableActions(ActionRegistry& registry);
+void registerFileActions(ActionRegistry& registry);
+void registerRegistryActions(ActionRegistry& registry);
+void registerStringActions(ActionRegistry& registry);
 
 // Every family of this build.
 void registerBuiltinActionHandlers(ActionRegistry& registry);

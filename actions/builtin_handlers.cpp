@@ -6,6 +6,9 @@ void registerBuiltinActionHandlers(ActionRegistry& registry)
 {
     registerControlFlowActions(registry);
     registerVariableActions(registry);
+    registerFileActions(registry);
+    registerRegistryActions(registry);
+    registerStringActions(registry);
 }
 
 }  // namespace tavrin

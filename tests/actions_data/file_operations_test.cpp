@@ -89,7 +89,9 @@ TEST(FileCopy, PathRulesAndResult) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(copyFile(p.ctx(), QString::fromLatin1(c.source), QString::fromLatin1(c.dest)), QString::fromLatin1(c.error)) << c.dest;
-        if (c.created) EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "hello") << c.dest;
+        if (c.created) {
+            EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "hello") << c.dest;
+        }
     }
     EXPECT_EQ(TempFolder::read(src), "hello");
     EXPECT_EQ(p.busy.depth, 0);
@@ -206,7 +208,9 @@ TEST(ExtractFile, WritesTheMember) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(extractFile(p.ctx(), QString::fromLatin1(c.member), QString::fromLatin1(c.dest)), QString::fromLatin1(c.error)) << c.dest;
-        if (c.created) EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "payload");
+        if (c.created) {
+            EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "payload");
+        }
     }
     EXPECT_FALSE(QFile::exists(p.t.file(QStringLiteral("x.bin"))));
 }
