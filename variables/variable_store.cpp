@@ -215,6 +215,13 @@ bool VariableStore::defineVariable(QStringView nameText, QStringView typeName, Q
     if (local && !locals_)
         locals_ = std::make_unique<TVarStringList>();
     TVarStringList& list = local ? *locals_ : globals_;
+    // Mended: [LastError] is refused whether or not it exists. A typed
+    // [LastError] could never be cleared, and an Integer one would set its own
+    // conversion error forever.
+    if (isLastError(name)) {
+        setLastErrorText(QStringLiteral("Cannot change the type of global variable \"[%1]\".").arg(name));
+        return false;
+    }
     ConversionContext context = conversionContext();
     context.today = system_.now().date();
 
@@ -247,7 +254,7 @@ bool VariableStore::defineVariable(QStringView nameText, QStringView typeName, Q
         broadcast(e->name, e->value);
         return true;
     }
-    if (isLastError(name) || findSystemVariable(name)) {
+    if (findSystemVariable(name)) {
         setLastErrorText(QStringLiteral("Cannot change the type of global variable \"[%1]\".").arg(name));
         return false;
     }
@@ -300,17 +307,33 @@ void VariableStore::clearVariableList(QStringView list)
 void VariableStore::saveVariablesToFile(const QString& path)
 {
     const QString hostPath = files_ ? files_->hostPath(path) : path;
-    // Written beside the target and renamed, so a failed save keeps the old file.
+    // Written beside the target and renamed, so a failed save keeps the old
+    // file. Unbuffered, so a short write (disk full, size limit) is seen
+    // here: a buffered QSaveFile can report success for a truncated file.
+    QByteArray content;
+    for (const VariableEntry& e : globals_.entries()) {
+        content.append(codePage_->encode(escapeLineBreaks(e.name + u'=' + e.value)));
+        content.append("\r\n");
+    }
     QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setLastErrorText(file.errorString());
         return;
     }
-    for (const VariableEntry& e : globals_.entries()) {
-        QByteArray line = codePage_->encode(escapeLineBreaks(e.name + u'=' + e.value));
-        line.append("\r\n");
-        if (file.write(line) != line.size())
+    qint64 done = 0;
+    while (done < content.size()) {
+        const qint64 n = file.write(content.constData() + done, content.size() - done);
+        if (n <= 0)
             break;
+        done += n;
+    }
+    if (done < content.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        setLastErrorText(error.isEmpty() || error == u"Unknown error"
+                             ? QStringLiteral("The file could not be written completely.")
+                             : error);
+        return;
     }
     if (!file.commit()) {
         setLastErrorText(file.errorString());
