@@ -250,8 +250,25 @@ std::optional<Comparison> findComparison(QStringView text)
     return std::nullopt;
 }
 
+namespace {
+
+bool hasLowerCase(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || u >= 0xE0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString ansiUpper(const QString& text)
 {
+    // Most compared values are numbers: share them instead of copying.
+    if (!hasLowerCase(text))
+        return text;
     QString upper = text;
     for (QChar& c : upper) {
         const char16_t u = c.unicode();

@@ -19,6 +19,21 @@ namespace {
 
 int integerOr0(const QString& text)
 {
+    // Short plain decimals (loop bounds and counters, every pass) are read
+    // here directly; everything else by the full integer reading.
+    const qsizetype n = text.size();
+    if (n > 0 && n <= 9) {
+        qsizetype i = text[0] == u'-' ? 1 : 0;
+        int value = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        if (i == n && n > (text[0] == u'-' ? 1 : 0))
+            return text[0] == u'-' ? -value : value;
+    }
     return readInteger(text).value_or(0);
 }
 
@@ -107,7 +122,7 @@ void loopAction(ActionCall& call)
     const int from = integerOr0(call.parameter(1));
     const int to = integerOr0(call.parameter(2));
     // 64 bits, so the step past the end of the 32-bit range cannot overflow.
-    const qint64 value = integerOr0(variableValue(store, variable));
+    const qint64 value = integerOr0(store.lookupVariable(variable));
     if (from < to) {
         if (value < to) {
             store.assignVariable(variable, QString::number(value + 1));

@@ -20,8 +20,14 @@ void setVarAction(ActionCall& call)
 {
     VariableStore& store = call.variables();
     const QString name = call.prepare(1, ParameterKind::Variable, false).text;
-    const VarType type = store.variableType(name);
-    store.assignVariable(name, call.prepare(2, ParameterKind::Value, evaluatesFor(type)).text);
+    // The variable's type only decides whether the value is evaluated. Most
+    // values (literal, one character, plain numbers) never are, and for
+    // them the type lookup is skipped; the result is the same.
+    PreparedParameter value = call.prepare(2, ParameterKind::Value, false);
+    if (!value.literal && value.text.size() > 1 && !isPlainNumber(value.text, store.decimalSymbol())
+        && evaluatesFor(store.variableType(name)))
+        value = call.prepare(2, ParameterKind::Value, true);
+    store.assignVariable(name, value.text);
 }
 
 void defineVarAction(ActionCall& call)

@@ -47,7 +47,14 @@ void Interpreter::betweenLines()
     // difference, and a tight loop is not dominated by it.
     if (ActionRequestEvent::pendingCount() > 0)
         m_pump->deliverActionRequests();
-    if (m_pump->inputPending() || m_sinceFullPump.nsecsElapsed() >= 1'000'000) {
+    // Reading the clock costs more than a short line; it is read every few
+    // lines, which still keeps the full loop within about a millisecond.
+    bool due = false;
+    if (++m_linesSinceClock >= kLinesPerClockRead) {
+        m_linesSinceClock = 0;
+        due = m_sinceFullPump.nsecsElapsed() >= 1'000'000;
+    }
+    if (due || m_pump->inputPending()) {
         // The idle timer can only fire inside the loop, so restarting it here
         // is the same as restarting it before every line.
         m_services.host->restartIdleTimer();

@@ -87,6 +87,8 @@ private:
     CoreEventPump m_corePump;
     EventPump* m_pump;
     QElapsedTimer m_sinceFullPump;
+    static constexpr int kLinesPerClockRead = 16;
+    int m_linesSinceClock = 0;
     quint64 m_generation = 1;
     int m_activeRuns = 0;
     int m_modalRuns = 0;
