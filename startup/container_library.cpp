@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_errors.h"
 #include "startup/container_directory.h"
 #include "startup/zlib_stream.h"
 
@@ -67,14 +68,7 @@ QString searchTree(const QString& folder, const QString& fileName, int depth, in
 
 }  // namespace
 
-QString libraryCodeText(int code) {
-    switch (code) {
-    case lib_code::NotFound: return QStringLiteral("File not found!");
-    case lib_code::OutOfMemory: return QStringLiteral("Not enough memory!");
-    case lib_code::ReadError: return QStringLiteral("Disk read error! File may be damaged.");
-    default: return QString();
-    }
-}
+QString libraryCodeText(int code) { return fileErrorText(code); }
 
 ContainerLibrary::ContainerLibrary(LibraryHost* host)
     : host_(host), codePage_(&CodePage::windows1252()), clock_([] { return QDateTime::currentDateTime(); }) {

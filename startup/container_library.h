@@ -167,7 +167,7 @@ private:
     std::function<QDateTime()> clock_;
 };
 
-// The texts of the library's result codes.
+// The texts of the library's result codes (the file error table).
 QString libraryCodeText(int code);
 
 }  // namespace tavrin
