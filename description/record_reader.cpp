@@ -2,6 +2,8 @@
 
 #include <QtCore/QStringList>
 
+#include <cstring>
+
 #include "platform/code_page.h"
 
 namespace tavrin::description {
@@ -173,8 +175,18 @@ RecordStatus readRecord(QByteArrayView line, qint64 lineNumber, const CodePage& 
         key = trimmed(line.first(eq));
     }
     out.key = codePage.decode(key);
-    if (!out.marker) out.key.append(u'=');
-    out.row = out.marker ? findKey(key) : findKey(out.key);
+    if (out.marker) {
+        out.row = findKey(key);
+    } else {
+        out.key.append(u'=');
+        // Looked up on the bytes; a key too long for the buffer is in no table.
+        char buf[32];
+        if (key.size() < qsizetype(sizeof buf)) {
+            std::memcpy(buf, key.data(), size_t(key.size()));
+            buf[key.size()] = '=';
+            out.row = findKey(QByteArrayView(buf, key.size() + 1));
+        }
+    }
     if (!out.row) return RecordStatus::UnknownKey;
     if (line.contains('\0')) return RecordStatus::BadBytes;
     if (out.marker) return RecordStatus::Ok;

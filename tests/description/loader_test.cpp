@@ -240,6 +240,17 @@ TEST(LoaderHostile, OverlongLineStopsTheLoadWithItsLineNumber) {
     EXPECT_TRUE(l->result.error.contains(QStringLiteral("line 2"))) << qPrintable(l->result.error);
 }
 
+TEST(LoaderHostile, AHundredMegabyteValueStopsTheLoadAtTheDefaultCap) {
+    QByteArray d = "NEWPAGE=One\r\nSTARTUPACTION=";
+    d.append(QByteArray(100 * 1024 * 1024, 'x'));
+    d.append("\r\nNEWPAGE=Two\r\n");
+    const auto l = load(d);
+    EXPECT_FALSE(l->result.ok);
+    EXPECT_TRUE(l->result.error.contains(QStringLiteral("line 2 of the description is longer than")));
+    EXPECT_TRUE(l->model.settings.startupAction.isEmpty());
+    EXPECT_EQ(l->model.pages.size(), 2);
+}
+
 TEST(LoaderHostile, BadBytesSkipTheLineWithAWarning) {
     const QByteArray d = QByteArray("TITLE=a\0b\r\nAUTHOR=ok\r\n", 22);
     const auto l = load(d);
