@@ -29,8 +29,16 @@ constexpr FunctionRow functionTable[] = {
 // Restores the caller's rounding mode on every path.
 class RoundToNearest {
 public:
-    RoundToNearest() : saved_(std::fegetround()) { std::fesetround(FE_TONEAREST); }
-    ~RoundToNearest() { std::fesetround(saved_); }
+    RoundToNearest() : saved_(std::fegetround())
+    {
+        if (saved_ != FE_TONEAREST)
+            std::fesetround(FE_TONEAREST);
+    }
+    ~RoundToNearest()
+    {
+        if (saved_ != FE_TONEAREST)
+            std::fesetround(saved_);
+    }
 
 private:
     int saved_;
@@ -94,17 +102,18 @@ private:
     {
         Token t;
         t.kind = Tok::Number;
-        std::string ascii;
-        ascii.reserve(24);
+        const qsizetype start = pos_;
+        quint64 mantissa = 0;
+        int digits = 0, decimals = 0;
         bool point = false;
-        int digits = 0;
         while (pos_ < text_.size()) {
             const char16_t c = text_[pos_].unicode();
             if (isDigit(c)) {
-                ascii.push_back(char(c));
+                if (digits < 19)
+                    mantissa = mantissa * 10 + quint64(c - u'0');
                 ++digits;
+                decimals += point;
             } else if (isPoint(c) && !point) {
-                ascii.push_back('.');
                 point = true;
             } else {
                 break;
@@ -115,16 +124,34 @@ private:
             t.kind = Tok::Bad;
             return t;
         }
+        const qsizetype mantissaEnd = pos_;
+        bool exponent = false;
         if (pos_ < text_.size() && upper(text_[pos_].unicode()) == u'E') {
-            ascii.push_back('e');
+            exponent = true;
             ++pos_;
             if (pos_ < text_.size() && (text_[pos_] == u'+' || text_[pos_] == u'-'))
-                ascii.push_back(char(text_[pos_++].unicode()));
+                ++pos_;
             for (int k = 0; k < 4 && pos_ < text_.size() && isDigit(text_[pos_].unicode()); ++k)
-                ascii.push_back(char(text_[pos_++].unicode()));
+                ++pos_;
         }
-        if (ascii.front() == '.')
-            ascii.insert(ascii.begin(), '0');
+        // Short plain numbers (nearly all of them) need no text conversion.
+        if (!exponent && digits <= 19) {
+            if (auto v = fastDecimalValue(mantissa, digits, decimals)) {
+                t.value = *v;
+                return t;
+            }
+        }
+        std::string ascii;
+        ascii.reserve(size_t(pos_ - start) + 1);
+        if (isPoint(text_[start].unicode()))
+            ascii.push_back('0');
+        for (qsizetype i = start; i < pos_; ++i) {
+            const char16_t c = text_[i].unicode();
+            if (i < mantissaEnd && isPoint(c))
+                ascii.push_back('.');
+            else
+                ascii.push_back(c == u'E' ? 'e' : char(c));
+        }
         const char* first = ascii.data();
         const char* last = first + ascii.size();
         auto r = std::from_chars(first, last, t.value);
@@ -269,11 +296,13 @@ int popsOf(int production)
     }
 }
 
+// Left uninitialised on purpose: only entries below the top are read, and
+// zeroing twenty 80-bit values cost more than the whole parse.
 struct Entry {
-    int state = 0;
-    Tok token = Tok::End;
-    long double value = 0;
-    Fn fn = Fn::Abs;
+    int state;
+    Tok token;
+    long double value;
+    Fn fn;
 };
 
 long double power(long double base, long double exponent, bool& bad)
@@ -346,9 +375,9 @@ ExpressionResult evaluateExpression(QStringView text, int decimals, QChar decima
     RoundToNearest rounding;
     ExpressionResult result;
     Lexer lexer(text, decimalSymbol);
-    std::array<Entry, expressionStackLimit> stack;
+    std::array<Entry, expressionStackLimit> stack;  // NOLINT: see Entry
     int top = 0;  // index of the top entry
-    stack[0] = Entry{};
+    stack[0] = Entry{0, Tok::End, 0, Fn::Abs};
     bool mathError = false;
     bool syntaxError = false;
 

@@ -81,6 +81,19 @@ std::optional<long double> convertAscii(const char* first, const char* last)
 
 }  // namespace
 
+std::optional<long double> fastDecimalValue(quint64 digits, int digitCount, int decimals)
+{
+    // Powers of ten up to 10^27 are exact in the 64-bit mantissa, and so is
+    // every integer below 2^64: one division of two exact values is
+    // correctly rounded.
+    static constexpr long double powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+    if (digitCount > 19 || decimals < 0 || decimals > 19)
+        return std::nullopt;
+    const long double value = (long double)digits;
+    return decimals == 0 ? value : value / powers[decimals];
+}
+
 std::optional<long double> readStrictNumber(QStringView text, QChar decimalSymbol)
 {
     qsizetype i = 0, n = text.size();
@@ -124,6 +137,26 @@ std::optional<long double> readStrictNumber(QStringView text, QChar decimalSymbo
     }
     if (i != n)
         return std::nullopt;
+    {
+        // Most numbers are short and plain: no exponent, few digits.
+        quint64 mantissa = 0;
+        int count = 0, decimals = 0;
+        bool seenPoint = false, plain = true;
+        for (char c : ascii) {
+            if (c == '.') {
+                seenPoint = true;
+            } else if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + quint64(c - '0');
+                ++count;
+                decimals += seenPoint;
+            } else if (c != '-') {
+                plain = false;
+            }
+        }
+        if (plain && count <= 19)
+            if (auto v = fastDecimalValue(mantissa, count, decimals))
+                return ascii.front() == '-' ? -*v : *v;
+    }
     if (ascii.front() == '-' && ascii.size() > 1 && ascii[1] == '.')
         ascii.insert(1, 1, '0');
     else if (ascii.front() == '.')
@@ -207,6 +240,36 @@ QString formatGeneral(long double value, QChar decimalSymbol)
 {
     if (!std::isfinite(value))
         return specialText(value);
+    // Whole numbers below 10^18 are written as they are (the common case:
+    // counters and indices), without the digit conversion.
+    if (std::fabs(value) < 1e18L && std::trunc(value) == value)
+        return QString::number(qint64(value));
+    // Values with a few decimals (10.5, 0.25, 3.125): when value * 10^k is a
+    // whole number m below 10^18, m / 10^k is within 2^-64 (relative) of the
+    // value, far closer than half a unit of the 18th digit, so it is exactly
+    // what the 18-digit rounding gives.
+    if (const long double magnitude = std::fabs(value); magnitude >= 1e-4L && magnitude < 1e17L) {
+        long double scale = 1;
+        for (int k = 1; k <= 18; ++k) {
+            scale *= 10;
+            const long double scaled = magnitude * scale;
+            if (scaled >= 1e18L)
+                break;
+            if (std::trunc(scaled) != scaled)
+                continue;
+            const quint64 m = quint64(scaled);
+            const quint64 unit = quint64(scale);
+            QString out = QString::number(m / unit);
+            if (value < 0)
+                out.prepend(u'-');
+            out.append(decimalSymbol);
+            QString fraction = QString::number(m % unit).rightJustified(k, u'0');
+            while (fraction.endsWith(u'0'))
+                fraction.chop(1);
+            out.append(fraction);
+            return out;
+        }
+    }
     const Decimal d = toDecimal(value, significantDigits);
     if (d.count == 0)
         return QStringLiteral("0");
@@ -252,6 +315,14 @@ QString formatFixed(long double value, int decimals, QChar decimalSymbol)
     decimals = std::clamp(decimals, 0, significantDigits);
     if (std::fabs(value) >= 1e18L)
         return formatGeneral(value, decimalSymbol);
+    if (std::trunc(value) == value) {
+        QString out = QString::number(qint64(value));
+        if (decimals > 0) {
+            out.append(decimalSymbol);
+            out.append(QString(decimals, u'0'));
+        }
+        return out;
+    }
     // As the original: the value is first rounded to 18 significant digits,
     // then those digits are rounded to the decimals, halves away from zero
     // (so 2.675 gives "2.68" and 12.5 gives "13").

@@ -36,6 +36,11 @@ QString formatGeneral(long double value, QChar decimalSymbol);
 // magnitude cannot be written in 18 digits and use the general form.
 QString formatFixed(long double value, int decimals, QChar decimalSymbol);
 
+// A decimal number given as its digits (at most 19, no sign) with `decimals`
+// of them after the point: the correctly rounded value, as the full reader
+// would give, without its cost. nullopt when the fast way cannot be exact.
+std::optional<long double> fastDecimalValue(quint64 digits, int digitCount, int decimals);
+
 // Integer text of a value (truncated towards zero), for counts and indices.
 inline QString formatInteger(qint64 value) { return QString::number(value); }
 

@@ -58,7 +58,12 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
             } else if (c == u']') {
                 return out;  // a stray "]" ends the text
             } else {
-                out.append(c);
+                // Plain text up to the next bracket goes in one piece.
+                qsizetype end = i + 1;
+                while (end < n && text[end] != u'[' && text[end] != u']')
+                    ++end;
+                out.append(text.mid(i, end - i));
+                i = end - 1;
             }
             continue;
         }

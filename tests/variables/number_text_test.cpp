@@ -1,5 +1,10 @@
 #include "variables/number_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 #include "qstring_print.h"
 
@@ -122,4 +127,69 @@ TEST(NumberText, FixedForm)
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatFixed(c.value, c.decimals, c.symbol), QString::fromLatin1(c.text)) << c.text;
+}
+
+// The fast paths (short decimals read and written without the full
+// conversion) must give exactly what the full conversion gives.
+namespace {
+
+// Reference: 18 significant digits through the library conversion, laid out
+// by the general-form rules.
+QString referenceGeneral(long double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::scientific, 17);
+    std::string text(buffer, r.ptr);
+    const auto e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits.push_back(c);
+    int exponent = std::stoi(text.substr(e + 1)) + 1;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    std::string out = v < 0 ? "-" : "";
+    if (exponent > 18 || exponent < -3) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent - 1);
+    } else if (exponent <= 0) {
+        out += "0." + std::string(size_t(-exponent), '0') + digits;
+    } else {
+        for (int k = 0; k < exponent; ++k)
+            out.push_back(k < int(digits.size()) ? digits[size_t(k)] : '0');
+        if (int(digits.size()) > exponent)
+            out += "." + digits.substr(size_t(exponent));
+    }
+    return QString::fromStdString(out);
+}
+
+}  // namespace
+
+TEST(NumberText, FastPathsAgreeWithFullConversion)
+{
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 20000; ++i) {
+        const quint64 mantissa = random() % 100000000000ULL;
+        const int decimals = int(random() % 12);
+        const bool negative = random() & 1;
+        std::string text = (negative ? "-" : "") + std::to_string(mantissa);
+        if (decimals > 0) {
+            while (int(text.size()) - negative <= decimals)
+                text.insert(size_t(negative), "0");
+            text.insert(text.size() - size_t(decimals), ".");
+        }
+        long double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const auto read = readStrictNumber(QString::fromStdString(text), u'.');
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(*read, expected) << text;
+        EXPECT_EQ(formatGeneral(expected, u'.'), referenceGeneral(expected)) << text;
+        // Results of arithmetic, not just read values.
+        const long double computed = expected / 7 * 3;
+        EXPECT_EQ(formatGeneral(computed, u'.'), referenceGeneral(computed)) << text;
+    }
 }
