@@ -46,7 +46,7 @@ bool LineSplitter::feed(QByteArrayView chunk, const Sink& sink) {
             raw.overlong = true;
             skipping_ = false;
         } else if (at - start > max_) {
-            raw.bytes = QByteArrayView(pending_).sliced(start, 64);
+            raw.bytes = QByteArrayView(pending_).sliced(start, std::min<qsizetype>(64, at - start));
             raw.overlong = true;
         } else {
             raw.bytes = QByteArrayView(pending_).sliced(start, at - start);

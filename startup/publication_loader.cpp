@@ -384,6 +384,21 @@ private:
 
 }  // namespace
 
+LoadResult PublicationLoader::finish(qint64 lines) {
+    try {
+        applier_->finish(!applier_->failed);
+    } catch (const std::bad_alloc&) {
+        applier_->fail(0, libraryCodeText(lib_code::OutOfMemory));
+    } catch (const std::exception& e) {
+        applier_->fail(0, QString::fromLocal8Bit(e.what()));
+    }
+    LoadResult result;
+    result.ok = !applier_->failed;
+    result.error = applier_->error;
+    result.lines = lines;
+    return result;
+}
+
 LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& memberName) {
     LoadResult result;
     library.setDescriptionHidden(false);
@@ -396,31 +411,30 @@ LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& mem
         return result;
     }
     applier_ = std::make_unique<Applier>(target_, observer_, context_, limits_, library.codePage());
-    target_.beginLoad();
     LineSplitter splitter(limits_.maxLineBytes);
     const LineSplitter::Sink sink = [this](const RawLine& raw) { return applier_->line(raw); };
     try {
+        target_.beginLoad();
         Feeder feed(splitter, sink, observer_, member.contentSize());
         const bool copied = library.copyMember(member, [&feed](const char* d, qint64 n) { return feed(d, n); });
         if (!copied && !applier_->failed) applier_->fail(0, libraryCodeText(lib_code::ReadError));
         if (!applier_->failed) splitter.finish(sink);
     } catch (const std::bad_alloc&) {
         applier_->fail(0, libraryCodeText(lib_code::OutOfMemory));
+    } catch (const std::exception& e) {
+        // A target (a page, an object's setter) may throw; the load fails
+        // with its message instead of ending the program.
+        applier_->fail(0, QString::fromLocal8Bit(e.what()));
     }
-    result.ok = !applier_->failed;
-    result.error = applier_->error;
-    result.lines = splitter.linesSeen();
-    applier_->finish(result.ok);
-    return result;
+    return finish(splitter.linesSeen());
 }
 
 LoadResult PublicationLoader::loadBytes(QByteArrayView description, const CodePage& codePage) {
-    LoadResult result;
     applier_ = std::make_unique<Applier>(target_, observer_, context_, limits_, codePage);
-    target_.beginLoad();
     LineSplitter splitter(limits_.maxLineBytes);
     const LineSplitter::Sink sink = [this](const RawLine& raw) { return applier_->line(raw); };
     try {
+        target_.beginLoad();
         Feeder feed(splitter, sink, observer_, description.size());
         bool go = true;
         for (qint64 at = 0; go && at < description.size(); at += kFeedChunk)
@@ -428,12 +442,12 @@ LoadResult PublicationLoader::loadBytes(QByteArrayView description, const CodePa
         if (go) splitter.finish(sink);
     } catch (const std::bad_alloc&) {
         applier_->fail(0, libraryCodeText(lib_code::OutOfMemory));
+    } catch (const std::exception& e) {
+        // A target (a page, an object's setter) may throw; the load fails
+        // with its message instead of ending the program.
+        applier_->fail(0, QString::fromLocal8Bit(e.what()));
     }
-    result.ok = !applier_->failed;
-    result.error = applier_->error;
-    result.lines = splitter.linesSeen();
-    applier_->finish(result.ok);
-    return result;
+    return finish(splitter.linesSeen());
 }
 
 }  // namespace tavrin

@@ -61,6 +61,7 @@ public:
 
 private:
     class Applier;
+    LoadResult finish(qint64 lines);
     std::unique_ptr<Applier> applier_;
     LoadTarget& target_;
     LoadObserver* observer_;

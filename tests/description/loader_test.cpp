@@ -251,6 +251,20 @@ TEST(LoaderHostile, AHundredMegabyteValueStopsTheLoadAtTheDefaultCap) {
     EXPECT_EQ(l->model.pages.size(), 2);
 }
 
+TEST(LoaderHostile, AnExceptionInATargetFailsTheLoadWithItsMessage) {
+    struct Throwing : DescriptionModel {
+        void objectKey(int, const KeyRow&, const RecordValue&) override { throw std::runtime_error("setter broke"); }
+    } model;
+    PublicationLoader loader(model);
+    const LoadResult r = loader.loadBytes(lines({"NEWPAGE=One", "OBJECTTYPE=3", "NAME=x", "NEWPAGE=Two"}),
+                                          CodePage::windows1252());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("setter broke"));
+    EXPECT_TRUE(model.loaded);
+    EXPECT_FALSE(model.ok);
+    EXPECT_EQ(model.pages.size(), 2);  // what was built so far stays
+}
+
 TEST(LoaderHostile, BadBytesSkipTheLineWithAWarning) {
     const QByteArray d = QByteArray("TITLE=a\0b\r\nAUTHOR=ok\r\n", 22);
     const auto l = load(d);
