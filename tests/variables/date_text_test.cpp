@@ -116,3 +116,15 @@ TEST(DateText, SerialDays)
     EXPECT_FALSE(dateFromSerial(-700000).isValid());
     EXPECT_EQ(formatDate(u"yyyy-mm-dd", dateFromSerial(36526), english), u"2000-01-01");
 }
+
+TEST(DateText, SettingsFromLocale)
+{
+    const DateSettings german = DateSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.dateSeparator, u'.');
+    EXPECT_EQ(shortDateOrder(german), DateOrder::DayMonthYear);
+    EXPECT_EQ(german.longMonthNames.value(2), QStringLiteral("März"));
+    EXPECT_EQ(formatDate(german.shortDateFormat, QDate(2024, 3, 1), german).left(6), "01.03.");
+    const DateSettings us = DateSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(shortDateOrder(us), DateOrder::MonthDayYear);
+    EXPECT_EQ(us.dateSeparator, u'/');
+}
