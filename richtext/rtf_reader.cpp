@@ -1,0 +1,827 @@
+#include "richtext/rtf_reader.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextList>
+#include <QtGui/QTextTable>
+
+#include "platform/code_page.h"
+#include "richtext/rich_text_format.h"
+#include "richtext/rtf_control_words.h"
+#include "richtext/rtf_field.h"
+#include "richtext/rtf_tokenizer.h"
+#include "richtext/rtf_units.h"
+
+namespace tavrin::richtext {
+namespace {
+
+// \fcharset values and the Windows code pages they stand for.
+constexpr struct {
+    int charset;
+    int codePage;
+} kCharsets[] = {
+    {0, 1252}, {77, 10000}, {128, 932}, {129, 949}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254},
+    {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 437},
+};
+
+int codePageOfCharset(int charset) {
+    for (const auto& c : kCharsets)
+        if (c.charset == charset) return c.codePage;
+    return 0;  // symbol and unknown sets: the document's code page
+}
+
+enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, Skip };
+
+struct CharState {
+    bool bold = false, italic = false, strike = false, hidden = false, protect = false;
+    quint8 underline = 0;  // 0 none, 1 single, 2 double
+    quint8 vertical = 0;   // 0 normal, 1 super, 2 sub
+    int halfPoints = 24;
+    int font = -1;
+    int foreground = -1, background = -1;
+    int field = 0;  // the field whose result this text is
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParaState {
+    int align = ParaLeft;
+    int left = 0, right = 0, first = 0, before = 0, after = 0;
+    int lineSpacing = 0;
+    bool lineMultiple = false;
+    bool inTable = false;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTab = QTextOption::LeftTab;
+    int listStyle = 0;  // a QTextListFormat::Style, 0 for none
+    int listLevel = 0;
+};
+
+struct PictureState {
+    PictureKind kind = PictureKind::None;
+    int width = 0, height = 0, goalWidth = 0, goalHeight = 0, scaleX = 100, scaleY = 100;
+};
+
+struct GroupState {
+    Dest dest = Dest::Text;
+    CharState ch;
+    ParaState para;
+    PictureState picture;
+    int unicodeSkip = 1;
+    int fieldGroup = 0;  // the \field this group belongs to
+    bool bookmarkEnd = false;
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0;
+};
+
+struct FieldInfo {
+    QString instruction;
+};
+
+class Reader {
+public:
+    Reader(QTextDocument& doc, const RtfReadOptions& options) : doc_(doc), cursor_(&doc), options_(options) {}
+    RtfReadResult run(QByteArrayView rtf);
+
+private:
+    GroupState& state() { return stack_.back(); }
+    void controlWord(const RtfToken& t);
+    void controlSymbol(char symbol);
+    void text(QByteArrayView bytes);
+    void hexByte(unsigned char byte);
+    void unicodeChar(int code);
+    void beginDestination(int dest);
+    void endGroup();
+
+    // Text into the document.
+    void addBytes(QByteArrayView bytes);
+    void addString(const QString& s);
+    void syncRun();
+    void flushBytes();
+    void flushRun();
+    void insertRun(const QString& text, const CharState& ch);
+    QTextCharFormat charFormat(const CharState& ch) const;
+    void endParagraph();
+    void applyBlockFormat();
+    void ensureTableContext();
+    void tableCell();
+    void finishPicture();
+    void addBookmark(bool end);
+
+    const CodePage& codePage(int number);
+    int codePageOfFont(int font) const;
+    QString decodeName(const QByteArray& bytes, int font);
+    void appendCapped(QByteArray& buffer, QByteArrayView bytes) const;
+    void appendInstruction(const QString& s) {
+        const int field = state().fieldGroup;
+        if (field > 0 && fields_[field].instruction.size() < options_.maxNameLength) fields_[field].instruction += s;
+    }
+    void warn(const QString& w) {
+        if (!result_.warnings.contains(w)) result_.warnings << w;
+    }
+
+    QTextDocument& doc_;
+    QTextCursor cursor_;
+    const RtfReadOptions& options_;
+    RtfReadResult result_;
+    QList<GroupState> stack_;
+    int overflowDepth_ = 0;
+    bool ignorableNext_ = false;
+    int skipChars_ = 0;
+    int documentCodePage_ = 1252;
+    int defaultFont_ = -1;
+    QHash<int, CodePage> codePages_;
+    QHash<int, FontEntry> fonts_;
+    int fontInTable_ = -1;
+    QByteArray nameBytes_;  // font name, bookmark name
+    QList<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+    QList<FieldInfo> fields_{FieldInfo{}};  // index 0: no field
+    QByteArray pictureBytes_;
+    int pictureNibble_ = -1;
+    qint64 pictureTotal_ = 0;
+    int pictureCount_ = 0;
+
+    QString pendingText_;
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 0;
+    CharState pendingChar_;
+    bool pendingValid_ = false;
+    int lastRunStart_ = -1, lastRunEnd_ = -1;
+    bool lastRunDouble_ = false;
+
+    QTextTable* table_ = nullptr;
+    int row_ = 0, column_ = 0;
+    bool rowPending_ = false;
+    QList<int> cellEdges_;
+};
+
+RtfReadResult Reader::run(QByteArrayView rtf) {
+    doc_.clear();
+    cursor_ = QTextCursor(&doc_);
+    documentCodePage_ = options_.codePage;
+    stack_.append(GroupState{});
+    RtfTokenizer tokens(rtf);
+    cursor_.beginEditBlock();
+    for (RtfToken t = tokens.next(); t.kind != RtfToken::End; t = tokens.next()) {
+        if (t.kind == RtfToken::GroupStart) {
+            skipChars_ = 0;
+            if (overflowDepth_ > 0 || stack_.size() > options_.maxGroupDepth) {
+                ++overflowDepth_;
+                warn(QStringLiteral("groups nested deeper than %1 were dropped").arg(options_.maxGroupDepth));
+                continue;
+            }
+            stack_.append(stack_.back());
+            continue;
+        }
+        if (t.kind == RtfToken::GroupEnd) {
+            skipChars_ = 0;
+            if (overflowDepth_ > 0) {
+                --overflowDepth_;
+                continue;
+            }
+            if (stack_.size() <= 1) continue;  // a stray closing brace
+            endGroup();
+            stack_.removeLast();
+            if (stack_.size() == 1) break;  // the document's group is closed
+            continue;
+        }
+        if (overflowDepth_ > 0 || stack_.size() <= 1) continue;  // dropped, or outside the document
+        switch (t.kind) {
+        case RtfToken::ControlWord: controlWord(t); break;
+        case RtfToken::ControlSymbol: controlSymbol(t.symbol); break;
+        case RtfToken::Text: text(t.bytes); break;
+        case RtfToken::HexByte: hexByte(t.byte); break;
+        case RtfToken::Binary:
+            if (skipChars_ > 0) {
+                --skipChars_;
+            } else if (state().dest == Dest::Picture) {
+                appendCapped(pictureBytes_, t.bytes);
+            }
+            break;
+        default: break;
+        }
+    }
+    if (stack_.size() > 1) warn(QStringLiteral("the document ends inside %1 open groups").arg(stack_.size() - 1));
+    // Whatever was open at the end is closed as if its braces were there.
+    while (stack_.size() > 1) {
+        endGroup();
+        stack_.removeLast();
+    }
+    flushRun();
+    ensureTableContext();
+    applyBlockFormat();
+    cursor_.endEditBlock();
+    result_.ok = true;
+    return result_;
+}
+
+void Reader::controlWord(const RtfToken& t) {
+    const bool ignorable = ignorableNext_;
+    ignorableNext_ = false;
+    if (skipChars_ > 0) {  // a control word counts as one of the characters after \uN
+        --skipChars_;
+        return;
+    }
+    GroupState& s = state();
+    if (s.dest == Dest::Skip) return;
+    const RtfControlWord* w = findControlWord(t.bytes);
+    if (!w || (ignorable && w->kind != RtfKind::Destination)) {
+        if (ignorable) s.dest = Dest::Skip;  // an unknown {\*\destination}
+        return;
+    }
+    const int p = t.parameter;
+    const bool on = !t.hasParameter || p != 0;
+    switch (w->kind) {
+    case RtfKind::Destination: beginDestination(w->value); break;
+    case RtfKind::CharFlag:
+        switch (w->value) {
+        case FlagBold: s.ch.bold = on; break;
+        case FlagItalic: s.ch.italic = on; break;
+        case FlagStrike: s.ch.strike = on; break;
+        case FlagHidden: s.ch.hidden = on; break;
+        case FlagProtect: s.ch.protect = on; break;
+        case FlagUnderline: s.ch.underline = on ? 1 : 0; break;
+        case FlagDoubleUnderline: s.ch.underline = on ? 2 : 0; break;
+        case FlagNoUnderline: s.ch.underline = 0; break;
+        case FlagSuper: s.ch.vertical = on ? 1 : 0; break;
+        case FlagSub: s.ch.vertical = on ? 2 : 0; break;
+        case FlagNoSuperSub: s.ch.vertical = 0; break;
+        }
+        break;
+    case RtfKind::CharValue:
+        switch (w->value) {
+        case ValueFontSize: s.ch.halfPoints = t.hasParameter ? qBound(2, p, 3276) : 24; break;
+        case ValueFont:
+            if (s.dest == Dest::FontTable) {
+                fontInTable_ = p;
+                nameBytes_.clear();
+            } else {
+                s.ch.font = p;
+            }
+            break;
+        case ValueForeground: s.ch.foreground = p; break;
+        case ValueBackground: s.ch.background = p; break;
+        case ValueUnicodeSkip: s.unicodeSkip = qBound(0, p, 16); break;
+        }
+        break;
+    case RtfKind::ParaFlag:
+        switch (w->value) {
+        case ParaReset: {
+            // \pard does not leave the table; \intbl follows it in every row.
+            s.para = ParaState{};
+            break;
+        }
+        case ParaLeft: case ParaCenter: case ParaRight: case ParaJustify: s.para.align = w->value; break;
+        case ParaInTable: s.para.inTable = true; break;
+        case TabCenter: s.para.nextTab = QTextOption::CenterTab; break;
+        case TabRight: s.para.nextTab = QTextOption::RightTab; break;
+        case TabDecimal: s.para.nextTab = QTextOption::DelimiterTab; break;
+        }
+        break;
+    case RtfKind::ParaValue: {
+        const int twips = clampTwips(p);
+        switch (w->value) {
+        case ParaLeftIndent: s.para.left = twips; break;
+        case ParaRightIndent: s.para.right = twips; break;
+        case ParaFirstIndent: s.para.first = twips; break;
+        case ParaSpaceBefore: s.para.before = twips; break;
+        case ParaSpaceAfter: s.para.after = twips; break;
+        case ParaLineSpacing: s.para.lineSpacing = twips; break;
+        case ParaLineMultiple: s.para.lineMultiple = p != 0; break;
+        case ParaTabStop:
+            if (s.para.tabs.size() < 64) {
+                QTextOption::Tab tab(twipsToPixels(qMax(0, twips)), s.para.nextTab);
+                if (tab.type == QTextOption::DelimiterTab) tab.delimiter = QLatin1Char('.');
+                s.para.tabs.append(tab);
+            }
+            s.para.nextTab = QTextOption::LeftTab;
+            break;
+        case ParaListOverride:
+            if (!s.para.listStyle) s.para.listStyle = QTextListFormat::ListDisc;
+            break;
+        case ParaListLevel: s.para.listLevel = qBound(0, p, 8); break;
+        }
+        break;
+    }
+    case RtfKind::Character: addString(QString(QChar(char16_t(w->value)))); break;
+    case RtfKind::Numbering: {
+        // {\*\pn ...} describes the paragraph that holds it: write to the
+        // nearest enclosing group outside the numbering destination.
+        ParaState* para = nullptr;
+        for (qsizetype i = stack_.size() - 1; i >= 1 && !para; --i)
+            if (stack_[i].dest != Dest::Numbering) para = &stack_[i].para;
+        if (!para) break;
+        switch (w->value) {
+        case NumBullet: para->listStyle = QTextListFormat::ListDisc; break;
+        case NumBody: case NumContinue: if (!para->listStyle) para->listStyle = QTextListFormat::ListDecimal; break;
+        case NumDecimal: para->listStyle = QTextListFormat::ListDecimal; break;
+        case NumUpperLetter: para->listStyle = QTextListFormat::ListUpperAlpha; break;
+        case NumLowerLetter: para->listStyle = QTextListFormat::ListLowerAlpha; break;
+        case NumUpperRoman: para->listStyle = QTextListFormat::ListUpperRoman; break;
+        case NumLowerRoman: para->listStyle = QTextListFormat::ListLowerRoman; break;
+        }
+        break;
+    }
+    case RtfKind::Picture: {
+        if (s.dest != Dest::Picture) break;
+        PictureState& pic = s.picture;
+        switch (w->value) {
+        case PicPng: pic.kind = PictureKind::Png; break;
+        case PicJpeg: pic.kind = PictureKind::Jpeg; break;
+        case PicDib: pic.kind = PictureKind::Dib; break;
+        case PicWindowsBitmap: case PicMetafile: pic.kind = PictureKind::Unsupported; break;
+        case PicWidth: pic.width = qBound(0, p, 100000); break;
+        case PicHeight: pic.height = qBound(0, p, 100000); break;
+        case PicGoalWidth: pic.goalWidth = clampTwips(p); break;
+        case PicGoalHeight: pic.goalHeight = clampTwips(p); break;
+        case PicScaleX: pic.scaleX = qBound(1, p, 1000); break;
+        case PicScaleY: pic.scaleY = qBound(1, p, 1000); break;
+        }
+        break;
+    }
+    case RtfKind::DocCodePage: documentCodePage_ = w->value; break;
+    case RtfKind::Special:
+        switch (w->value) {
+        case SpecialPar: if (s.dest == Dest::Text) endParagraph(); break;
+        case SpecialLine: addString(QString(QChar::LineSeparator)); break;
+        case SpecialTab: addString(QStringLiteral("\t")); break;
+        case SpecialPlain: {
+            const int field = s.ch.field;
+            s.ch = CharState{};
+            s.ch.font = defaultFont_;
+            s.ch.field = field;  // \plain resets formatting, not the field the text belongs to
+            break;
+        }
+        case SpecialUnicode: unicodeChar(p); break;
+        case SpecialRowDefaults: cellEdges_.clear(); break;
+        case SpecialCellEdge:
+            if (cellEdges_.size() < options_.maxTableColumns) cellEdges_.append(clampTwips(p));
+            break;
+        case SpecialCell: if (s.dest == Dest::Text) tableCell(); break;
+        case SpecialRow:
+            if (s.dest == Dest::Text && table_) {
+                flushRun();
+                rowPending_ = true;
+            }
+            break;
+        case SpecialRed: red_ = qBound(0, p, 255); colorSet_ = true; break;
+        case SpecialGreen: green_ = qBound(0, p, 255); colorSet_ = true; break;
+        case SpecialBlue: blue_ = qBound(0, p, 255); colorSet_ = true; break;
+        case SpecialCharset:
+            if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096)
+                fonts_[fontInTable_].codePage = codePageOfCharset(p);
+            break;
+        case SpecialDefaultFont: defaultFont_ = p; s.ch.font = p; break;
+        case SpecialCodePage: if (p > 0 && p < 65536) documentCodePage_ = p; break;
+        }
+        break;
+    }
+}
+
+void Reader::controlSymbol(char symbol) {
+    if (symbol == '*') {
+        ignorableNext_ = true;
+        return;
+    }
+    if (skipChars_ > 0) {
+        --skipChars_;
+        return;
+    }
+    switch (symbol) {
+    case '\\': case '{': case '}': {
+        const char c[1] = {symbol};
+        text(QByteArrayView(c, 1));
+        break;
+    }
+    case '~': addString(QString(QChar(0x00A0))); break;
+    case '-': addString(QString(QChar(0x00AD))); break;
+    case '_': addString(QString(QChar(0x2011))); break;
+    case '\t': addString(QStringLiteral("\t")); break;
+    case '\n': if (state().dest == Dest::Text) endParagraph(); break;
+    default: break;  // \: \| and others: index and formula marks we do not show
+    }
+}
+
+void Reader::text(QByteArrayView bytes) {
+    if (skipChars_ > 0) {
+        const qsizetype n = qMin<qsizetype>(skipChars_, bytes.size());
+        skipChars_ -= int(n);
+        bytes = bytes.sliced(n);
+        if (bytes.isEmpty()) return;
+    }
+    GroupState& s = state();
+    switch (s.dest) {
+    case Dest::Text: addBytes(bytes); break;
+    case Dest::FontTable:
+        for (char c : bytes) {
+            if (c == ';') {
+                if (fontInTable_ >= 0 && fonts_.size() < 4096) fonts_[fontInTable_].name = decodeName(nameBytes_, fontInTable_);
+                nameBytes_.clear();
+            } else {
+                appendCapped(nameBytes_, QByteArrayView(&c, 1));
+            }
+        }
+        break;
+    case Dest::ColorTable:
+        for (char c : bytes) {
+            if (c != ';') continue;
+            // An entry without colour words is the "automatic" colour.
+            if (colors_.size() < 4096) colors_.append(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+            red_ = green_ = blue_ = 0;
+            colorSet_ = false;
+        }
+        break;
+    case Dest::Picture:
+        for (char c : bytes) {
+            int v = -1;
+            if (c >= '0' && c <= '9') v = c - '0';
+            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            if (v < 0) continue;
+            if (pictureNibble_ < 0) {
+                pictureNibble_ = v;
+            } else {
+                const char b = char(pictureNibble_ * 16 + v);
+                pictureNibble_ = -1;
+                appendCapped(pictureBytes_, QByteArrayView(&b, 1));
+            }
+        }
+        break;
+    case Dest::FieldInstruction: appendInstruction(codePage(documentCodePage_).decode(bytes)); break;
+    case Dest::Bookmark: appendCapped(nameBytes_, bytes); break;
+    case Dest::Numbering: case Dest::Skip: break;
+    }
+}
+
+void Reader::hexByte(unsigned char byte) {
+    if (skipChars_ > 0) {
+        --skipChars_;
+        return;
+    }
+    const char c = char(byte);
+    const Dest d = state().dest;
+    if (d == Dest::Text) {
+        addBytes(QByteArrayView(&c, 1));
+    } else if (d == Dest::FontTable || d == Dest::Bookmark) {
+        text(QByteArrayView(&c, 1));
+    } else if (d == Dest::FieldInstruction) {
+        text(QByteArrayView(&c, 1));
+    }
+}
+
+void Reader::unicodeChar(int code) {
+    // \uN is a signed 16-bit number; surrogate pairs arrive as two words.
+    const char16_t unit = char16_t(code < 0 ? code + 65536 : code);
+    const Dest d = state().dest;
+    if (d == Dest::Text) {
+        addString(QString(QChar(unit)));
+    } else if (d == Dest::FieldInstruction) {
+        appendInstruction(QString(QChar(unit)));
+    }
+    skipChars_ = state().unicodeSkip;
+}
+
+void Reader::beginDestination(int dest) {
+    GroupState& s = state();
+    if (s.dest != Dest::Text) {
+        // Only text may hold destinations; inside tables and instructions
+        // they are dropped.
+        s.dest = Dest::Skip;
+        return;
+    }
+    switch (dest) {
+    case DestFontTable: s.dest = Dest::FontTable; fontInTable_ = -1; nameBytes_.clear(); break;
+    case DestColorTable: s.dest = Dest::ColorTable; colors_.clear(); colorSet_ = false; break;
+    case DestPicture:
+        flushRun();
+        s.dest = Dest::Picture;
+        s.picture = PictureState{};
+        pictureBytes_.clear();
+        pictureNibble_ = -1;
+        break;
+    case DestField:
+        if (fields_.size() < 100000) {
+            fields_.append(FieldInfo{});
+            s.fieldGroup = int(fields_.size() - 1);
+        } else {
+            s.fieldGroup = 0;
+        }
+        break;
+    case DestFieldInstruction: s.dest = Dest::FieldInstruction; break;
+    case DestFieldResult:
+        if (s.fieldGroup > 0) {
+            fields_[s.fieldGroup].instruction = fields_[s.fieldGroup].instruction.simplified();
+            s.ch.field = s.fieldGroup;
+        }
+        break;
+    case DestNumbering: s.dest = Dest::Numbering; break;
+    case DestBookmarkStart: case DestBookmarkEnd:
+        s.dest = Dest::Bookmark;
+        s.bookmarkEnd = dest == DestBookmarkEnd;
+        nameBytes_.clear();
+        break;
+    case DestPassThrough: break;
+    default: s.dest = Dest::Skip; break;
+    }
+}
+
+void Reader::endGroup() {
+    const GroupState& s = stack_.back();
+    const GroupState& parent = stack_[stack_.size() - 2];
+    if (s.dest == parent.dest) return;
+    switch (s.dest) {
+    case Dest::Picture: finishPicture(); break;
+    case Dest::FontTable:
+        if (fontInTable_ >= 0 && !nameBytes_.isEmpty() && fonts_.size() < 4096)
+            fonts_[fontInTable_].name = decodeName(nameBytes_, fontInTable_);
+        nameBytes_.clear();
+        break;
+    case Dest::Bookmark: addBookmark(s.bookmarkEnd); break;
+    default: break;
+    }
+}
+
+// ---- text into the document ----
+
+void Reader::addBytes(QByteArrayView bytes) {
+    syncRun();
+    const int cp = codePageOfFont(state().ch.font);
+    if (!pendingBytes_.isEmpty() && cp != pendingCodePage_) flushBytes();
+    pendingCodePage_ = cp;
+    pendingBytes_.append(bytes.data(), bytes.size());
+}
+
+void Reader::addString(const QString& s) {
+    if (state().dest == Dest::FieldInstruction) {
+        appendInstruction(s);
+        return;
+    }
+    if (state().dest != Dest::Text) return;
+    syncRun();
+    flushBytes();
+    pendingText_ += s;
+}
+
+void Reader::syncRun() {
+    if (pendingValid_ && !(pendingChar_ == state().ch)) flushRun();
+    if (!pendingValid_) {
+        pendingChar_ = state().ch;
+        pendingValid_ = true;
+    }
+}
+
+void Reader::flushBytes() {
+    if (pendingBytes_.isEmpty()) return;
+    pendingText_ += codePage(pendingCodePage_).decode(pendingBytes_);
+    pendingBytes_.clear();
+}
+
+void Reader::flushRun() {
+    flushBytes();
+    if (!pendingText_.isEmpty()) insertRun(pendingText_, pendingChar_);
+    pendingText_.clear();
+    pendingValid_ = false;
+}
+
+QTextCharFormat Reader::charFormat(const CharState& ch) const {
+    QTextCharFormat f;
+    f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(ch.italic);
+    f.setFontStrikeOut(ch.strike);
+    f.setFontUnderline(ch.underline != 0);
+    if (ch.underline == 2) f.setProperty(DoubleUnderline, true);
+    if (ch.protect) f.setProperty(ProtectedText, true);
+    if (ch.vertical == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (ch.vertical == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    f.setFontPointSize(ch.halfPoints / 2.0);
+    const auto font = fonts_.constFind(ch.font);
+    if (font != fonts_.cend() && !font->name.isEmpty()) f.setFontFamilies(QStringList{font->name});
+    if (ch.foreground > 0 && ch.foreground < colors_.size() && colors_[ch.foreground].isValid())
+        f.setForeground(colors_[ch.foreground]);
+    if (ch.background > 0 && ch.background < colors_.size() && colors_[ch.background].isValid())
+        f.setBackground(colors_[ch.background]);
+    if (ch.field > 0 && ch.field < fields_.size()) applyField(f, fields_[ch.field].instruction, ch.field);
+    return f;
+}
+
+void Reader::insertRun(const QString& text, const CharState& ch) {
+    ensureTableContext();
+    QTextCharFormat f = charFormat(ch);
+    if (ch.hidden) {
+        const int at = cursor_.position();
+        f.setObjectType(HiddenTextObject);
+        f.setProperty(HiddenText, text);
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        // Double-underlined text followed by hidden text is a hyperlink whose
+        // target is the hidden text.
+        if (lastRunDouble_ && lastRunEnd_ == at && lastRunStart_ < at) {
+            QTextCursor link(&doc_);
+            link.setPosition(lastRunStart_);
+            link.setPosition(at, QTextCursor::KeepAnchor);
+            QTextCharFormat anchor;
+            anchor.setAnchor(true);
+            anchor.setAnchorHref(text);
+            link.mergeCharFormat(anchor);
+        }
+        lastRunDouble_ = false;
+        return;
+    }
+    lastRunStart_ = cursor_.position();
+    cursor_.insertText(text, f);
+    lastRunEnd_ = cursor_.position();
+    lastRunDouble_ = ch.underline == 2 && ch.field == 0;
+}
+
+void Reader::endParagraph() {
+    flushRun();
+    ensureTableContext();
+    applyBlockFormat();
+    cursor_.insertBlock();
+    lastRunDouble_ = false;
+}
+
+void Reader::applyBlockFormat() {
+    const ParaState& p = state().para;
+    QTextBlockFormat bf;
+    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+    bf.setAlignment(kAlign[qBound(0, p.align - ParaLeft, 3)]);
+    if (p.left) bf.setLeftMargin(twipsToPixels(p.left));
+    if (p.right) bf.setRightMargin(twipsToPixels(p.right));
+    if (p.first) bf.setTextIndent(twipsToPixels(p.first));
+    if (p.before) bf.setTopMargin(twipsToPixels(p.before));
+    if (p.after) bf.setBottomMargin(twipsToPixels(p.after));
+    if (p.lineSpacing) applyLineSpacing(bf, p.lineSpacing, p.lineMultiple);
+    if (!p.tabs.isEmpty()) bf.setTabPositions(p.tabs);
+    cursor_.setBlockFormat(bf);
+    // A new block inherits the list of the block it was split from; it stays
+    // only when its own paragraph asks for the same list.
+    QTextBlock block = cursor_.block();
+    auto matches = [&](QTextList* l) {
+        return l && p.listStyle && l->format().style() == p.listStyle && l->format().indent() == p.listLevel + 1;
+    };
+    if (QTextList* current = block.textList(); current && !matches(current)) current->remove(block);
+    if (p.listStyle && !block.textList()) {
+        QTextList* previous = block.previous().isValid() ? block.previous().textList() : nullptr;
+        if (matches(previous)) {
+            previous->add(block);
+        } else {
+            QTextListFormat lf;
+            lf.setStyle(QTextListFormat::Style(p.listStyle));
+            lf.setIndent(p.listLevel + 1);
+            cursor_.createList(lf);
+        }
+    }
+}
+
+void Reader::ensureTableContext() {
+    if (state().para.inTable) {
+        if (!table_) {
+            const int columns = int(qBound(qsizetype(1), cellEdges_.size(), qsizetype(options_.maxTableColumns)));
+            QTextTableFormat tf;
+            tf.setBorder(1);
+            tf.setCellPadding(2);
+            tf.setCellSpacing(0);
+            QList<QTextLength> widths;
+            for (int i = 0, previous = 0; i < cellEdges_.size() && i < columns; ++i) {
+                widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, cellEdges_[i] - previous))));
+                previous = cellEdges_[i];
+            }
+            if (widths.size() == columns) tf.setColumnWidthConstraints(widths);
+            table_ = cursor_.insertTable(1, columns, tf);
+            row_ = column_ = 0;
+            rowPending_ = false;
+        } else if (rowPending_) {
+            rowPending_ = false;
+            if (cellEdges_.size() > table_->columns())
+                table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) - table_->columns());
+            table_->appendRows(1);
+            ++row_;
+            column_ = 0;
+            cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
+        }
+    } else if (table_) {
+        table_ = nullptr;
+        cursor_.movePosition(QTextCursor::End);
+    }
+}
+
+void Reader::tableCell() {
+    flushRun();
+    if (!state().para.inTable) return;  // \cell outside a table row means nothing
+    ensureTableContext();
+    applyBlockFormat();
+    if (column_ + 1 >= table_->columns()) {
+        if (table_->columns() >= options_.maxTableColumns) {
+            // Cells beyond the cap run on in the last cell.
+            cursor_.insertText(QStringLiteral(" "));
+            return;
+        }
+        table_->appendColumns(1);
+    }
+    ++column_;
+    cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+}
+
+void Reader::finishPicture() {
+    const PictureState& pic = state().picture;
+    QByteArray data = std::move(pictureBytes_);
+    pictureBytes_.clear();
+    if (pic.kind == PictureKind::None || pic.kind == PictureKind::Unsupported) {
+        warn(QStringLiteral("a picture in an unsupported format was dropped"));
+        return;
+    }
+    if (data.size() >= options_.maxPictureBytes || pictureTotal_ + data.size() > options_.maxTotalPictureBytes) {
+        warn(QStringLiteral("a picture larger than the limit was dropped"));
+        return;
+    }
+    QString error;
+    const QImage image = decodePicture(data, pic.kind, options_.picture, &error);
+    if (image.isNull()) {
+        warn(QStringLiteral("a picture was dropped: %1").arg(error));
+        return;
+    }
+    pictureTotal_ += data.size();
+    ensureTableContext();
+    const QString name = QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(++pictureCount_);
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    // The displayed size is the goal size in twips, scaled; without one the
+    // picture's own pixels.
+    const qreal w = pic.goalWidth > 0 ? twipsToPixels(pic.goalWidth) : image.width();
+    const qreal h = pic.goalHeight > 0 ? twipsToPixels(pic.goalHeight) : image.height();
+    f.setWidth(w * pic.scaleX / 100.0);
+    f.setHeight(h * pic.scaleY / 100.0);
+    f.setProperty(PictureData, data);
+    f.setProperty(PictureFormat, pictureKindName(pic.kind));
+    cursor_.insertImage(f);
+    lastRunDouble_ = false;
+}
+
+void Reader::addBookmark(bool end) {
+    const QString name = decodeName(nameBytes_, -1).trimmed();
+    nameBytes_.clear();
+    if (name.isEmpty()) return;
+    flushRun();
+    ensureTableContext();
+    QTextCharFormat f;
+    f.setObjectType(BookmarkObject);
+    f.setProperty(BookmarkName, name);
+    if (end) f.setProperty(BookmarkEnd, true);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    lastRunDouble_ = false;
+}
+
+// ---- code pages ----
+
+const CodePage& Reader::codePage(int number) {
+    auto it = codePages_.find(number);
+    if (it == codePages_.end()) {
+        CodePage page = number == 1252 ? CodePage() : CodePage(QString::number(number));
+        if (!page.ok()) warn(QStringLiteral("code page %1 is not available; Windows-1252 was used").arg(number));
+        it = codePages_.insert(number, page);
+    }
+    return *it;
+}
+
+int Reader::codePageOfFont(int font) const {
+    const auto it = fonts_.constFind(font);
+    if (it != fonts_.cend() && it->codePage > 0) return it->codePage;
+    return documentCodePage_;
+}
+
+QString Reader::decodeName(const QByteArray& bytes, int font) {
+    return codePage(codePageOfFont(font)).decode(bytes).trimmed();
+}
+
+void Reader::appendCapped(QByteArray& buffer, QByteArrayView bytes) const {
+    const qsizetype cap = &buffer == &pictureBytes_ ? options_.maxPictureBytes : options_.maxNameLength;
+    const qsizetype room = cap - buffer.size();
+    if (room > 0) buffer.append(bytes.data(), qMin(room, bytes.size()));
+}
+
+}  // namespace
+
+bool looksLikeRtf(QByteArrayView bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+RtfReadResult readRtf(QByteArrayView rtf, QTextDocument& document, const RtfReadOptions& options) {
+    if (!looksLikeRtf(rtf)) {
+        RtfReadResult r;
+        r.error = QStringLiteral("not RTF: the text does not start with {\\rtf");
+        return r;
+    }
+    Reader reader(document, options);
+    return reader.run(rtf);
+}
+
+}  // namespace tavrin::richtext
