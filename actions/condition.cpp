@@ -1,5 +1,7 @@
 #include "actions/condition.h"
 
+#include <string_view>
+
 #include "language/interpreter_errors.h"
 #include "platform/code_page.h"
 #include "variables/number_text.h"
@@ -244,9 +246,17 @@ private:
 
 std::optional<Comparison> findComparison(QStringView text)
 {
-    for (const ComparisonRow& row : kComparisons)
-        if (text == QStringView(row.text))
+    // Compared inline: this runs for every If and While.
+    for (const ComparisonRow& row : kComparisons) {
+        const std::u16string_view op(row.text);
+        if (qsizetype(op.size()) != text.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < op.size() && same; ++i)
+            same = text[qsizetype(i)].unicode() == op[i];
+        if (same)
             return row.op;
+    }
     return std::nullopt;
 }
 

@@ -30,7 +30,9 @@ const QString& ActionCall::parameter(int n) const
 
 PreparedParameter ActionCall::prepare(int n, ParameterKind kind, bool evaluate) const
 {
-    return prepareParameter(*services.variables, raw(n), kind, evaluate);
+    if (n < 1 || n > count)
+        return prepareParameter(*services.variables, raw(n), kind, evaluate);
+    return prepareParameter(*services.variables, raw(n), line.parameters.shapes[size_t(n - 1)], kind, evaluate);
 }
 
 void ActionCall::fail(int code, const QString& argument) const
@@ -263,7 +265,8 @@ void TActionEval::dispatch(const ParsedLine& line, const Action& action)
         VariableStore& store = m_interpreter.variables();
         for (int i = 0; i < kMaxParameters; ++i) {
             if (i < count) {
-                PreparedParameter prepared = prepareParameter(store, raw.values[size_t(i)], action.kind(i), true);
+                PreparedParameter prepared =
+                    prepareParameter(store, raw.values[size_t(i)], raw.shapes[size_t(i)], action.kind(i), true);
                 m_parameters[size_t(i)] = std::move(prepared.text);
                 m_literal[size_t(i)] = prepared.literal;
             } else if (!m_parameters[size_t(i)].isNull() || m_literal[size_t(i)]) {

@@ -368,9 +368,108 @@ long double applyFunction(Fn fn, long double x, bool& bad)
     return 0;
 }
 
+// The common shapes "a", "a + b", "a - b" and "a * b", where each operand is
+// 1 to 18 decimal digits with an optional unary minus, read without the
+// parser. The parser would read the same exact values and apply the same
+// single long double operation ((-a) op b and -(a op b) are the same value
+// for these operators), so the value is the same. false: not that shape.
+class PlainIntegerReader {
+public:
+    PlainIntegerReader(QStringView text, QChar decimalSymbol) : text_(text), decimal_(decimalSymbol.unicode()) {}
+
+    bool read(long double& value)
+    {
+        // A leading "+" reads as "0+" in the parser; leave it to the parser.
+        if (text_.isEmpty() || text_[0] == u'+')
+            return false;
+        long double left = 0, right = 0;
+        if (!operand(left))
+            return false;
+        skipBlanks();
+        if (pos_ == text_.size()) {
+            value = left;
+            return true;
+        }
+        const char16_t op = text_[pos_++].unicode();
+        if (op != u'+' && op != u'-' && op != u'*')
+            return false;
+        if (!operand(right))
+            return false;
+        skipBlanks();
+        if (pos_ != text_.size())
+            return false;
+        value = op == u'+' ? left + right : op == u'-' ? left - right : left * right;
+        return true;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && text_[pos_] == u' ')
+            ++pos_;
+    }
+
+    bool operand(long double& value)
+    {
+        skipBlanks();
+        bool negative = false;
+        if (pos_ < text_.size() && text_[pos_] == u'-') {
+            negative = true;
+            ++pos_;
+            skipBlanks();
+        }
+        quint64 digits = 0;
+        int count = 0;
+        while (pos_ < text_.size() && isDigit(text_[pos_].unicode())) {
+            digits = digits * 10 + quint64(text_[pos_].unicode() - u'0');
+            ++count;
+            ++pos_;
+        }
+        if (count == 0 || count > 18)
+            return false;
+        // A point, an exponent or a letter makes it another kind of number
+        // (or a function); the parser reads those.
+        if (pos_ < text_.size()) {
+            const char16_t c = upper(text_[pos_].unicode());
+            if (c == u'.' || c == decimal_ || (c >= u'A' && c <= u'Z'))
+                return false;
+        }
+        value = negative ? -(long double)digits : (long double)digits;
+        return true;
+    }
+
+    QStringView text_;
+    char16_t decimal_;
+    qsizetype pos_ = 0;
+};
+
 }  // namespace
 
+bool evaluatePlainIntegerExpression(QStringView text, QChar decimalSymbol, long double& value)
+{
+    // A decimal symbol that could stand for an operator or a blank changes
+    // how the parser splits the text.
+    const char16_t d = decimalSymbol.unicode();
+    if (d == u' ' || d == u'+' || d == u'-' || d == u'*')
+        return false;
+    RoundToNearest rounding;  // a product may need rounding
+    return PlainIntegerReader(text, decimalSymbol).read(value);
+}
+
 ExpressionResult evaluateExpression(QStringView text, int decimals, QChar decimalSymbol)
+{
+    // Held while the result is written too, as the parser's way does.
+    RoundToNearest rounding;
+    ExpressionResult result;
+    if (long double value = 0; evaluatePlainIntegerExpression(text, decimalSymbol, value)) {
+        result.value = value;
+        result.text = decimals < 0 ? formatGeneral(value, decimalSymbol) : formatFixed(value, decimals, decimalSymbol);
+        return result;
+    }
+    return evaluateExpressionParsed(text, decimals, decimalSymbol);
+}
+
+ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar decimalSymbol)
 {
     RoundToNearest rounding;
     ExpressionResult result;

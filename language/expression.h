@@ -26,6 +26,12 @@ struct ExpressionResult {
 // with `decimalSymbol`.
 ExpressionResult evaluateExpression(QStringView text, int decimals, QChar decimalSymbol);
 
+// The two ways evaluateExpression takes, exposed so the tests can hold them
+// to the same results: the parser, and the shortcut for "a", "a + b",
+// "a - b" and "a * b" with plain integers (false when the text is not such).
+ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar decimalSymbol);
+bool evaluatePlainIntegerExpression(QStringView text, QChar decimalSymbol, long double& value);
+
 // The deepest parser stack (a 21st entry is a syntax error).
 inline constexpr int expressionStackLimit = 20;
 

@@ -79,7 +79,9 @@ RawParameters parseParameters(QStringView lineText)
             open = i + 1;
             continue;
         }
-        result.values[result.count++] = lineText.mid(open, i - open).toString();
+        const QStringView value = lineText.mid(open, i - open);
+        result.shapes[result.count] = shapeOfParameter(value);
+        result.values[result.count++] = value.toString();
         open = -1;
         if (result.count == kMaxParameters)
             break;

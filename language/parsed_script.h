@@ -29,6 +29,9 @@ enum class BlockKeyword : quint8 { None, Else, EndIf, EndWhile, EndLoop, DebugOf
 // ten are read; a last quote left open is a syntax error.
 struct RawParameters {
     std::array<QString, kMaxParameters> values;
+    // Worked out with the values: whether each holds a reference, and its
+    // flat pieces (see SubstitutionTemplate).
+    std::array<ParameterShape, kMaxParameters> shapes;
     quint8 count = 0;
     bool quoteLeftOpen = false;
 };

@@ -94,8 +94,50 @@ std::optional<long double> fastDecimalValue(quint64 digits, int digitCount, int 
     return decimals == 0 ? value : value / powers[decimals];
 }
 
+QString formatInteger(qint64 value)
+{
+    char16_t buffer[24];
+    char16_t* end = buffer + 24;
+    char16_t* p = end;
+    // The magnitude as unsigned, so the lowest value has one too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), qsizetype(end - p));
+}
+
+std::optional<long double> readPlainInteger(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 19)
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+')
+        i = 1;
+    if (i == n || n - i > 18)
+        return std::nullopt;
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + quint64(c - u'0');
+    }
+    // Exact: every integer below 10^18 fits the 64-bit mantissa.
+    const long double v = (long double)value;
+    return negative ? -v : v;
+}
+
 std::optional<long double> readStrictNumber(QStringView text, QChar decimalSymbol)
 {
+    // Counters and indices: no text conversion.
+    if (const auto plain = readPlainInteger(text))
+        return plain;
     qsizetype i = 0, n = text.size();
     while (i < n && isBlank(text[i]))
         ++i;
@@ -243,7 +285,7 @@ QString formatGeneral(long double value, QChar decimalSymbol)
     // Whole numbers below 10^18 are written as they are (the common case:
     // counters and indices), without the digit conversion.
     if (std::fabs(value) < 1e18L && std::trunc(value) == value)
-        return QString::number(qint64(value));
+        return formatInteger(qint64(value));
     // Values with a few decimals (10.5, 0.25, 3.125): when value * 10^k is a
     // whole number m below 10^18, m / 10^k is within 2^-64 (relative) of the
     // value, far closer than half a unit of the 18th digit, so it is exactly
@@ -316,7 +358,7 @@ QString formatFixed(long double value, int decimals, QChar decimalSymbol)
     if (std::fabs(value) >= 1e18L)
         return formatGeneral(value, decimalSymbol);
     if (std::trunc(value) == value) {
-        QString out = QString::number(qint64(value));
+        QString out = formatInteger(qint64(value));
         if (decimals > 0) {
             out.append(decimalSymbol);
             out.append(QString(decimals, u'0'));

@@ -41,7 +41,13 @@ QString formatFixed(long double value, int decimals, QChar decimalSymbol);
 // would give, without its cost. nullopt when the fast way cannot be exact.
 std::optional<long double> fastDecimalValue(quint64 digits, int digitCount, int decimals);
 
-// Integer text of a value (truncated towards zero), for counts and indices.
-inline QString formatInteger(qint64 value) { return QString::number(value); }
+// Integer text of a value (truncated towards zero), for counts and indices;
+// the same text as QString::number, written without its general machinery.
+QString formatInteger(qint64 value);
+
+// The strict reading of a text that is an optional sign and 1 to 18 decimal
+// digits, nothing else; nullopt for every other text (which the full reading
+// then handles). Gives what readStrictNumber gives for such texts.
+std::optional<long double> readPlainInteger(QStringView text);
 
 }  // namespace tavrin

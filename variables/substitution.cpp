@@ -102,6 +102,66 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
     return out;
 }
 
+std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStringView text)
+{
+    auto t = std::make_shared<SubstitutionTemplate>();
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype open = pos;
+        while (open < n && text[open] != u'[' && text[open] != u']')
+            ++open;
+        if (open == n) {
+            t->m_pieces.push_back(Piece{text.mid(pos).toString(), QString()});
+            break;
+        }
+        if (text[open] == u']')
+            return nullptr;  // a stray "]" ends the text
+        qsizetype close = open + 1;
+        while (close < n && text[close] != u'[' && text[close] != u']')
+            ++close;
+        // Nested, unterminated and empty references take the full scan.
+        if (close == n || text[close] == u'[' || close == open + 1)
+            return nullptr;
+        t->m_pieces.push_back(Piece{text.mid(pos, open - pos).toString(), text.mid(open + 1, close - open - 1).toString()});
+        pos = close + 1;
+    }
+    return t;
+}
+
+QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
+{
+    Moment moment(store.system());
+    // Every reference of a flat text is outermost.
+    auto yield = [&](const QString& name) -> QString {
+        if (mode == SubstitutionMode::Name)
+            return name;
+        QString value = store.lookupVariable(name, moment);
+        if (value.isEmpty() && mode == SubstitutionMode::Number)
+            return QStringLiteral("0");
+        return value;
+    };
+    // One reference and nothing around it: the value itself, shared.
+    if (m_pieces.size() == 1 && m_pieces[0].text.isEmpty() && !m_pieces[0].name.isNull())
+        return yield(m_pieces[0].name);
+    QString out;
+    for (const Piece& piece : m_pieces) {
+        out.append(piece.text);
+        if (!piece.name.isNull())
+            out.append(yield(piece.name));
+    }
+    return out;
+}
+
+ParameterShape shapeOfParameter(QStringView parameter)
+{
+    ParameterShape shape;
+    shape.hasReference = containsReference(parameter);
+    if (shape.hasReference)
+        shape.flat = SubstitutionTemplate::compile(parameter);
+    return shape;
+}
+
 QString substituteFileName(const VariableStore& store, QStringView text)
 {
     QString result = text.trimmed().toString();
@@ -147,19 +207,30 @@ bool isPlainNumber(QStringView text, QChar decimalSymbol)
 PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, ParameterKind kind,
                                    bool evaluate)
 {
+    ParameterShape shape;
+    shape.hasReference = containsReference(parameter);
+    return prepareParameter(store, parameter, shape, kind, evaluate);
+}
+
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
+                                   const ParameterShape& shape, ParameterKind kind, bool evaluate)
+{
     PreparedParameter p;
-    p.text = parameter;
-    const bool substituted = containsReference(parameter);
+    const bool substituted = shape.hasReference;
     const bool fileKind =
         kind == ParameterKind::PublicationFile || kind == ParameterKind::DataFile || kind == ParameterKind::PluginFile;
     if (substituted) {
+        const SubstitutionMode mode = kind == ParameterKind::Number     ? SubstitutionMode::Number
+                                      : kind == ParameterKind::Variable ? SubstitutionMode::Name
+                                                                        : SubstitutionMode::Value;
         if (fileKind)
             p.text = substituteFileName(store, parameter);
+        else if (shape.flat)
+            p.text = shape.flat->substitute(store, mode);
         else
-            p.text = substituteVariables(store, parameter,
-                                         kind == ParameterKind::Number     ? SubstitutionMode::Number
-                                         : kind == ParameterKind::Variable ? SubstitutionMode::Name
-                                                                           : SubstitutionMode::Value);
+            p.text = substituteVariables(store, parameter, mode);
+    } else {
+        p.text = parameter;
     }
     switch (kind) {
     case ParameterKind::Text:

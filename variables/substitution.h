@@ -8,6 +8,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <memory>
+#include <vector>
+
 namespace tavrin {
 
 enum class SubstitutionMode {
@@ -31,8 +34,18 @@ enum class ParameterKind : quint8 {
     PluginFile = 10,
 };
 
+// True when the text holds `c`. A plain loop: parameters are short, and the
+// library's search costs more than the scan for them.
+inline bool holdsChar(QStringView text, char16_t c)
+{
+    for (QChar x : text)
+        if (x.unicode() == c)
+            return true;
+    return false;
+}
+
 // True when the text holds "["; only such texts are substituted.
-inline bool containsReference(QStringView text) { return text.contains(u'['); }
+inline bool containsReference(QStringView text) { return holdsChar(text, u'['); }
 
 // The scan; "now" is taken once for the whole text.
 QString substituteVariables(const VariableStore& store, QStringView text, SubstitutionMode mode);
@@ -42,12 +55,41 @@ QString substituteFileName(const VariableStore& store, QStringView text);
 // The value of one variable given as "Name" or "[Name]".
 QString variableValue(const VariableStore& store, QStringView nameText);
 
+// The shape of a raw parameter, worked out once when its script is parsed:
+// whether it holds a reference at all and, for the common flat form (plain
+// text and "[Name]" references that neither nest nor stay open, no stray
+// "]" and no "[]"), the pieces between the references. The values are still
+// looked up on every substitution; only the scan is saved.
+class SubstitutionTemplate {
+public:
+    // nullptr when the text is not flat (it then goes through the scan).
+    static std::shared_ptr<const SubstitutionTemplate> compile(QStringView text);
+    // The same result as substituteVariables(store, text, mode).
+    QString substitute(const VariableStore& store, SubstitutionMode mode) const;
+
+private:
+    struct Piece {
+        QString text;  // plain text before the reference
+        QString name;  // the reference's name; null after the last one
+    };
+    std::vector<Piece> m_pieces;
+};
+
+struct ParameterShape {
+    bool hasReference = false;
+    std::shared_ptr<const SubstitutionTemplate> flat;  // null: scan at run time
+};
+ParameterShape shapeOfParameter(QStringView parameter);
+
 struct PreparedParameter {
     QString text;
     bool literal = false;  // began with "!" (after substitution)
 };
 PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
                                    ParameterKind kind, bool evaluate);
+// The same, with the parameter's shape worked out beforehand.
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
+                                   const ParameterShape& shape, ParameterKind kind, bool evaluate);
 
 // Not empty; first character "-", blank, digit, "." or the decimal symbol;
 // the others blank, digit, "." or the decimal symbol. Never evaluated.

@@ -14,6 +14,9 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView lastErrorName = u"LastError";
+
+// A name that needs substitution or bracket mending.
+bool needsNormalizing(QStringView nameText) { return holdsChar(nameText, u'[') || holdsChar(nameText, u']'); }
 // A variables file is read whole; larger files are refused rather than
 // exhausting memory.
 constexpr qint64 maxVariablesFileSize = 64LL * 1024 * 1024;
@@ -59,7 +62,7 @@ QString VariableStore::normalizeVariableName(QStringView nameText)
         return QString();
     // A plain name without brackets is its own stored name; the common case
     // costs no substitution.
-    if (!nameText.contains(u'[') && !nameText.contains(u']'))
+    if (!needsNormalizing(nameText))
         return nameText.toString();
     QString text = nameText.toString();
     if (!text.startsWith(u'['))
@@ -108,9 +111,9 @@ bool VariableStore::hasVariable(QStringView storedName) const
 
 // ---------------------------------------------------------------- errors
 
-void VariableStore::setLastErrorText(const QString& text) { assignVariable(lastErrorName, text); }
+void VariableStore::setLastErrorText(const QString& text) { assignStored(QStringLiteral("LastError"), text); }
 
-void VariableStore::clearLastErrorText() { assignVariable(lastErrorName, QString()); }
+void VariableStore::clearLastErrorText() { assignStored(QStringLiteral("LastError"), QString()); }
 
 // ---------------------------------------------------------------- assignment
 
@@ -162,7 +165,19 @@ void VariableStore::updateEntry(TVarStringList& list, VariableEntry& entry, cons
 
 void VariableStore::assignVariable(QStringView nameText, const QString& value)
 {
-    const QString name = normalizeVariableName(nameText);
+    assignStored(normalizeVariableName(nameText), value);
+}
+
+void VariableStore::assignVariable(const QString& nameText, const QString& value)
+{
+    assignStored(needsNormalizing(nameText) ? normalizeVariableName(nameText) : nameText, value);
+}
+
+void VariableStore::assignStored(const QString& storedName, const QString& value)
+{
+    // A copy (shared, not duplicated): the caller's text may be the name of
+    // an entry this assignment removes.
+    const QString name = storedName;
     if (name.isEmpty())
         return;
     if (!value.isEmpty() && isLastError(name)) {

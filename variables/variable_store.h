@@ -84,6 +84,8 @@ public:
     bool hasVariable(QStringView storedName) const;
 
     void assignVariable(QStringView nameText, const QString& value);
+    // The same; a plain name is shared instead of copied.
+    void assignVariable(const QString& nameText, const QString& value);
     bool defineVariable(QStringView nameText, QStringView typeName, QStringView format, bool local);
     // 0..6 of the local or global variable; 0 when absent or untyped.
     VarType variableType(QStringView nameText);
@@ -117,6 +119,7 @@ public:
 
 private:
     struct Found;
+    void assignStored(const QString& name, const QString& value);
     void updateEntry(TVarStringList& list, VariableEntry& entry, const QString& value, bool& notify,
                      QString& broadcastValue);
     void broadcast(const QString& storedName, const QString& value);

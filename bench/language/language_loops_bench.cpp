@@ -1,5 +1,7 @@
 // The same loops in the script interpreter and in Tcl 8.6, side by side.
-// Usage: bench_language_loops [tclsh]   (default "tclsh8.6")
+// Usage: bench_language_loops [tclsh] [cases]   (default "tclsh8.6", all)
+// `cases` picks cases by their letters ("ab"); with "-" as tclsh the Tcl
+// side is skipped (for profiling our side alone, e.g. under callgrind).
 // Each case prints our time, tclsh's time (measured inside Tcl with
 // [clock microseconds], so interpreter start-up is not counted) and the
 // ratio. Tcl runs every loop twice: at global level, like our scripts, and
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString tclsh = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("tclsh8.6");
+    const bool runTcl = tclsh != QLatin1String("-");
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     const Case cases[] = {
         {"(a) 1,000,000 x Math + If",
@@ -75,6 +79,8 @@ int main(int argc, char** argv)
     std::printf("%-36s %12s %14s %8s %14s %8s\n", "case", "ours ms", "tcl global ms", "ratio", "tcl proc ms",
                 "ratio");
     for (const Case& c : cases) {
+        if (!only.isEmpty() && !only.contains(QLatin1Char(c.name[1])))
+            continue;
         VariableStore store;
         store.setShowErrors(false);
         Interpreter interpreter(store);
@@ -96,8 +102,8 @@ int main(int argc, char** argv)
         const QString error = store.lookupVariable(u"LastError");
         if (!error.isEmpty())
             std::printf("  script error: %s\n", qPrintable(error));
-        const double global = tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), false) / 1000.0;
-        const double proc = tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), true) / 1000.0;
+        const double global = runTcl ? tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), false) / 1000.0 : -1;
+        const double proc = runTcl ? tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), true) / 1000.0 : -1;
         std::printf("%-36s %12.1f %14.1f %8.2f %14.1f %8.2f\n", c.name, ours, global,
                     global > 0 ? ours / global : 0.0, proc, proc > 0 ? ours / proc : 0.0);
     }

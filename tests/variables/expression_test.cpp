@@ -4,6 +4,9 @@
 #include "qstring_print.h"
 
 #include <cfenv>
+#include <cmath>
+#include <random>
+#include <string>
 
 using namespace tavrin;
 
@@ -128,4 +131,85 @@ TEST(Expression, RestoresRoundingMode)
     evaluateExpression(u"ROUND(2.5)", -1, u'.');
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     std::fesetround(FE_TONEAREST);
+}
+
+// The shortcut for plain integer sums, differences and products must give
+// exactly what the parser gives: text, status and value, over a table of
+// shapes and a sweep of operands, spacing, decimals and decimal symbols.
+namespace {
+
+void expectShortcutAgrees(const QString& text, int decimals, QChar symbol)
+{
+    long double value = 0;
+    ASSERT_TRUE(evaluatePlainIntegerExpression(text, symbol, value)) << qPrintable(text);
+    const ExpressionResult parsed = evaluateExpressionParsed(text, decimals, symbol);
+    const ExpressionResult result = evaluateExpression(text, decimals, symbol);
+    ASSERT_EQ(parsed.status, ExpressionStatus::Ok) << qPrintable(text);
+    EXPECT_EQ(value, parsed.value) << qPrintable(text);
+    EXPECT_EQ(std::signbit(value), std::signbit(parsed.value)) << qPrintable(text);
+    EXPECT_EQ(result.text, parsed.text) << qPrintable(text) << " decimals " << decimals;
+    EXPECT_EQ(result.status, parsed.status) << qPrintable(text);
+    EXPECT_EQ(result.mathError, parsed.mathError) << qPrintable(text);
+    EXPECT_EQ(result.value, parsed.value) << qPrintable(text);
+}
+
+}  // namespace
+
+TEST(Expression, IntegerShortcutAgreesWithParser)
+{
+    const char* table[] = {
+        "0", "-0", "5", "-5", "- 5", "5+1", "5-1", "5*3", "-5*3", "5*-3", "5--3", "5+-3", "-0*5", "0*-5",
+        " 7 + 8 ", "999999+1", "999999999999999999+1", "999999999999999999*999999999999999999",
+        "-999999999999999999-999999999999999999", "123456789*987654321", "000012+0003",
+    };
+    for (const char* text : table)
+        for (int decimals : {-1, 0, 2, 18})
+            for (QChar symbol : {QChar(u'.'), QChar(u',')})
+                expectShortcutAgrees(QString::fromLatin1(text), decimals, symbol);
+
+    std::mt19937_64 random(2024);
+    auto operand = [&random]() {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        if (!text.empty() && random() % 3 == 0)
+            text += " ";
+        const int digits = 1 + int(random() % 18);
+        for (int k = 0; k < digits; ++k)
+            text.push_back(char('0' + random() % 10));
+        return text;
+    };
+    const char ops[] = {'+', '-', '*'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 5 == 0 ? " " : "";
+        text += operand();
+        if (random() % 8 != 0) {
+            text += random() % 2 ? " " : "";
+            text.push_back(ops[random() % 3]);
+            text += random() % 2 ? " " : "";
+            text += operand();
+        }
+        const int decimals = int(random() % 6) - 1;
+        expectShortcutAgrees(QString::fromStdString(text), decimals, random() % 2 ? QChar(u'.') : QChar(u','));
+    }
+}
+
+TEST(Expression, IntegerShortcutLeavesOtherShapesToParser)
+{
+    const char* others[] = {
+        "", " ", "+5", "5+", "5.5", "5,5", "5E3", "5e3", "5/2", "5&2", "5^2", "(5)", "5+3)", "ABS(5)", "--5",
+        "5 5", "5+3+1", "1234567890123456789+1", "1+1234567890123456789", "5+x",
+    };
+    for (const char* text : others) {
+        long double value = 0;
+        EXPECT_FALSE(evaluatePlainIntegerExpression(QString::fromLatin1(text), u',', value)) << text;
+        // Whatever the path, the public result is the parser's.
+        const ExpressionResult a = evaluateExpression(QString::fromLatin1(text), -1, u',');
+        const ExpressionResult b = evaluateExpressionParsed(QString::fromLatin1(text), -1, u',');
+        EXPECT_EQ(a.text, b.text) << text;
+        EXPECT_EQ(a.status, b.status) << text;
+    }
+    // A decimal symbol that is an operator or a blank turns the shortcut off.
+    for (QChar symbol : {QChar(u'+'), QChar(u'-'), QChar(u'*'), QChar(u' ')}) {
+        long double value = 0;
+        EXPECT_FALSE(evaluatePlainIntegerExpression(u"5+1", symbol, value));
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -192,4 +194,56 @@ TEST(NumberText, FastPathsAgreeWithFullConversion)
         const long double computed = expected / 7 * 3;
         EXPECT_EQ(formatGeneral(computed, u'.'), referenceGeneral(computed)) << text;
     }
+}
+
+// Integer text written by hand must be the library's text for every value.
+TEST(NumberText, IntegerTextMatchesLibrary)
+{
+    std::vector<qint64> values = {0, 1, -1, 9, -9, 10, -10, std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() + 1};
+    for (qint64 p = 1; p <= 1000000000000000000LL; p *= 10)
+        for (qint64 d : {-1LL, 0LL, 1LL})
+            values.insert(values.end(), {p + d, -(p + d)});
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(qint64(random()) >> (random() % 64));
+    for (qint64 v : values)
+        EXPECT_EQ(formatInteger(v), QString::number(v)) << v;
+}
+
+// Plain integers are read without the full conversion; the value (sign of
+// zero included) must be the full conversion's, and every other text must be
+// left to it.
+TEST(NumberText, PlainIntegerReadingMatchesFullConversion)
+{
+    auto expectSame = [](const std::string& text) {
+        std::string ascii = text[0] == '+' ? text.substr(1) : text;
+        long double expected = 0;
+        const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << text;
+        const auto fast = readPlainInteger(QString::fromStdString(text));
+        ASSERT_TRUE(fast.has_value()) << text;
+        EXPECT_EQ(*fast, expected) << text;
+        EXPECT_EQ(std::signbit(*fast), std::signbit(expected)) << text;
+        const auto strict = readStrictNumber(QString::fromStdString(text), u'.');
+        ASSERT_TRUE(strict.has_value()) << text;
+        EXPECT_EQ(*strict, expected) << text;
+    };
+    for (const char* text : {"0", "-0", "+0", "7", "-7", "+7", "007", "-007", "999999999999999999",
+                             "-999999999999999999", "100000000000000000", "123456789012345678"})
+        expectSame(text);
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(random() % 18);
+        std::string text = i % 3 == 0 ? "-" : i % 7 == 0 ? "+" : "";
+        for (int k = 0; k < digits; ++k)
+            text.push_back(char('0' + random() % 10));
+        expectSame(text);
+    }
+    // Not plain: the full reading decides.
+    for (const char* text : {"", "-", "+", " 1", "1 ", "1.5", "1,5", "1E3", "--1", "+-1", "1x", "0x10", "$10",
+                             "1234567890123456789", "-1234567890123456789"})
+        EXPECT_FALSE(readPlainInteger(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_EQ(readStrictNumber(u"1234567890123456789", u'.'), 1234567890123456789.0L);
+    EXPECT_EQ(readStrictNumber(u" -12 ", u'.'), -12.0L);
 }
