@@ -13,7 +13,7 @@ quint16 readU16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint
 // A DIB is a BMP file without its 14-byte file header; the header is built
 // here so that Qt's BMP reader can take it. The pixel offset needs the
 // header and palette sizes, read with every length checked.
-QByteArray dibAsBmp(QByteArrayView dib, QString* error) {
+QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* error) {
     if (dib.size() < 12) {
         *error = QStringLiteral("bitmap header is truncated");
         return {};
@@ -21,6 +21,14 @@ QByteArray dibAsBmp(QByteArrayView dib, QString* error) {
     const quint32 headerSize = readU32(dib, 0);
     if (headerSize < 12 || headerSize > quint32(dib.size())) {
         *error = QStringLiteral("bitmap header size %1 is invalid").arg(headerSize);
+        return {};
+    }
+    // The size is checked here as well: Qt's reader refuses some huge
+    // headers without saying why.
+    const qint64 width = headerSize == 12 ? readU16(dib, 4) : qAbs(qint64(qint32(readU32(dib, 4))));
+    const qint64 height = headerSize == 12 ? readU16(dib, 6) : (headerSize >= 12 ? qAbs(qint64(qint32(readU32(dib, 8)))) : 0);
+    if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
+        *error = QStringLiteral("picture of %1x%2 pixels is too large").arg(width).arg(height);
         return {};
     }
     quint64 paletteBytes = 0;
@@ -82,7 +90,7 @@ QImage decodePicture(QByteArrayView data, PictureKind kind, const PictureLimits&
     case PictureKind::Jpeg: format = "jpeg"; bytes = data.toByteArray(); break;
     case PictureKind::Dib:
         format = "bmp";
-        bytes = dibAsBmp(data, error);
+        bytes = dibAsBmp(data, limits, error);
         if (bytes.isEmpty()) return {};
         break;
     default:

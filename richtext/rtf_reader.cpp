@@ -152,12 +152,13 @@ private:
     int pendingCodePage_ = 0;
     CharState pendingChar_;
     bool pendingValid_ = false;
-    int lastRunStart_ = -1, lastRunEnd_ = -1;
+    int linkStart_ = -1, lastRunEnd_ = -1;
     bool lastRunDouble_ = false;
 
     QTextTable* table_ = nullptr;
     int row_ = 0, column_ = 0;
     bool rowPending_ = false;
+    bool cellPending_ = false;
     QList<int> cellEdges_;
 };
 
@@ -167,6 +168,7 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
     documentCodePage_ = options_.codePage;
     stack_.append(GroupState{});
     RtfTokenizer tokens(rtf);
+    bool closed = false;
     cursor_.beginEditBlock();
     for (RtfToken t = tokens.next(); t.kind != RtfToken::End; t = tokens.next()) {
         if (t.kind == RtfToken::GroupStart) {
@@ -186,9 +188,12 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
                 continue;
             }
             if (stack_.size() <= 1) continue;  // a stray closing brace
+            if (stack_.size() == 2) {  // the document's group is closed
+                closed = true;
+                break;
+            }
             endGroup();
             stack_.removeLast();
-            if (stack_.size() == 1) break;  // the document's group is closed
             continue;
         }
         if (overflowDepth_ > 0 || stack_.size() <= 1) continue;  // dropped, or outside the document
@@ -207,14 +212,22 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
         default: break;
         }
     }
-    if (stack_.size() > 1) warn(QStringLiteral("the document ends inside %1 open groups").arg(stack_.size() - 1));
-    // Whatever was open at the end is closed as if its braces were there.
-    while (stack_.size() > 1) {
+    if (!closed) warn(QStringLiteral("the document ends inside %1 open groups").arg(stack_.size() - 1));
+    // Whatever was open at the end is closed as if its braces were there;
+    // the last paragraph takes the document group's paragraph format.
+    while (stack_.size() > 2) {
         endGroup();
         stack_.removeLast();
     }
     flushRun();
-    ensureTableContext();
+    if (table_ && (rowPending_ || cellPending_)) {
+        // A table that ends the document: the last row or cell mark opens
+        // nothing more.
+        table_ = nullptr;
+        cursor_.movePosition(QTextCursor::End);
+    } else {
+        ensureTableContext();
+    }
     applyBlockFormat();
     cursor_.endEditBlock();
     result_.ok = true;
@@ -368,6 +381,7 @@ void Reader::controlWord(const RtfToken& t) {
             if (s.dest == Dest::Text && table_) {
                 flushRun();
                 rowPending_ = true;
+                cellPending_ = false;
             }
             break;
         case SpecialRed: red_ = qBound(0, p, 255); colorSet_ = true; break;
@@ -620,9 +634,9 @@ void Reader::insertRun(const QString& text, const CharState& ch) {
         cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
         // Double-underlined text followed by hidden text is a hyperlink whose
         // target is the hidden text.
-        if (lastRunDouble_ && lastRunEnd_ == at && lastRunStart_ < at) {
+        if (lastRunDouble_ && lastRunEnd_ == at && linkStart_ < at) {
             QTextCursor link(&doc_);
-            link.setPosition(lastRunStart_);
+            link.setPosition(linkStart_);
             link.setPosition(at, QTextCursor::KeepAnchor);
             QTextCharFormat anchor;
             anchor.setAnchor(true);
@@ -632,10 +646,13 @@ void Reader::insertRun(const QString& text, const CharState& ch) {
         lastRunDouble_ = false;
         return;
     }
-    lastRunStart_ = cursor_.position();
+    const int at = cursor_.position();
+    const bool isDouble = ch.underline == 2 && ch.field == 0;
+    // A link's text may be several runs (a bold word inside it).
+    if (!(isDouble && lastRunDouble_ && lastRunEnd_ == at)) linkStart_ = at;
     cursor_.insertText(text, f);
     lastRunEnd_ = cursor_.position();
-    lastRunDouble_ = ch.underline == 2 && ch.field == 0;
+    lastRunDouble_ = isDouble;
 }
 
 void Reader::endParagraph() {
@@ -698,12 +715,25 @@ void Reader::ensureTableContext() {
             rowPending_ = false;
         } else if (rowPending_) {
             rowPending_ = false;
+            cellPending_ = false;
             if (cellEdges_.size() > table_->columns())
                 table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) - table_->columns());
             table_->appendRows(1);
             ++row_;
             column_ = 0;
             cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
+        } else if (cellPending_) {
+            cellPending_ = false;
+            if (column_ + 1 >= table_->columns()) {
+                if (table_->columns() >= options_.maxTableColumns) {
+                    // Cells beyond the cap run on in the last cell.
+                    cursor_.insertText(QStringLiteral(" "));
+                    return;
+                }
+                table_->appendColumns(1);
+            }
+            ++column_;
+            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
         }
     } else if (table_) {
         table_ = nullptr;
@@ -716,16 +746,9 @@ void Reader::tableCell() {
     if (!state().para.inTable) return;  // \cell outside a table row means nothing
     ensureTableContext();
     applyBlockFormat();
-    if (column_ + 1 >= table_->columns()) {
-        if (table_->columns() >= options_.maxTableColumns) {
-            // Cells beyond the cap run on in the last cell.
-            cursor_.insertText(QStringLiteral(" "));
-            return;
-        }
-        table_->appendColumns(1);
-    }
-    ++column_;
-    cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
+    // The next cell is entered when something arrives for it, so that the
+    // last \cell of a row adds no column.
+    cellPending_ = true;
 }
 
 void Reader::finishPicture() {

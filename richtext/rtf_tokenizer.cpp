@@ -52,8 +52,6 @@ RtfToken RtfTokenizer::next() {
     if (s == '\'') {
         ++pos_;
         int value = 0, digits = 0;
-        // A truncated \'h keeps the digits it has; none gives a zero byte
-        // that the reader drops.
         while (digits < 2 && pos_ < n) {
             const int h = hexValue(input_[pos_]);
             if (h < 0) break;
@@ -61,8 +59,9 @@ RtfToken RtfTokenizer::next() {
             ++digits;
             ++pos_;
         }
-        if (digits == 0) {
-            // No hex digit at all: an unknown symbol the reader ignores.
+        if (digits < 2) {
+            // A truncated escape stands for no byte: an unknown symbol the
+            // reader ignores.
             t.kind = RtfToken::ControlSymbol;
             t.symbol = '\'';
             return t;

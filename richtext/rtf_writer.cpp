@@ -28,6 +28,7 @@ private:
     void writeTable(QTextTable* table);
     void writeBlock(const QTextBlock& block, bool inTable);
     void writeParagraphFormat(const QTextBlock& block, bool inTable);
+    void writeListFormat(const QTextBlock& block);
     void writeFragment(const QTextFragment& fragment);
     void writeCharFormat(const QTextCharFormat& f);
     void writeText(const QString& text);
@@ -54,10 +55,13 @@ QTextTable* outermostTable(QTextTable* table) {
 QByteArray Writer::run() {
     bool first = true;
     for (QTextBlock block = doc_.begin(); block.isValid();) {
-        if (!first) out_ += "\\par\n";
-        first = false;
         QTextCursor at(block);
-        if (QTextTable* table = outermostTable(at.currentTable())) {
+        QTextTable* table = outermostTable(at.currentTable());
+        // A table starts a block of its own: no \par between a paragraph
+        // and the table after it.
+        if (!first && !table) out_ += "\\par\n";
+        first = false;
+        if (table) {
             writeTable(table);
             block = doc_.findBlock(table->lastPosition() + 1);
             // The row mark ends the table; the next block needs no \par.
@@ -136,6 +140,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable) {
     const QTextBlockFormat f = block.blockFormat();
     out_ += "\\pard";
     if (inTable) out_ += "\\intbl";
+    writeListFormat(block);
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter) out_ += "\\qc";
     else if (a & Qt::AlignJustify) out_ += "\\qj";
@@ -167,6 +172,10 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable) {
         else if (tab.type == QTextOption::DelimiterTab) out_ += "\\tqdec";
         out_ += "\\tx" + QByteArray::number(pixelsToTwips(tab.position));
     }
+    out_ += ' ';
+}
+
+void Writer::writeListFormat(const QTextBlock& block) {
     if (QTextList* list = block.textList()) {
         const QTextListFormat lf = list->format();
         out_ += "\\ls1\\ilvl" + QByteArray::number(qMax(0, lf.indent() - 1)) + "{\\*\\pn";
@@ -180,7 +189,6 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable) {
         }
         out_ += "}";
     }
-    out_ += ' ';
 }
 
 void Writer::writeFragment(const QTextFragment& fragment) {
@@ -233,7 +241,7 @@ void Writer::writeFragment(const QTextFragment& fragment) {
     }
     out_ += '{';
     writeCharFormat(f);
-    out_ += ' ';
+    if (!out_.endsWith('{')) out_ += ' ';  // the delimiter of the last control word
     writeText(fragment.text());
     out_ += '}';
 }

@@ -1,0 +1,266 @@
+// What the RTF reader makes of each construct: character formats, code
+// pages and escapes, skipped destinations, paragraphs, lists, tables,
+// pictures, fields, hidden text and bookmarks.
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextList>
+#include <QtGui/QTextTable>
+
+#include "richtext/rich_text_format.h"
+#include "richtext/rtf_reader.h"
+#include "richtext_fixtures.h"
+
+namespace {
+
+using namespace tavrin::richtext;
+using tavrin::test::describe;
+using tavrin::test::readDocument;
+
+struct Case {
+    const char* name;
+    const char* rtf;
+    const char* expected;  // describe() of the result, UTF-8
+};
+
+const Case kRuns[] = {
+    {"plain", R"({\rtf1 Hello})", "Hello"},
+    {"bold and italic toggle", R"({\rtf1 a\b b\b0 c\i d\i0})", "a|b{b}|c|d{i}"},
+    {"underlines", R"({\rtf1 \ul u\ulnone n\uldb d\ul0 x})", "u{u}|n|d{uu}|x"},
+    {"groups restore formatting", R"({\rtf1 a{\b b}c})", "a|b{b}|c"},
+    {"fonts and sizes", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\froman Times New Roman;}}\f0\fs20 a\f1\fs32 b})",
+     "a{fs20 f:Arial}|b{fs32 f:Times New Roman}"},
+    {"font table without inner groups", R"({\rtf1{\fonttbl\f0\fswiss Arial;\f1 Courier;}\f1 x})", "x{f:Courier}"},
+    {"default font", R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier;}}x})", "x{f:Courier}"},
+    {"a space after a group is text", R"({\rtf1{\b a} b})", "a{b}| b"},
+    {"colours", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\cf1 r\cf2\cb1 x\cf0 d})",
+     "r{c:#ff0000}|x{c:#0000ff bg:#ff0000}|d{bg:#ff0000}"},
+    {"colour index outside the table", R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf7 x})", "x"},
+    {"plain resets", R"({\rtf1 \b\i\fs40 x\plain y})", "x{b i fs40}|y"},
+    {"vertical, strike, protect", R"({\rtf1 \super a\nosupersub\sub b\sub0\strike c\strike0\protect d})",
+     "a{sup}|b{sub}|c{s}|d{prot}"},
+    {"paragraphs and line breaks", R"({\rtf1 one\par two\line three})", "one\ntwo\u2028three"},
+    {"backslash before a line end is a paragraph", "{\\rtf1 one\\\ntwo}", "one\ntwo"},
+    {"line ends in the source are nothing", "{\\rtf1 on\r\ne}", "one"},
+    {"special characters", R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\~\{\}\\\tab.})",
+     "—–•‘’“”\u00A0{}\\\t."},
+    {"Windows-1252 bytes", R"({\rtf1\ansi caf\'e9 \'80\'93})", "café €“"},
+    {"another code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", "При"},
+    {"font character set", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset238 Arial CE;}}\f1 \'b9\f0 \'b9})",
+     "ą{f:Arial CE}|¹{f:Arial}"},
+    {"unicode with its fallback", R"({\rtf1 \u8364?x})", "€x"},
+    {"unicode with two fallback characters", R"({\rtf1\uc2 \u8364??x})", "€x"},
+    {"negative unicode", R"({\rtf1 \u-4064?})", "\uF020"},
+    {"surrogate pair", R"({\rtf1 \u-10179?\u-8704?})", "😀"},
+    {"fallback given as hex byte", R"({\rtf1 \u8364\'80x})", "€x"},
+    {"fallback given as control word", R"({\rtf1 \u8364\bullet x})", "€x"},
+    {"skip count is scoped to its group", R"({\rtf1 {\uc2\u8364 ab}\u8364 cd})", "€€d"},
+    {"a group end stops the skip", R"({\rtf1 {\u8364}x})", "€x"},
+    {"unknown words are skipped", R"({\rtf1 a\foo b\bar12 c})", "abc"},
+    {"unknown ignorable destinations are skipped", R"({\rtf1 a{\*\unknown skip {nested} me}b{\*\generator x;}c})", "abc"},
+    {"known destinations without text", R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}x})", "x"},
+    {"number text of lists is skipped", R"({\rtf1{\pntext\'b7\tab}x{\listtext 1.}})", "x"},
+    {"alternative picture is skipped", R"({\rtf1{\*\nonshppict{\pict\wmetafile8 0102}}x})", "x"},
+    {"hyperlink field", R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x.org/"}{\fldrslt \ul click}} after})",
+     "click{u link:http://x.org/}| after"},
+    {"hyperlink to a bookmark", R"({\rtf1 {\field{\*\fldinst {HYPERLINK \\l "Intro"}}{\fldrslt go}}})", "go{link:#Intro}"},
+    {"merge field", R"({\rtf1 {\field{\*\fldinst MERGEFIELD "[NAME]"}{\fldrslt 12}}})", "12{field:[NAME]}"},
+    {"plain inside a field result keeps the field", R"({\rtf1 {\field{\*\fldinst HYPERLINK x}{\fldrslt \b a\plain b}}})",
+     "a{b link:x}|b{link:x}"},
+    {"double underline then hidden text is a link",
+     R"({\rtf1 \uldb More\v GotoPage "Two"\'b6x\plain  end})",
+     "More{uu link:GotoPage \"Two\"¶x}|{h:GotoPage \"Two\"¶x uu}| end"},
+    {"hidden text alone", R"({\rtf1 a{\v secret}b})", "a|{h:secret}|b"},
+    {"bookmarks", R"({\rtf1 a{\*\bkmkstart Intro}b{\*\bkmkend Intro}c})", "a|{bm:Intro}|b|{bmend:Intro}|c"},
+};
+
+class RunCase : public testing::TestWithParam<Case> {};
+
+TEST_P(RunCase, GivesTheRuns) {
+    RtfReadResult r;
+    auto doc = readDocument(GetParam().rtf, &r);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(describe(*doc), QString::fromUtf8(GetParam().expected)) << GetParam().rtf;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, RunCase, testing::ValuesIn(kRuns), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
+
+TEST(RtfReader, RejectsWhatIsNotRtf) {
+    for (const char* text : {"", "hello", "{\\rtx1 a}", "{rtf1}"}) {
+        RtfReadResult r;
+        auto doc = readDocument(text, &r);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_TRUE(looksLikeRtf("  \r\n{\\rtf1}"));
+}
+
+TEST(RtfReader, ReplacesTheDocumentsContent) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("old text"));
+    readRtf("{\\rtf1 new}", doc);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("new"));
+}
+
+TEST(RtfReader, ParagraphFormats) {
+    auto doc = readDocument(R"({\rtf1 \qc\li1440\ri300\fi-150\sb60\sa120 a\par\pard\qr b\par\pard\qj\sl360\slmult1 c\par)"
+                            R"(\pard\sl-300\slmult0 d\par\pard\tx720\tqc\tx2880\tqr\tx4320\tqdec\tx5000 e})");
+    QTextBlock b = doc->begin();
+    QTextBlockFormat f = b.blockFormat();
+    EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(f.leftMargin(), 96);
+    EXPECT_DOUBLE_EQ(f.rightMargin(), 20);
+    EXPECT_DOUBLE_EQ(f.textIndent(), -10);
+    EXPECT_DOUBLE_EQ(f.topMargin(), 4);
+    EXPECT_DOUBLE_EQ(f.bottomMargin(), 8);
+    b = b.next();
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(b.blockFormat().leftMargin(), 0) << "\\pard resets the indent";
+    b = b.next();
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(b.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 150);
+    b = b.next();
+    EXPECT_EQ(b.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 20);
+    b = b.next();
+    const QList<QTextOption::Tab> tabs = b.blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 4);
+    EXPECT_DOUBLE_EQ(tabs[0].position, 48);
+    EXPECT_EQ(tabs[0].type, QTextOption::LeftTab);
+    EXPECT_EQ(tabs[1].type, QTextOption::CenterTab);
+    EXPECT_EQ(tabs[2].type, QTextOption::RightTab);
+    EXPECT_EQ(tabs[3].type, QTextOption::DelimiterTab);
+}
+
+TEST(RtfReader, BulletsAndNumbering) {
+    auto doc = readDocument(
+        R"({\rtf1{\pntext\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}\li720 one\par{\pntext\'b7\tab}{\*\pn\pnlvlblt}\li720 two\par)"
+        R"(\pard three\par{\*\pn\pnlvlbody\pndec}1st\par{\*\pn\pnlvlbody\pnucrm}I\par\pard\ls1 modern})");
+    QTextBlock b = doc->begin();
+    ASSERT_NE(b.textList(), nullptr);
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(b.text(), QStringLiteral("one"));
+    EXPECT_EQ(b.next().textList(), b.textList()) << "consecutive bullets form one list";
+    b = b.next().next();
+    EXPECT_EQ(b.text(), QStringLiteral("three"));
+    EXPECT_EQ(b.textList(), nullptr) << "\\pard ends the list";
+    b = b.next();
+    ASSERT_NE(b.textList(), nullptr);
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDecimal);
+    b = b.next();
+    ASSERT_NE(b.textList(), nullptr);
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListUpperRoman);
+    b = b.next();
+    ASSERT_NE(b.textList(), nullptr);
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+QTextTable* firstTable(QTextDocument& doc) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (QTextTable* t = QTextCursor(b).currentTable()) return t;
+    return nullptr;
+}
+
+QString cellText(QTextTable* t, int r, int c) {
+    QTextCursor cur = t->cellAt(r, c).firstCursorPosition();
+    cur.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cur.selectedText();
+}
+
+TEST(RtfReader, SimpleTable) {
+    auto doc = readDocument(R"({\rtf1 before\par\trowd\cellx1440\cellx4320\intbl a\cell \b b\b0\par b2\cell\row)"
+                            R"(\trowd\cellx1440\cellx4320\intbl c\cell d\cell\row\pard after})");
+    QTextTable* t = firstTable(*doc);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(t->columns(), 2);
+    EXPECT_EQ(cellText(t, 0, 0), QStringLiteral("a"));
+    EXPECT_EQ(cellText(t, 0, 1), QStringLiteral("b\u2029b2"));
+    EXPECT_EQ(cellText(t, 1, 0), QStringLiteral("c"));
+    EXPECT_EQ(cellText(t, 1, 1), QStringLiteral("d"));
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 96);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), 192);
+    EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("before"));
+    EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("after"));
+}
+
+TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable) {
+    auto doc = readDocument(R"({\rtf1\trowd\cellx100\intbl a\cell\row\trowd\cellx100\cellx200\cellx300\intbl b\cell c\cell d\cell\row})");
+    QTextTable* t = firstTable(*doc);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(t->columns(), 3);
+    EXPECT_EQ(cellText(t, 1, 2), QStringLiteral("d"));
+}
+
+QByteArray pictureRtf(const char* kind, const QByteArray& data, const char* extra = "") {
+    return QByteArray("{\\rtf1 a{\\pict") + kind + extra + " " + data.toHex() + "}b}";
+}
+
+QByteArray dibOf(const QImage& image) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp.mid(14);  // a DIB is a BMP without its file header
+}
+
+TEST(RtfReader, Pictures) {
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        const char* expected;
+        QRgb pixel;
+    } cases[] = {
+        {"png", pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(255, 0, 0))), "a|{img:3x2}|b", qRgb(255, 0, 0)},
+        {"png with goal size", pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(0, 0, 255)), "\\picwgoal1500\\pichgoal300"),
+         "a|{img:100x20}|b", qRgb(0, 0, 255)},
+        {"png scaled", pictureRtf("\\pngblip", tavrin::test::pngBytes(4, 4, qRgb(0, 0, 255)), "\\picscalex50\\picscaley200"),
+         "a|{img:2x8}|b", qRgb(0, 0, 255)},
+        {"jpeg", pictureRtf("\\jpegblip", tavrin::test::jpegBytes(8, 8, qRgb(0, 255, 0))), "a|{img:8x8}|b", 0},
+        {"dib", pictureRtf("\\dibitmap0", dibOf(red)), "a|{img:3x2}|b", qRgb(255, 0, 0)},
+        {"metafile is dropped", pictureRtf("\\wmetafile8", "\x01\x02"), "ab", 0},
+        {"damaged png is dropped", pictureRtf("\\pngblip", "\x89PNG garbage"), "ab", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtfReadResult r;
+        auto doc = readDocument(c.rtf, &r);
+        EXPECT_EQ(describe(*doc), QString::fromUtf8(c.expected));
+        if (QString::fromUtf8(c.expected).contains(QLatin1String("img"))) {
+            QTextCursor cur(doc.get());
+            cur.setPosition(2);
+            const QTextImageFormat f = cur.charFormat().toImageFormat();
+            const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+            ASSERT_FALSE(image.isNull());
+            if (c.pixel) {
+                EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, c.pixel & 0xFFFFFF);
+            }
+            EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char(';')).toStdString();
+        } else {
+            EXPECT_FALSE(r.warnings.isEmpty()) << "a dropped picture is reported";
+        }
+    }
+}
+
+TEST(RtfReader, PictureAsBinaryData) {
+    const QByteArray png = tavrin::test::pngBytes(2, 2, qRgb(1, 2, 3));
+    const QByteArray rtf = "{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}x}";
+    auto doc = readDocument(rtf);
+    EXPECT_EQ(describe(*doc), QStringLiteral("{img:2x2}|x"));
+}
+
+}  // namespace
