@@ -12,6 +12,7 @@ void registerVariableActions(ActionRegistry& registry);
 void registerFileActions(ActionRegistry& registry);
 void registerRegistryActions(ActionRegistry& registry);
 void registerStringActions(ActionRegistry& registry);
+void registerNavigationActions(ActionRegistry& registry);
 
 // Every family of this build.
 void registerBuiltinActionHandlers(ActionRegistry& registry);

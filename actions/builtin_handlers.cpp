@@ -9,6 +9,7 @@ void registerBuiltinActionHandlers(ActionRegistry& registry)
     registerFileActions(registry);
     registerRegistryActions(registry);
     registerStringActions(registry);
+    registerNavigationActions(registry);
 }
 
 }  // namespace tavrin

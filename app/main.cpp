@@ -1,47 +1,64 @@
 // tavrin: the runtime. Started on its own file it plays the publication
 // appended to it; under the player name "DIVava5" it plays the container
 // named after "/R".
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
-
 #include <cstdio>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
-#include "startup/container_library.h"
+#include "actions/action_families.h"
+#include "actions/registry_store.h"
+#include "app/command_line.h"
+#include "language/interpreter.h"
+#include "variables/variable_store.h"
+#include "window/publication_clock.h"
+#include "window/runtime_dialogs.h"
+#include "window/work_form.h"
 
-namespace {
-
-bool isPlayerName(const QString& program) {
-    QString base = QFileInfo(program).fileName();
-    if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) base.chop(4);
-    return base.compare(QLatin1String("DIVava5"), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QString publicationFile;
-    if (isPlayerName(args.value(0))) {
-        if (args.size() >= 3 && args[1].compare(QLatin1String("/R"), Qt::CaseInsensitive) == 0)
-            publicationFile = args[2];
-        if (publicationFile.isEmpty() || !QFileInfo(publicationFile).isFile()) {
-            std::fprintf(stderr, "Tavrin 5 Player: This is not an application! Try another exe file.\n");
-            return 1;
-        }
-    } else {
-        publicationFile = QCoreApplication::applicationFilePath();
-    }
-    tavrin::ContainerLibrary library;
-    const int code = library.open(publicationFile);
-    if (code != tavrin::lib_code::Ok) {
-        std::fprintf(stderr, "Unable to access resource data.\n\n%s\n", qPrintable(tavrin::libraryCodeText(code)));
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tavrin"));
+    const tavrin::CommandLine commandLine =
+        tavrin::parseCommandLine(app.arguments(), QCoreApplication::applicationFilePath());
+    tavrin::MessageBoxDialogs dialogs;
+    if (commandLine.player &&
+        (commandLine.publicationFile.isEmpty() || !QFileInfo(commandLine.publicationFile).isFile())) {
+        dialogs.message(QStringLiteral("Tavrin 5 Player"), QStringLiteral("This is not an application! Try another exe file."));
         return 1;
     }
-    // The main window comes with the window layer; until then the runtime
-    // can only say what it found.
-    std::fprintf(stderr, "tavrin: %s holds %lld members; this build has no publication window yet\n",
-                 qPrintable(publicationFile), static_cast<long long>(library.members().size()));
-    library.close(true);
-    return 3;
+
+    tavrin::VariableStore variables;
+    tavrin::Interpreter interpreter(variables);
+    tavrin::registerBuiltinActionHandlers(interpreter.registry());
+    tavrin::QtClock clock;
+    tavrin::FileRegistryStore registry(tavrin::FileRegistryStore::defaultPath());
+    tavrin::TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry});
+
+    tavrin::StartupOptions options;
+    options.publicationFile = QFileInfo(commandLine.publicationFile).absoluteFilePath();
+    options.programPath = QCoreApplication::applicationFilePath();
+    options.commandLineText = commandLine.commandLineText;
+    options.bypassPrintDialog = commandLine.bypassPrintDialog;
+    options.startPageName = commandLine.startPageName;
+    options.instanceSocket = commandLine.instanceSocket;
+    switch (form.createPublication(options)) {
+    case tavrin::StartResult::Started: break;
+    case tavrin::StartResult::HandedOver:
+    case tavrin::StartResult::Refused: return 0;
+    case tavrin::StartResult::Failed:
+        dialogs.message(QStringLiteral("Tavrin"), form.failureText());
+        return 1;
+    }
+    form.showPublication();
+    // --screenshot FILE --quit-after MS: the demo and tests without a display.
+    if (commandLine.quitAfterMs >= 0) {
+        QTimer::singleShot(commandLine.quitAfterMs, &form, [&] {
+            if (!commandLine.screenshotFile.isEmpty() && !form.grab().save(commandLine.screenshotFile))
+                std::fprintf(stderr, "tavrin: cannot write %s\n", qPrintable(commandLine.screenshotFile));
+            form.close();
+            app.quit();
+        });
+    }
+    return app.exec();
 }

@@ -9,6 +9,7 @@ class ContainerLibrary;
 struct FileActionServices;
 class Interpreter;
 class InterpreterHost;
+class NavigationHost;
 class PublicationFiles;
 class ScriptDebugLink;
 class VariableStore;
@@ -21,6 +22,7 @@ struct EngineServices {
     InterpreterHost* host = nullptr;        // never null once the interpreter exists
     ScriptDebugLink* debugger = nullptr;    // null: no debugger link
     FileActionServices* fileActions = nullptr;  // null: current folder, in-memory registry
+    NavigationHost* navigation = nullptr;       // null: no window, navigation does nothing
 };
 
 }  // namespace tavrin

@@ -1,0 +1,114 @@
+// GotoPage ... Exit: the navigation and slide-show actions. They decide which
+// page is wanted; the main window (NavigationHost) changes it. The page-change
+// guard (single-page test mode, forbidden contexts) is the interpreter's, from
+// the table's PageChange flag.
+#include "actions/action_families.h"
+#include "actions/navigation_host.h"
+#include "language/action_call.h"
+#include "language/action_registry.h"
+#include "language/interpreter_errors.h"
+
+namespace tavrin {
+
+namespace {
+
+NavigationHost* host(ActionCall& call) { return call.services.navigation; }
+
+// The shared go-to rule: a valid page other than the current one, else
+// nothing and no report.
+void goTo(NavigationHost& nav, int index)
+{
+    if (index != nav.currentPageIndex() && index >= 1 && index <= nav.pageCount() - 1)
+        nav.gotoPage(index);
+}
+
+// GotoPage and GotoPageNum: a page outside 1..count-1 is an interpreter error
+// with the parameter quoted in front.
+void goToReported(ActionCall& call, NavigationHost& nav, int index)
+{
+    if (index < 1 || index >= nav.pageCount()) {
+        call.fail(script_error::NoSuchPage, call.parameter(1));
+        return;
+    }
+    goTo(nav, index);
+}
+
+void gotoPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) goToReported(call, *nav, nav->findPage(call.parameter(1)));
+}
+
+void gotoPageNumAction(ActionCall& call)
+{
+    NavigationHost* nav = host(call);
+    if (!nav) return;
+    bool ok = false;
+    int index = call.parameter(1).trimmed().toInt(&ok);
+    if (!ok) index = 0;
+    goToReported(call, *nav, index);
+}
+
+void gotoFirstPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) goTo(*nav, 1);
+}
+
+void gotoLastPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) goTo(*nav, nav->pageCount() - 1);
+}
+
+void gotoPrevPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) goTo(*nav, nav->currentPageIndex() - 1);
+}
+
+void gotoNextPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) goTo(*nav, nav->currentPageIndex() + 1);
+}
+
+void returnToPageAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) nav->returnToPage();
+}
+
+void startSlideShowAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call))
+        nav->startSlideShow(call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4));
+}
+
+void pauseSlideShowAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) nav->pauseSlideShow();
+}
+
+void stopSlideShowAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) nav->stopSlideShow();
+}
+
+void exitAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) nav->exitPublication(call.parameter(1), call.parameter(2));
+}
+
+}  // namespace
+
+void registerNavigationActions(ActionRegistry& registry)
+{
+    registry.bindHandler("GotoPage", gotoPageAction);
+    registry.bindHandler("GotoPageNum", gotoPageNumAction);
+    registry.bindHandler("GotoFirstPage", gotoFirstPageAction);
+    registry.bindHandler("GotoLastPage", gotoLastPageAction);
+    registry.bindHandler("GotoPrevPage", gotoPrevPageAction);
+    registry.bindHandler("GotoNextPage", gotoNextPageAction);
+    registry.bindHandler("ReturnToPage", returnToPageAction);
+    registry.bindHandler("StartSlideShow", startSlideShowAction);
+    registry.bindHandler("PauseSlideShow", pauseSlideShowAction);
+    registry.bindHandler("StopSlideShow", stopSlideShowAction);
+    registry.bindHandler("Exit", exitAction);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include <QtCore/QFileInfo>
+
+namespace tavrin {
+
+bool isPlayerName(const QString& program)
+{
+    QString base = QFileInfo(program).fileName();
+    if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) base.chop(4);
+    return base.compare(QLatin1String("DIVava5"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QChar> switchLetter(const QString& p)
+{
+    if (p.size() < 2 || (p[0] != u'-' && p[0] != u'/') || !p[1].isLetter()) return std::nullopt;
+    const QChar letter = p[1].toUpper();
+    if (p.size() == 2) return letter;
+    // Only K carries a value; a page name holds no path separator.
+    if (letter == u'K' && !p.mid(2).contains(u'/') && !p.mid(2).contains(u'\\')) return letter;
+    return std::nullopt;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable)
+{
+    CommandLine c;
+    QStringList params = arguments.mid(1);
+    // The runtime's own options (not the publication's).
+    for (int i = 0; i < params.size();) {
+        const QString& p = params[i];
+        if (p == QLatin1String("--screenshot") && i + 1 < params.size()) {
+            c.screenshotFile = params[i + 1];
+            params.remove(i, 2);
+        } else if (p == QLatin1String("--quit-after") && i + 1 < params.size()) {
+            c.quitAfterMs = params[i + 1].toInt();
+            params.remove(i, 2);
+        } else if (p == QLatin1String("--instance-socket") && i + 1 < params.size()) {
+            c.instanceSocket = params[i + 1];
+            params.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    c.player = isPlayerName(arguments.value(0));
+    QStringList publicationParams = params;
+    if (c.player) {
+        if (params.size() >= 2 && params[0].compare(QLatin1String("/R"), Qt::CaseInsensitive) == 0)
+            c.publicationFile = params[1];
+        publicationParams = params.mid(2);
+    } else {
+        c.publicationFile = ownExecutable;
+    }
+    c.commandLineText = publicationParams.join(QLatin1Char('\r'));
+    // Every parameter is looked at; the last occurrence with a value counts.
+    for (const QString& p : params) {
+        const auto letter = switchLetter(p);
+        if (!letter) continue;
+        if (*letter == u'B') c.bypassPrintDialog = true;
+        if (*letter == u'K') {
+            const QString name = p.mid(2).toUpper();
+            if (!name.isEmpty()) c.startPageName = name;
+        }
+    }
+    return c;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,416 @@
+// The main window on the offscreen platform: start-up order, page changes
+// with their scripts and notices, history, the navigation actions, the close
+// sequence, placement and the saved position.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+
+#include "actions/action_families.h"
+#include "actions/registry_store.h"
+#include "language/interpreter.h"
+#include "language/script_kinds.h"
+#include "support/container_fixture.h"
+#include "support/temp_folder.h"
+#include "variables/variable_store.h"
+#include "window/page_list.h"
+#include "window/publication_clock.h"
+#include "window/runtime_dialogs.h"
+#include "window/window_placement.h"
+#include "window/work_form.h"
+
+namespace tavrin {
+namespace {
+
+class FakeDialogs : public RuntimeDialogs {
+public:
+    QStringList messages;
+    int answer = -1;
+    std::optional<QString> passwordAnswer;
+    void message(const QString& title, const QString& text) override { messages.append(title + u':' + text); }
+    int ask(const QString&, const QString& text, const QStringList&, const QString&) override
+    {
+        messages.append(text);
+        return answer;
+    }
+    std::optional<QString> password(const QString&, const QString&) override { return passwordAnswer; }
+};
+
+// Description lines; "¶" in a script line is written as the 0xB6 join.
+QByteArray description(std::initializer_list<const char*> lines)
+{
+    QByteArray out;
+    for (const char* line : lines) {
+        QByteArray l(line);
+        l.replace("\xC2\xB6", "\xB6");
+        out += l + "\r\n";
+    }
+    return out;
+}
+
+QByteArray threePages(std::initializer_list<const char*> extra = {})
+{
+    QByteArray d = description({"Title=Test", "ScreenWidth=200", "ScreenHeight=100", "ShowErrors=No"});
+    d += description(extra);
+    d += description({"MASTERPAGE", "NEWPAGE=First", "NEWPAGE=Second", "NEWPAGE=Third"});
+    return d;
+}
+
+class WorkFormTest : public ::testing::Test {
+protected:
+    WorkFormTest() : interpreter(store)
+    {
+        registerBuiltinActionHandlers(interpreter.registry());
+        store.setShowErrors(false);
+    }
+
+    QString pack(const QByteArray& desc, quint8 singleInstance = 0)
+    {
+        test::FixtureContainer c;
+        c.singleInstance = singleInstance;
+        c.add("RUNTIME.PUB", desc, false, 1);
+        return c.writeTo(temp.file(QStringLiteral("pub%1.exe").arg(++packed)));
+    }
+
+    StartResult start(const QByteArray& desc, StartupOptions options = {})
+    {
+        form = std::make_unique<TWorkForm>(WorkFormServices{&store, &interpreter, &clock, &dialogs, &registry});
+        form->addNoticeListener([this](PageNotice n, int page, const QString&) {
+            static const QHash<int, const char*> names = {{int(PageNotice::Leaving), "leave"},
+                                                          {int(PageNotice::Entering), "entering"},
+                                                          {int(PageNotice::Shown), "shown"},
+                                                          {int(PageNotice::Closing), "closing"}};
+            if (page > 0 && names.contains(int(n)))
+                store.assignVariable(QStringLiteral("Order"),
+                                     var("Order") + QString::fromLatin1(names.value(int(n))) + QString::number(page) + u';');
+        });
+        if (options.publicationFile.isEmpty()) options.publicationFile = pack(desc);
+        options.showSplash = false;
+        const StartResult r = form->createPublication(options);
+        if (r != StartResult::Started) return r;
+        form->showPublication();
+        QElapsedTimer t;
+        t.start();
+        while (!form->firstPaintDone() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return r;
+    }
+
+    void run(const QString& script)
+    {
+        interpreter.runScript(script, 0, event_kind::ObjectClick, 2, QStringLiteral("Button"));
+    }
+    QString var(const char* name) { return store.lookupVariable(QString::fromLatin1(name)); }
+    int page() const { return form->pageList()->pageIndex(); }
+
+    test::TempFolder temp;
+    VariableStore store;
+    Interpreter interpreter;
+    VirtualClock clock;
+    FakeDialogs dialogs;
+    MemoryRegistryStore registry;
+    std::unique_ptr<TWorkForm> form;
+    int packed = 0;
+};
+
+TEST_F(WorkFormTest, StartupScriptRunsAfterTheFirstPageIsDrawnAndBeforeItsEnterScript)
+{
+    QByteArray d = description({"Title=Test", "ShowErrors=No", "STARTUPACTION=SetVar \"[Order]\" \"[Order]startup;\"",
+                                "MASTERPAGE", "NEWPAGE=First", "PGENTERACTION=SetVar \"[Order]\" \"[Order]enter1;\"",
+                                "NEWPAGE=Second"});
+    ASSERT_EQ(start(d), StartResult::Started);
+    EXPECT_TRUE(form->startupActionDone());
+    EXPECT_EQ(var("Order"), QStringLiteral("shown1;startup;enter1;"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(WorkFormTest, StartupScriptRunsOnceEvenWithoutAnEnterScript)
+{
+    ASSERT_EQ(start(threePages({"STARTUPACTION=Math \"[Runs]+1\" \"0\" \"[Runs]\""})), StartResult::Started);
+    run(QStringLiteral("GotoPage \"Second\""));
+    run(QStringLiteral("GotoPage \"First\""));
+    EXPECT_EQ(var("Runs"), QStringLiteral("1"));
+}
+
+TEST_F(WorkFormTest, PageChangeRunsScriptsAndNoticesInOrder)
+{
+    QByteArray d = description({"Title=Test", "ShowErrors=No",
+                                "PAGECHANGEACTION=SetVar \"[Order]\" \"[Order]change([PageChangeName]);\"", "MASTERPAGE",
+                                "NEWPAGE=First", "PGEXITACTION=SetVar \"[Order]\" \"[Order]exit1;\"", "NEWPAGE=Second",
+                                "PGENTERACTION=SetVar \"[Order]\" \"[Order]enter2;\""});
+    ASSERT_EQ(start(d), StartResult::Started);
+    store.assignVariable(QStringLiteral("Order"), QString());
+    run(QStringLiteral("GotoPage \"second\""));
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(var("Order"), QStringLiteral("change(Second);exit1;leave1;entering2;shown2;enter2;"));
+    EXPECT_EQ(var("PageChangeName"), QString());
+}
+
+TEST_F(WorkFormTest, PageChangeScriptCancelsOrRedirects)
+{
+    ASSERT_EQ(start(threePages({"PAGECHANGEACTION=If \"[PageChangeName]\" \"=\" \"Second\"¶SetVar \"[PageChangeName]\" \"\"¶"
+                                "EndIf¶If \"[PageChangeName]\" \"=\" \"Third\"¶SetVar \"[PageChangeName]\" \"Nowhere\"¶EndIf"})),
+              StartResult::Started);
+    run(QStringLiteral("GotoPage \"Second\""));
+    EXPECT_EQ(page(), 1);  // cancelled
+    run(QStringLiteral("GotoPage \"Third\""));
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(var("LastError"), QStringLiteral("This page does not exist."));
+}
+
+TEST_F(WorkFormTest, NavigationActions)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    struct Case {
+        const char* script;
+        int page;
+        const char* error;  // contained in [LastError]; nullptr: empty
+    } cases[] = {
+        {"GotoPrevPage", 1, nullptr},
+        {"GotoNextPage", 2, nullptr},
+        {"GotoLastPage", 3, nullptr},
+        {"GotoNextPage", 3, nullptr},
+        {"GotoFirstPage", 1, nullptr},
+        {"GotoPageNum \"3\"", 3, nullptr},
+        {"GotoPageNum \"0\"", 3, "\"0\"\rThis page does not exist."},
+        {"GotoPageNum \"two\"", 3, "\"two\"\rThis page does not exist."},
+        {"GotoPageNum \"4\"", 3, "\"4\"\rThis page does not exist."},
+        {"GotoPage \"Nowhere\"", 3, "\"Nowhere\"\rThis page does not exist."},
+        {"GotoPage \"THIRD\"", 3, nullptr},
+        {"GotoPage \"second\"", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        store.clearLastErrorText();
+        run(QString::fromUtf8(c.script));
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(page(), c.page);
+        if (c.error) {
+            EXPECT_TRUE(var("LastError").contains(QString::fromUtf8(c.error))) << qPrintable(var("LastError"));
+        } else {
+            EXPECT_EQ(var("LastError"), QString());
+        }
+    }
+}
+
+TEST_F(WorkFormTest, GotoTheCurrentPageDoesNothing)
+{
+    ASSERT_EQ(start(threePages({"PAGECHANGEACTION=Math \"[Changes]+1\" \"0\" \"[Changes]\""})), StartResult::Started);
+    run(QStringLiteral("GotoPage \"First\""));
+    EXPECT_EQ(var("Changes"), QString());
+}
+
+TEST_F(WorkFormTest, ReturnToPageWalksBack)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    run(QStringLiteral("GotoPage \"Second\"\r\nGotoPage \"Third\""));
+    EXPECT_EQ(page(), 3);
+    run(QStringLiteral("ReturnToPage"));
+    EXPECT_EQ(page(), 2);
+    run(QStringLiteral("ReturnToPage"));
+    EXPECT_EQ(page(), 1);
+    // Only the first page's own entry from the start is left; it is consumed.
+    run(QStringLiteral("ReturnToPage"));
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(form->history().isEmpty());
+    run(QStringLiteral("ReturnToPage"));
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(WorkFormTest, HistoryHoldsTheLast25LeftPages)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    for (int i = 0; i < 30; ++i) run(i % 2 ? QStringLiteral("GotoPrevPage") : QStringLiteral("GotoNextPage"));
+    EXPECT_EQ(form->history().entries().size(), 25);
+}
+
+TEST_F(WorkFormTest, PageKeysNavigate)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    auto press = [&](Qt::Key key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->pageList(), &e);
+    };
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(page(), 2);
+    press(Qt::Key_End);
+    EXPECT_EQ(page(), 3);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(page(), 3);
+    press(Qt::Key_Home);
+    EXPECT_EQ(page(), 1);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(WorkFormTest, SlideShowRunsOnTheClock)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    run(QStringLiteral("StartSlideShow \"All\" \"1000\" \"\" \"\""));
+    EXPECT_EQ(page(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(page(), 2);
+    clock.advance(1000);
+    EXPECT_EQ(page(), 3);
+}
+
+TEST_F(WorkFormTest, ShutdownScriptThatSaysFalseKeepsTheWindowOpen)
+{
+    ASSERT_EQ(start(threePages({"SHUTDOWNACTION=SetVar \"[Source]\" \"[ShutdownSource]\"¶SetVar \"[ShutdownStatus]\" \"[Allow]\""})),
+              StartResult::Started);
+    store.assignVariable(QStringLiteral("Allow"), QStringLiteral("FALSE"));
+    run(QStringLiteral("Exit \"\" \"\""));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->closing());
+    EXPECT_EQ(var("Source"), QStringLiteral("Tavrin"));
+    EXPECT_EQ(var("ShutdownStatus"), QString());
+    EXPECT_EQ(var("ShutdownSource"), QString());
+    EXPECT_EQ(form->shutdownSource(), 0);
+
+    store.assignVariable(QStringLiteral("Allow"), QStringLiteral("true"));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(var("Source"), QStringLiteral("Windows"));
+    EXPECT_TRUE(form->closing());
+}
+
+TEST_F(WorkFormTest, CloseRunsTheExitScriptAndBlocksLaterScripts)
+{
+    ASSERT_EQ(start(description({"Title=T", "ShowErrors=No", "MASTERPAGE", "NEWPAGE=First",
+                                 "PGEXITACTION=SetVar \"[Left]\" \"yes\""})),
+              StartResult::Started);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(var("Left"), QStringLiteral("yes"));
+    form->runWindowScript(QStringLiteral("SetVar \"[Late]\" \"1\""), QString(), 0, event_kind::Idle);
+    EXPECT_EQ(var("Late"), QString());
+}
+
+TEST_F(WorkFormTest, ExitWithAQuestionAnsweredNoKeepsThePublication)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    dialogs.answer = -1;  // Esc
+    run(QStringLiteral("Exit \"Leaving\" \"Really?\""));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs.messages, QStringList{"Really?"});
+    dialogs.answer = 0;
+    run(QStringLiteral("Exit \"Leaving\" \"Really?\""));
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WorkFormTest, ExitPasswordMustMatch)
+{
+    ASSERT_EQ(start(threePages({"EXITPASSWORD=secret"})), StartResult::Started);
+    dialogs.passwordAnswer = QStringLiteral("guess");
+    EXPECT_FALSE(form->close());
+    dialogs.passwordAnswer = QStringLiteral("secret");
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(WorkFormTest, SwitchesBAndK)
+{
+    StartupOptions options;
+    options.startPageName = QStringLiteral("THIRD");
+    options.bypassPrintDialog = true;
+    ASSERT_EQ(start(threePages(), options), StartResult::Started);
+    EXPECT_EQ(page(), 3);
+    EXPECT_TRUE(form->settings().bypassPrintDlg);
+}
+
+TEST_F(WorkFormTest, KWithAnUnknownPageStartsAtPageOne)
+{
+    StartupOptions options;
+    options.startPageName = QStringLiteral("NOWHERE");
+    ASSERT_EQ(start(threePages(), options), StartResult::Started);
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(WorkFormTest, CommandLineTextReachesTheSystemVariable)
+{
+    StartupOptions options;
+    options.programPath = QStringLiteral("/opt/tour");
+    options.commandLineText = QStringLiteral("one\rtwo");
+    ASSERT_EQ(start(threePages(), options), StartResult::Started);
+    EXPECT_EQ(form->commandLineText(), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(var("CommandLine"), QStringLiteral("/opt/tour\rone\rtwo"));
+}
+
+TEST_F(WorkFormTest, AFileThatIsNoContainerFails)
+{
+    StartupOptions options;
+    options.publicationFile = temp.write(QStringLiteral("plain.exe"), "not a container");
+    EXPECT_EQ(start(QByteArray(), options), StartResult::Failed);
+    EXPECT_TRUE(form->failureText().startsWith(QStringLiteral("Unable to access resource data.\r\r")));
+    EXPECT_GT(form->failureText().size(), 34);
+}
+
+TEST_F(WorkFormTest, WindowPos8IsTheBottomRightOfTheWorkArea)
+{
+    ASSERT_EQ(start(threePages({"WINDOWPOS=8", "WINDOWPROPS=13"})), StartResult::Started);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    EXPECT_EQ(frame.x() + frame.width(), work.x() + work.width());
+    EXPECT_EQ(frame.y() + frame.height(), work.y() + work.height());
+    // WINDOWPROPS=13: fixed size, no minimize button.
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowTitleHint);
+}
+
+TEST_F(WorkFormTest, SavedPositionOffEveryScreenLandsOnThePrimaryScreen)
+{
+    registry.setValue(RegistryRoot::CurrentUser, {QStringLiteral("Software"), QStringLiteral("TourTest")},
+                      QStringLiteral("Pos"), RegistryValue::string(QStringLiteral("-9000,-9000,300,200,0")));
+    ASSERT_EQ(start(threePages({"WINDOWREGKEY=HKEY_CURRENT_USER\\Software\\TourTest\\Pos", "WINDOWPOS=3"})),
+              StartResult::Started);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.intersects(form->frameGeometry()));
+    EXPECT_EQ(form->frameGeometry().topLeft(), work.topLeft());
+    // The end writes the position back.
+    form->move(work.x() + 7, work.y() + 9);
+    ASSERT_TRUE(form->close());
+    const auto saved = registry.value(RegistryRoot::CurrentUser, {QStringLiteral("Software"), QStringLiteral("TourTest")},
+                                      QStringLiteral("Pos"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->text.startsWith(QStringLiteral("%1,%2,").arg(work.x() + 7).arg(work.y() + 9))) << qPrintable(saved->text);
+}
+
+TEST_F(WorkFormTest, MenuItemsRunTheirScriptsAndWriteTheirVariables)
+{
+    ASSERT_EQ(start(description({"Title=T", "ShowErrors=No", "MENUBEGIN", "MENUNAME=Go", "MENUTEXT=&Go", "MENUBEGIN",
+                                 "MENUNAME=Next", "MENUTEXT=Next page", "MENUACTION=GotoNextPage", "MENUKEY=34",
+                                 "MENUNAME=Sound", "MENUTEXT=Sound [Volume]", "MENUSTATE=15", "MENUVAR=SoundOn", "MENUEND",
+                                 "MENUEND", "MASTERPAGE", "NEWPAGE=A", "NEWPAGE=B"})),
+              StartResult::Started);
+    const auto& items = form->menuItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(var("SoundOn"), QStringLiteral("Checked"));  // automatic check at start
+    ASSERT_TRUE(items[1].qaction);
+    items[1].qaction->trigger();
+    EXPECT_EQ(page(), 2);
+    items[2].qaction->trigger();  // unchecks
+    EXPECT_EQ(var("SoundOn"), QString());
+    store.assignVariable(QStringLiteral("Volume"), QStringLiteral("loud"));
+    EXPECT_EQ(items[2].qaction->text(), QStringLiteral("Sound loud"));
+}
+
+TEST_F(WorkFormTest, PageBackgroundsAndTheMasterPage)
+{
+    ASSERT_EQ(start(description({"Title=T", "ScreenWidth=100", "ScreenHeight=50", "ShowErrors=No", "MASTERPAGE",
+                                 "NEWPAGE=Red", "PAGECOLOR=255", "NEWPAGE=Alone", "PAGECOLOR=65280", "SHOWMASTERPAGE=No",
+                                 "NEWPAGE=Gradient", "PAGESTYLE=1", "PAGEGRADIENT1=0", "PAGEGRADIENT2=16777215",
+                                 "PAGEGRADIENTDIR=0"})),
+              StartResult::Started);
+    auto pixel = [&](int x, int y) { return form->pageList()->grab().toImage().pixelColor(x, y); };
+    EXPECT_EQ(pixel(10, 10), QColor(255, 0, 0));  // the master surface paints the page's colour
+    EXPECT_EQ(form->pageList()->masterSurface()->parentWidget(), form->pageList()->pageAt(1));
+    run(QStringLiteral("GotoPage \"Alone\""));
+    EXPECT_EQ(pixel(10, 10), QColor(0, 255, 0));
+    EXPECT_EQ(form->pageList()->masterSurface()->parentWidget(), form->pageList()->pageAt(0));
+    run(QStringLiteral("GotoPage \"Gradient\""));
+    EXPECT_LT(pixel(1, 25).red(), 20);   // horizontal: dark on the left
+    EXPECT_GT(pixel(98, 25).red(), 230); // light on the right
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,74 @@
+#pragma once
+// The one clock every timer of the publication goes through (idle, update,
+// slide show, and later the object timers), so that a test or the headless
+// driver can run them on virtual time. Timers repeat, as window timers do,
+// until stopped; start() restarts the interval.
+#include <QtCore/QtGlobal>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace tavrin {
+
+class ClockTimer {
+public:
+    virtual ~ClockTimer() = default;
+    virtual void start(int intervalMs) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    virtual int interval() const = 0;
+    // Restarts the interval when the timer runs (the idle timer on input).
+    void restart()
+    {
+        if (isActive()) start(interval());
+    }
+};
+
+class PublicationClock {
+public:
+    virtual ~PublicationClock() = default;
+    // The timer calls `onTimeout` on the main thread at every expiry.
+    virtual std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) = 0;
+    // Milliseconds on this clock (for waits measured against it).
+    virtual qint64 nowMs() const = 0;
+};
+
+// Real time on Qt's event loop.
+class QtClock : public PublicationClock {
+public:
+    QtClock();
+    std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) override;
+    qint64 nowMs() const override;
+
+private:
+    qint64 origin_;
+};
+
+// Virtual time: nothing happens until advance() moves the clock; timers then
+// fire in the order of their due times (equal times in creation order).
+class VirtualClock : public PublicationClock {
+public:
+    VirtualClock();
+    ~VirtualClock() override;
+    std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) override;
+    qint64 nowMs() const override { return now_; }
+    void advance(qint64 ms);
+
+private:
+    class Timer;
+    friend class Timer;
+    struct Slot {
+        Timer* timer = nullptr;
+        qint64 due = 0;
+        bool active = false;
+    };
+    std::map<quint64, Slot> timers_;  // by creation number
+    std::shared_ptr<bool> alive_;
+    quint64 next_ = 1;
+    qint64 now_ = 0;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,1305 @@
+#include "window/work_form.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QBitmap>
+#include <QtGui/QClipboard>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QSystemTrayIcon>
+#include <QtWidgets/QTextEdit>
+
+#include "actions/embedded_files.h"
+#include "actions/file_action_services.h"
+#include "actions/registry_store.h"
+#include "imaging/image_paint.h"
+#include "language/action_request.h"
+#include "language/interpreter.h"
+#include "language/script_kinds.h"
+#include "startup/image_cache.h"
+#include "startup/publication_loader.h"
+#include "variables/publication_files.h"
+#include "variables/substitution.h"
+#include "variables/variable_store.h"
+#include "window/instance_channel.h"
+#include "window/page_list.h"
+#include "window/publication_clock.h"
+#include "window/qt_event_pump.h"
+#include "window/runtime_dialogs.h"
+#include "window/shortcut_keys.h"
+#include "window/splash_screen.h"
+#include "window/window_placement.h"
+
+namespace tavrin {
+
+namespace {
+
+QtEventPump& qtPump()
+{
+    static QtEventPump pump;
+    return pump;
+}
+
+// Lets pending events run for `ms` milliseconds of real time.
+void waitRunningEvents(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (t.elapsed() < ms) QThread::msleep(5);
+    } while (t.elapsed() < ms);
+}
+
+const char* shutdownSourceText(int source)
+{
+    static const char* const kTexts[] = {"Windows", "Tavrin", "CloseButton"};
+    return kTexts[source >= 0 && source <= 2 ? source : 0];
+}
+
+QString shortTitle(const QString& title) { return title.section(QLatin1Char('|'), 0, 0); }
+
+}  // namespace
+
+TWorkForm::TWorkForm(const WorkFormServices& services)
+    : services_(services),
+      variables_(*services.variables),
+      interpreter_(*services.interpreter),
+      clock_(*services.clock),
+      dialogs_(*services.dialogs),
+      library_(std::make_unique<ContainerLibrary>(this)),
+      images_(std::make_unique<ImageCache>(library_.get()))
+{
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setAlignment(Qt::AlignCenter);
+    pageList_ = new TTVPageList(nullptr, images_.get());
+    scroll_->setWidget(pageList_);
+    setCentralWidget(scroll_);
+    pageList_->installEventFilter(this);
+
+    pageList_->onPageChange = [this](int from, int to) {
+        if (creating_) return true;
+        // The old page's objects are told first, then the master page moves,
+        // then the new page's objects are told.
+        notify(PageNotice::Leaving, from);
+        pageList_->arrangeMaster(to);
+        notify(PageNotice::Entering, to);
+        return true;
+    };
+
+    slideShow_ = std::make_unique<SlideShow>(static_cast<SlideShowHost&>(*this), clock_);
+    idleTimer_ = clock_.createTimer([this] { idleTick(); });
+    updateTimer_ = clock_.createTimer([this] { updateTick(); });
+
+    interpreter_.setHost(this);
+    interpreter_.setEventPump(&qtPump());
+    interpreter_.services().navigation = this;
+    interpreter_.services().library = library_.get();
+    variables_.system().setHost(this);
+    variables_.setChangeListener(this);
+    qApp->installEventFilter(this);
+}
+
+TWorkForm::~TWorkForm()
+{
+    qApp->removeEventFilter(this);
+    freePublication(true);
+    interpreter_.setHost(nullptr);
+    interpreter_.setEventPump(nullptr);
+    interpreter_.services().navigation = nullptr;
+    interpreter_.services().library = nullptr;
+    interpreter_.services().fileActions = nullptr;
+    interpreter_.services().files = nullptr;
+    variables_.system().setHost(nullptr);
+    variables_.setChangeListener(nullptr);
+    variables_.setPublicationFiles(nullptr);
+}
+
+// --- creating the publication ---------------------------------------------
+
+void TWorkForm::resetSettings()
+{
+    settings_ = description::PublicationSettings();
+    objects_.clear();
+    menuItems_.clear();
+    menuBarItems_ = -1;
+    subroutineLabels_.clear();
+    menuCaptionsUseVariables_ = false;
+}
+
+StartResult TWorkForm::createPublication(const StartupOptions& options)
+{
+    options_ = options;
+    failureText_.clear();
+    handedOver_ = false;
+    eventsSuspended_ = true;
+    creating_ = true;
+    resetSettings();
+    startupActionDone_ = false;
+    firstPaintDone_ = false;
+    firstShown_ = false;
+    closing_ = closed_ = false;
+    shutdownSource_ = 0;
+    commandLineText_ = options.commandLineText;
+    tempFolder_ = QDir::tempPath() + QLatin1Char('/');
+    if (pageList_->pageCount() == 0) pageList_->addPage(QString(), 0);
+    interpreter_.raiseGeneration();
+
+    int code = library_->open(options.publicationFile, OpenOptions{switching_});
+    if (handedOver_) {
+        library_->close(false);
+        return StartResult::HandedOver;
+    }
+    if (code == lib_code::Ok) {
+        const LibraryHeader& header = library_->header();
+        if (!header.splashImage.isEmpty() && options.showSplash) {
+            const MemoryResult m = library_->loadMemberToMemory(header.splashImage);
+            splash_ = std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
+                                                     settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), this);
+        }
+        LoadContext context;
+        context.runMode = header.runMode;
+        context.testRun = header.testRun;
+        PublicationLoader loader(*this, this, context);
+        const LoadResult result = loader.load(*library_);
+        if (!result.ok) code = lib_code::ReadError;
+        else settings_ = loader.settings();
+    }
+    if (code != lib_code::Ok) {
+        if (switching_) hide();
+        if (splash_) splash_->finish();
+        splash_.reset();
+        failureText_ = QStringLiteral("Unable to access resource data.\r\r") + libraryCodeText(code);
+        return StartResult::Failed;
+    }
+
+    // The engine's view of this publication.
+    const LibraryHeader& header = library_->header();
+    publicationFiles_ = std::make_unique<ContainerFiles>(*library_);
+    variables_.setPublicationFiles(publicationFiles_.get());
+    variables_.setCodePage(&library_->codePage());
+    variables_.setShowErrors(settings_.showErrors);
+    interpreter_.services().files = publicationFiles_.get();
+    embeddedFiles_ = std::make_unique<LibraryEmbeddedFiles>(*library_);
+    fileServices_ = std::make_unique<FileActionServices>();
+    fileServices_->resolver = &library_->resolver();
+    fileServices_->busy = this;
+    fileServices_->embedded = embeddedFiles_.get();
+    fileServices_->registry = services_.registry;
+    interpreter_.services().fileActions = services_.registry ? fileServices_.get() : nullptr;
+    PublicationFacts facts;
+    facts.author = settings_.author;
+    facts.colors = settings_.screenColors;
+    facts.version = settings_.pubVersion;
+    facts.filePath = options.publicationFile;
+    facts.commandLine = options.programPath + (commandLineText_.isEmpty() ? QString() : QLatin1Char('\r') + commandLineText_);
+    facts.tempDir = tempFolder_;
+    facts.runMode = header.runMode;
+    facts.testRun = header.testRun;
+    facts.screenColors = 16777216;
+    variables_.system().setPublicationFacts(facts);
+
+    library_->setExtraction(settings_.extractOp,
+                            settings_.extractDir.isEmpty() ? QString() : library_->resolver().resolve(settings_.extractDir));
+    loadCursors();
+    installFonts();
+    images_->setCacheSize(settings_.cacheSize);
+    for (const QString& line : settings_.subroutineAction.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const QString t = line.trimmed();
+        if (!t.startsWith(QLatin1Char(':'))) continue;
+        QString label = t.mid(1);
+        const qsizetype cut = label.indexOf(QRegularExpression(QStringLiteral("[ \"]")));
+        if (cut >= 0) label.truncate(cut);
+        subroutineLabels_.append(label);
+    }
+    if (settings_.minPubWidth > 0 || settings_.minPubHeight > 0)
+        scroll_->setMinimumSize(qMax(0, settings_.minPubWidth), qMax(0, settings_.minPubHeight));
+
+    if (!settings_.startPassword.isEmpty()) {
+        const auto answer = dialogs_.password(publicationText("L_PWORDTITLE", QStringLiteral("Password")),
+                                              publicationText("L_PWORDMSG", QStringLiteral("Please enter the password:")));
+        if (!answer || *answer != settings_.startPassword) {
+            if (splash_) splash_->finish();
+            splash_.reset();
+            return StartResult::Refused;
+        }
+    }
+    showAtStart_ = true;
+    if (header.runMode == RunTray) {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            tray_ = new QSystemTrayIcon(this);
+            QIcon icon = windowIcon();
+            if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+            tray_->setIcon(icon);
+            tray_->setToolTip(shortTitle(settings_.title).left(63));
+            if (trayMenu_) tray_->setContextMenu(trayMenu_);
+            connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    showNormal();
+                    raise();
+                    activateWindow();
+                }
+            });
+            tray_->show();
+        }
+        showAtStart_ = !settings_.startupAction.isEmpty();
+    }
+    if (splash_) splash_->finish();
+    splash_.reset();
+    creating_ = false;
+
+    if (options.bypassPrintDialog) settings_.bypassPrintDlg = true;
+    int first = -1;
+    if (options.startPageName) first = pageList_->findPage(*options.startPageName);
+    else first = header.startPage;
+    if (first < 1 || first >= pageList_->pageCount()) first = 1;
+    if (pageList_->pageCount() < 2) pageList_->addPage(QStringLiteral("1"), 1);  // a description without pages
+    pageList_->setPageIndex(first);
+    pageList_->arrangeMaster(first);
+    startStartupFiles();
+    for (int i = 1; i < pageList_->pageCount(); ++i) notify(PageNotice::Loaded, i);
+    notify(PageNotice::Loaded, 0);
+    for (const MenuItemRecord& item : menuItems_)
+        if ((item.state & 8) && (item.state & 4) && !item.varName.isEmpty())
+            variables_.assignVariable(item.varName, QStringLiteral("Checked"));
+    firstPaintPending_ = true;
+    return StartResult::Started;
+}
+
+void TWorkForm::loadCursors()
+{
+    auto load = [this](const QString& name, Qt::CursorShape fallback) {
+        if (name.isEmpty()) return QCursor(fallback);
+        const ObtainResult r = library_->obtainFile(name);
+        QPixmap pixmap;
+        if (r.code != obtain_code::NotFound) pixmap.load(r.path);
+        if (r.code == obtain_code::Extracted) library_->deleteExtractedMember(name);
+        return pixmap.isNull() ? QCursor(fallback) : QCursor(pixmap);
+    };
+    appCursor_ = load(settings_.appCursor, Qt::ArrowCursor);
+    busyCursor_ = load(settings_.busyCursor, Qt::WaitCursor);
+    pageList_->setCursor(appCursor_);
+}
+
+void TWorkForm::installFonts()
+{
+    QStringList names;
+    for (const LibRec& m : library_->members())
+        if (m.kind == KindFont) names.append(m.name);
+    for (const QString& name : names) {
+        const ExtractResult r = library_->extractMember(name, true);
+        if (r.code != extract_code::Written && r.code != extract_code::Exists) continue;
+        const int id = QFontDatabase::addApplicationFont(r.path);
+        if (id >= 0) fontIds_.insert(r.path, id);
+        if (const LibRec* member = library_->findMember(name)) library_->renameMember(member, r.path);
+    }
+}
+
+void TWorkForm::removeFont(const QString& path)
+{
+    if (fontIds_.contains(path)) QFontDatabase::removeApplicationFont(fontIds_.take(path));
+}
+
+void TWorkForm::startStartupFiles()
+{
+    QStringList names;
+    for (const LibRec& m : library_->members())
+        if (m.kind == KindStartupFile && m.storedSize > 0) names.append(m.name);
+    for (const QString& name : names) library_->extractMember(name, false);
+    // Plug-in libraries (kinds 10 and 16) start with the plug-in interface.
+}
+
+void TWorkForm::loadApplicationIcon(const QString& iconFile)
+{
+    const QIcon icon(iconFile);
+    if (!icon.isNull()) setWindowIcon(icon);
+}
+
+void TWorkForm::applySingleInstance(const LibraryHeader& header)
+{
+    if (!options_.singleInstance || header.singleInstance != 1) return;
+    const QString path =
+        options_.instanceSocket.isEmpty() ? InstanceChannel::socketPathFor(options_.publicationFile) : options_.instanceSocket;
+    if (InstanceChannel::handOver(path, commandLineText_)) {
+        handedOver_ = true;
+        return;
+    }
+    instance_ = std::make_unique<InstanceChannel>();
+    if (instance_->listen(path))
+        QObject::connect(instance_.get(), &InstanceChannel::commandLineReceived, this,
+                         [this](const QString& text) { commandLineHandedOver(text); });
+}
+
+void TWorkForm::commandLineHandedOver(const QString& text)
+{
+    commandLineText_ = text;
+    PublicationFacts facts = variables_.system().publicationFacts();
+    facts.commandLine = options_.programPath + (text.isEmpty() ? QString() : QLatin1Char('\r') + text);
+    variables_.system().setPublicationFacts(facts);
+    // Queued: it runs when the event loop reaches it, as a subroutine.
+    if (hasSubroutineLabel(QStringLiteral("CommandLine_OnChange")))
+        queueScript(this, QStringLiteral("CommandLine_OnChange"), event_kind::Subroutine, 0);
+}
+
+bool TWorkForm::hasSubroutineLabel(const QString& label) const
+{
+    return subroutineLabels_.contains(label, Qt::CaseInsensitive);
+}
+
+void TWorkForm::progress(int percent)
+{
+    if (splash_) splash_->setProgress(percent);
+}
+
+// --- the description -------------------------------------------------------
+
+void TWorkForm::beginLoad() { pageList_->setLoading(true); }
+
+void TWorkForm::endLoad(bool ok, const description::PublicationSettings& settings)
+{
+    pageList_->setLoading(false);
+    if (!ok) return;
+    settings_ = settings;
+    pubTitle_ = shortTitle(settings_.title);
+    appTitle_ = settings_.title;
+    setWindowTitle(pubTitle_);
+    applyGeometry();
+}
+
+void TWorkForm::headerKey(const description::KeyRow&, const description::RecordValue&,
+                          const description::PublicationSettings&)
+{
+}
+
+int TWorkForm::pageCount() const { return pageList_->pageCount(); }
+
+bool TWorkForm::pageNameUsed(const QString& name) const { return pageList_->findPage(name) >= 0; }
+
+void TWorkForm::addPage(int index, const QString& name)
+{
+    if (index == 0 && pageList_->pageCount() > 0) return;  // the master page exists
+    pageList_->addPage(name, index);
+}
+
+void TWorkForm::selectPage(int index) { loadPage_ = index; }
+
+void TWorkForm::pageKey(int page, const description::KeyRow& row, const description::RecordValue& value)
+{
+    if (TTVPage* p = pageList_->pageAt(page))
+        p->surface()->setPageProperty(row.property, value.text, value.integer, value.boolean);
+}
+
+int TWorkForm::createObject(int page, int parent, int type)
+{
+    ObjectRecord r;
+    r.page = page;
+    r.parent = parent;
+    r.type = type;
+    objects_.push_back(r);
+    const int handle = int(objects_.size()) - 1;
+    if (parent >= 0 && parent < handle) objects_[size_t(parent)].members.append(handle);
+    return handle;
+}
+
+void TWorkForm::objectKey(int object, const description::KeyRow& row, const description::RecordValue& value)
+{
+    if (object < 0 || object >= int(objects_.size())) return;
+    ObjectRecord& r = objects_[size_t(object)];
+    const char* property = row.propertyFor(r.type);
+    if (!property) return;
+    QVariant v;
+    switch (row.type) {
+    case description::ValueType::Integer: v = value.integer; break;
+    case description::ValueType::Boolean: v = value.boolean; break;
+    default: v = value.text; break;
+    }
+    r.properties.insert(QString::fromLatin1(property), v);
+    if (qstrcmp(property, "Name") == 0) r.name = value.text;
+}
+
+int TWorkForm::beginMenu(int tag)
+{
+    // A second menu bar replaces the first.
+    if (tag == 23)
+        for (MenuItemRecord& item : menuItems_)
+            if (item.menu == 23) item.menu = -1;
+    return tag;
+}
+
+int TWorkForm::addMenuItem(int menu, int parentItem, const QString& name)
+{
+    MenuItemRecord item;
+    item.menu = menu;
+    item.parent = parentItem;
+    item.name = item.caption = name;
+    menuItems_.push_back(item);
+    const int handle = int(menuItems_.size()) - 1;
+    if (parentItem >= 0 && parentItem < handle) menuItems_[size_t(parentItem)].children.append(handle);
+    return handle;
+}
+
+void TWorkForm::menuKey(int item, const description::KeyRow& row, const description::RecordValue& value)
+{
+    if (item < 0 || item >= int(menuItems_.size()) || !row.property) return;
+    MenuItemRecord& r = menuItems_[size_t(item)];
+    const QByteArray p(row.property);
+    if (p == "Caption") {
+        r.caption = value.text;
+        if (containsReference(value.text)) {
+            r.rawCaption = value.text;
+            menuCaptionsUseVariables_ = true;
+        }
+    } else if (p == "Action") {
+        r.action = value.text;
+    } else if (p == "State") {
+        r.state = value.integer;
+    } else if (p == "ShortCut") {
+        r.shortcut = value.integer;
+    } else if (p == "VarName") {
+        r.varName = value.text;
+    }
+}
+
+void TWorkForm::endMenu(int menu) { buildMenus(menu); }
+
+void TWorkForm::buildMenus(int menu)
+{
+    QList<int> top;
+    for (int i = 0; i < int(menuItems_.size()); ++i)
+        if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0) top.append(i);
+    if (menu == 23) {
+        menuBar()->clear();
+        for (int i : top) {
+            MenuItemRecord& item = menuItems_[size_t(i)];
+            const QString text =
+                item.rawCaption.isEmpty() ? item.caption : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
+            if (!item.children.isEmpty()) {
+                QMenu* sub = menuBar()->addMenu(text);
+                item.qaction = sub->menuAction();
+                buildMenu(sub, item.children);
+            } else {
+                QAction* a = menuBar()->addAction(text);
+                item.qaction = a;
+                connect(a, &QAction::triggered, this, [this, i] { menuChosen(i); });
+            }
+            item.qaction->setVisible(item.state & 1);
+            item.qaction->setEnabled(item.state & 2);
+        }
+        menuBar()->setVisible(!top.isEmpty());
+    } else if (menu == 24) {
+        delete trayMenu_;
+        trayMenu_ = new QMenu(this);
+        buildMenu(trayMenu_, top);
+        if (tray_) tray_->setContextMenu(trayMenu_);
+    }
+}
+
+QMenu* TWorkForm::buildMenu(QMenu* target, const QList<int>& items)
+{
+    for (int i : items) {
+        MenuItemRecord& item = menuItems_[size_t(i)];
+        if (item.caption == QLatin1String("-")) {
+            item.qaction = target->addSeparator();
+            continue;
+        }
+        const QString text =
+            item.rawCaption.isEmpty() ? item.caption : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
+        QAction* a = nullptr;
+        if (!item.children.isEmpty()) {
+            QMenu* sub = target->addMenu(text);
+            a = sub->menuAction();
+            buildMenu(sub, item.children);
+        } else {
+            a = target->addAction(text);
+            connect(a, &QAction::triggered, this, [this, i] { menuChosen(i); });
+        }
+        item.qaction = a;
+        a->setVisible(item.state & 1);
+        a->setEnabled(item.state & 2);
+        if (item.state & 8) {
+            a->setCheckable(true);
+            a->setChecked(item.state & 4);
+        }
+        if (item.shortcut) a->setShortcut(shortcutFromCode(item.shortcut));
+    }
+    return target;
+}
+
+void TWorkForm::menuChosen(int index)
+{
+    if (closing_ || index < 0 || index >= int(menuItems_.size())) return;
+    const MenuItemRecord item = menuItems_[size_t(index)];
+    if (!item.varName.isEmpty())
+        variables_.assignVariable(item.varName,
+                                  item.qaction && item.qaction->isChecked() ? QStringLiteral("Checked") : QString());
+    runWindowScript(item.action, item.name, 0, event_kind::ObjectClick);
+}
+
+void TWorkForm::refreshMenuCaptions(const QString& name)
+{
+    if (!menuCaptionsUseVariables_) return;
+    for (MenuItemRecord& item : menuItems_)
+        if (!item.rawCaption.isEmpty() && item.qaction && item.rawCaption.contains(name, Qt::CaseInsensitive))
+            item.qaction->setText(substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value));
+}
+
+// --- geometry ----------------------------------------------------------------
+
+QRect TWorkForm::pageArea() const { return QRect(pageList_->mapTo(scroll_, QPoint(0, 0)), pageList_->size()); }
+
+void TWorkForm::applyGeometry()
+{
+    const int style = settings_.windowStyle;
+    const WindowFrame frame = windowFrame(style, settings_.windowProps);
+    Qt::WindowFlags flags = tavrin::windowFlags(frame);
+    if (settings_.windowOrder == 1) flags |= Qt::WindowStaysOnTopHint;
+    if (settings_.windowOrder == 2) flags |= Qt::WindowStaysOnBottomHint;
+    windowOrder_ = settings_.windowOrder;
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible) show();
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    int w = qMax(1, settings_.screenWidth);
+    int h = qMax(1, settings_.screenHeight);
+    if (style == 2 && !settings_.shapeFile.isEmpty()) {
+        const CachedImage shape = images_->getImage(settings_.shapeFile, false, quint32(settings_.shapeTransColor));
+        if (!shape.isNull()) {
+            w = shape.image().width();
+            h = shape.image().height();
+        }
+    }
+    const int menuHeight = menuBar()->isVisible() || menuBarItems_ >= 0 ? menuBar()->sizeHint().height() : 0;
+    const bool fillClient = settings_.screenAutoSize && (style == 0 || isFullScreenStyle(style));
+    scroll_->setWidgetResizable(fillClient);
+    if (!fillClient) pageList_->setFixedSize(w, h);
+    else {
+        pageList_->setMinimumSize(0, 0);
+        pageList_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    const bool scrolls = style == 0 || (isFullScreenStyle(style) && !fillClient);
+    scroll_->setHorizontalScrollBarPolicy(scrolls && !fillClient ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(scrolls && !fillClient ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+
+    if (isFullScreenStyle(style)) {
+        QPalette pal = scroll_->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgb(colourFromBgr(quint32(settings_.bkndColor))));
+        scroll_->setPalette(pal);
+        scroll_->setAutoFillBackground(true);
+        setGeometry(style == 1 && screen ? screen->geometry() : work);
+        return;
+    }
+    QSize client(w, h + menuHeight);
+    client = client.boundedTo(work.size());
+    if (!frame.sizable) setFixedSize(client);
+    else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(client);
+    }
+    const bool fromFullScreen = switching_ && false;
+    if (!fromFullScreen) move(startPosition(settings_.windowPos, work, frameGeometry().size()));
+    restorePosition();
+}
+
+void TWorkForm::restorePosition()
+{
+    positionRestored_ = false;
+    if (settings_.windowRegKey.isEmpty() || !services_.registry) return;
+    const auto place = splitRegistryPlace(settings_.windowRegKey);
+    if (!place) return;
+    const RegistryReadResult r = registryRead(*services_.registry, place->root, place->keyAndName, library_->codePage());
+    if (!r.ok) return;  // registry failures are ignored
+    const auto saved = parseSavedPosition(r.value);
+    if (!saved) return;
+    QList<QRect> screens;
+    for (QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect desktop = primary ? primary->virtualGeometry() : QRect(0, 0, 800, 600);
+    const QRect work = primary ? primary->availableGeometry() : desktop;
+    const bool sizable = windowFrame(settings_.windowStyle, settings_.windowProps).sizable;
+    const QRect g = restoredGeometry(*saved, QRect(pos(), size()), sizable, desktop, screens, work, settings_.windowPos);
+    move(g.topLeft());
+    if (sizable) resize(g.size());
+    positionRestored_ = true;
+    restoreMaximized_ = saved->maximized;
+}
+
+void TWorkForm::savePosition()
+{
+    if (settings_.windowRegKey.isEmpty() || !services_.registry) return;
+    const auto place = splitRegistryPlace(settings_.windowRegKey);
+    if (!place) return;
+    const QRect normal = isMaximized() ? normalGeometry() : QRect(pos(), size());
+    registryWrite(*services_.registry, place->root, place->keyAndName, formatSavedPosition(normal, isMaximized()),
+                  library_->codePage());
+}
+
+void TWorkForm::applyShape()
+{
+    if (settings_.windowStyle != 2 || settings_.shapeFile.isEmpty()) return;
+    const CachedImage shape = images_->getImage(settings_.shapeFile, false, quint32(settings_.shapeTransColor));
+    if (shape.isNull()) return;
+    const QImage& img = shape.image();
+    QRegion region;
+    if (shape.hasAlpha())
+        region = QRegion(QBitmap::fromImage(img.createAlphaMask()));
+    else if (shape.hasRegion)
+        region = shape.region;
+    else
+        region = opaqueRegion(img, quint32(settings_.shapeTransColor) == kOwnTransparentColour
+                                       ? ownTransparentColour(img)
+                                       : colourFromBgr(quint32(settings_.shapeTransColor)));
+    // The rectangle from (0, 0) to (width - 1, height - 1), as the window
+    // region was always cut.
+    setMask(region.intersected(QRect(0, 0, width() - 1, height() - 1)));
+}
+
+// --- showing and the first paint ----------------------------------------------
+
+void TWorkForm::showPublication()
+{
+    if (!showAtStart_) {
+        completeStartWithoutPaint();
+        return;
+    }
+    if (restoreMaximized_) showMaximized();
+    else show();
+    // A platform that never exposes the window still completes the start.
+    QTimer::singleShot(1000, this, [this] {
+        if (firstPaintPending_) firstPaint();
+    });
+}
+
+void TWorkForm::completeStartWithoutPaint()
+{
+    if (firstPaintPending_) firstPaint();
+}
+
+void TWorkForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstShown_ && firstPaintPending_) firstShow();
+}
+
+void TWorkForm::firstShow()
+{
+    firstShown_ = true;
+    pageList_->hide();
+    // The frame is known only now: the start position is measured again
+    // with it, unless a saved position was restored.
+    const bool placed = settings_.windowStyle == 0 || settings_.windowStyle == 2;
+    if (placed && !positionRestored_ && !isMaximized()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) move(startPosition(settings_.windowPos, screen->availableGeometry(), frameGeometry().size()));
+    }
+    firstShowPosition_ = pos();
+    applyShape();
+    if (splash_) splash_->finish();
+    splash_.reset();
+}
+
+void TWorkForm::firstPaint()
+{
+    if (!firstPaintPending_) return;
+    firstPaintPending_ = false;
+    if (!switching_) waitRunningEvents(150);
+    pageList_->show();
+    eventsSuspended_ = false;
+    if (settings_.useUpdateTimer) {
+        lastTick_ = QTime::currentTime();
+        updateTimer_->start(1000);
+    }
+    if (settings_.autoReturn && !settings_.returnAction.isEmpty()) idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
+    firstPaintDone_ = true;
+    showPage(pageList_->pageIndex());
+    if (tray_ && isVisible() && !isMinimized() && interpreter_.activeRunCount() == 0 &&
+        variables_.lookupVariable(QStringLiteral("StartInSystemTray")).compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
+        hide();
+}
+
+// --- pages -----------------------------------------------------------------------
+
+int TWorkForm::currentPageIndex() const { return pageList_->pageIndex(); }
+
+std::optional<int> TWorkForm::currentPageIndex()
+{
+    if (pageList_->pageCount() == 0) return std::nullopt;
+    return pageList_->nextPageIndex();
+}
+
+int TWorkForm::findPage(const QString& name) const { return pageList_->findPage(name); }
+
+QStringList TWorkForm::pageNames() const { return pageList_->pageNames(); }
+
+void TWorkForm::runWindowScript(const QString& script, const QString& sourceName, quint8 runFlags, quint8 eventKind)
+{
+    if (closing_ || script.isEmpty()) return;
+    const quint8 type = eventKind == event_kind::PageEnter || eventKind == event_kind::PageExit ? object_type::Page
+                                                                                                  : object_type::Publication;
+    interpreter_.guarded([&] { interpreter_.runScript(script, runFlags, eventKind, type, sourceName); });
+}
+
+void TWorkForm::gotoPage(int index, bool runScripts)
+{
+    if (runScripts) {
+        if (!settings_.pageChangeAction.isEmpty() && !closing_) {
+            const QString name = QStringLiteral("PageChangeName");
+            TTVPage* target = pageList_->pageAt(index);
+            variables_.assignVariable(name, target ? target->name() : QString());
+            runWindowScript(settings_.pageChangeAction, QString(), run_flag::NoPageChange, event_kind::PageChange);
+            const QString wanted = variables_.lookupVariable(name);
+            variables_.assignVariable(name, QString());
+            if (wanted.isEmpty()) return;
+            index = pageList_->findPage(wanted);
+            if (index < 0) {
+                variables_.setLastErrorText(QStringLiteral("This page does not exist."));
+                return;
+            }
+        }
+        if (index < 1 || index >= pageList_->pageCount()) return;
+        if (TTVPage* current = pageList_->pageAt(pageList_->pageIndex()))
+            runWindowScript(current->surface()->exitAction, current->name(), run_flag::NoPageChange, event_kind::PageExit);
+    }
+    showPage(index);
+}
+
+void TWorkForm::showPage(int index)
+{
+    if (index < 1 || index >= pageList_->pageCount()) return;
+    {
+        BusyScope busy(this);
+        const int previous = pageList_->pageIndex();
+        history_.recordLeft(previous);
+        try {
+            pageList_->setPageIndex(index);
+            pageList_->arrangeMaster(pageList_->pageIndex());
+            if (isVisible() && firstPaintDone_) pageList_->repaint();
+            notify(PageNotice::Shown, pageList_->pageIndex());
+        } catch (const std::exception&) {
+            // The start-up and enter scripts still run.
+        }
+    }
+    if (!startupActionDone_) {
+        startupActionDone_ = true;
+        runWindowScript(settings_.startupAction, QString(), 0, event_kind::Startup);
+    }
+    if (index == pageList_->pageIndex()) {
+        TTVPage* page = pageList_->pageAt(index);
+        if (page) runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
+    }
+    restartIdleTimer();
+}
+
+void TWorkForm::notify(PageNotice notice, int page, const QString& variable)
+{
+    for (const NoticeListener& l : noticeListeners_) l(notice, page, variable);
+    // The master page's objects hear what the page showing it hears.
+    if (page > 0 && notice != PageNotice::Loaded) {
+        TTVPage* p = pageList_->pageAt(page);
+        if (p && p->surface()->showMasterPage)
+            for (const NoticeListener& l : noticeListeners_) l(notice, 0, variable);
+    }
+}
+
+void TWorkForm::notifyCurrent(PageNotice notice, const QString& variable) { notify(notice, pageList_->pageIndex(), variable); }
+
+void TWorkForm::notifyVariable(const QString& name)
+{
+    if (!noticeListeners_.empty()) notifyCurrent(PageNotice::VariableChanged, name);
+    refreshMenuCaptions(name);
+}
+
+void TWorkForm::variableChanged(const QString& name, const QString&) { notifyVariable(name); }
+
+void TWorkForm::returnToPage()
+{
+    if (history_.isEmpty()) return;
+    history_.setRecording(false);
+    try {
+        const int target = history_.last();
+        if (target != pageList_->pageIndex() && target >= 1 && target < pageList_->pageCount()) gotoPage(target, true);
+    } catch (...) {
+        history_.setRecording(true);
+        throw;
+    }
+    if (history_.last() == pageList_->pageIndex()) history_.removeLast();
+    history_.setRecording(true);
+}
+
+void TWorkForm::startSlideShow(const QString& pages, const QString& interval, const QString& loop,
+                               const QString& endSubroutine)
+{
+    slideShow_->start(pages, interval, loop, endSubroutine);
+}
+
+void TWorkForm::pauseSlideShow() { slideShow_->pause(); }
+void TWorkForm::stopSlideShow() { slideShow_->stop(); }
+
+void TWorkForm::setLastError(const QString& text) { variables_.setLastErrorText(text); }
+
+bool TWorkForm::callSubroutine(const QString& label)
+{
+    SubroutineResult result = SubroutineResult::Ran;
+    interpreter_.guarded([&] { result = interpreter_.runSubroutine(label, 0); });
+    return result != SubroutineResult::NoSuchLabel;
+}
+
+QString TWorkForm::publicationText(const char* key, const QString& fallback) const
+{
+    const QString text = settings_.texts.value(QString::fromLatin1(key));
+    return text.isEmpty() ? fallback : text;
+}
+
+void TWorkForm::exitPublication(const QString& title, const QString& question)
+{
+    if (!title.isEmpty() || !question.isEmpty()) {
+        const int answer = dialogs_.ask(title, question,
+                                        {publicationText("L_YES", QStringLiteral("Yes")), publicationText("L_NO", QStringLiteral("No"))},
+                                        settings_.exitBoxImage);
+        if (answer != 0) return;
+    }
+    shutdownSource_ = 1;
+    close();
+}
+
+// --- timers --------------------------------------------------------------------
+
+void TWorkForm::restartIdleTimer() { idleTimer_->restart(); }
+
+void TWorkForm::idleTick()
+{
+    idleTimer_->stop();
+    if (!closing_ && isEnabled()) runWindowScript(settings_.returnAction, QString(), 0, event_kind::Idle);
+    if (!closing_ && settings_.autoReturn && !settings_.returnAction.isEmpty())
+        idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
+}
+
+void TWorkForm::updateTick()
+{
+    static const char* const kTime[] = {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"};
+    static const char* const kDate[] = {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"};
+    const QTime now = QTime::currentTime();
+    for (const char* name : kTime) notifyVariable(QString::fromLatin1(name));
+    // Midnight passed since the last tick.
+    if (now < lastTick_)
+        for (const char* name : kDate) notifyVariable(QString::fromLatin1(name));
+    lastTick_ = now;
+}
+
+// --- keyboard, mouse and window events -------------------------------------------
+
+bool TWorkForm::keyPressed(QKeyEvent* e)
+{
+    const int key = e->key();
+    // NOCTRLALTDEL= never changes system settings here: Alt+Tab is only
+    // swallowed while it reaches our own window.
+    if (settings_.noCtrlAltDel && key == Qt::Key_Tab && (e->modifiers() & Qt::AltModifier)) return true;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) return false;
+    if (key == Qt::Key_Escape) {
+        if (settings_.allowEsc || library_->header().runMode == RunScreenSaver) close();
+        return true;
+    }
+    if (!settings_.allowPageUpDn) return false;
+    const int current = pageList_->pageIndex();
+    const int last = pageList_->pageCount() - 1;
+    QWidget* focus = QApplication::focusWidget();
+    const bool inEdit = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+    int target = -1;
+    switch (key) {
+    case Qt::Key_PageUp: target = current - 1; break;
+    case Qt::Key_PageDown: target = current + 1; break;
+    case Qt::Key_Home: target = inEdit ? -1 : 1; break;
+    case Qt::Key_End: target = inEdit ? -1 : last; break;
+    default: return false;
+    }
+    if (target >= 1 && target <= last && target != current) gotoPage(target, true);
+    return target != -1 || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+bool TWorkForm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) break;
+        restartIdleTimer();
+        bool handled = false;
+        interpreter_.guarded([&] { handled = keyPressed(static_cast<QKeyEvent*>(event)); });
+        if (handled) return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) break;
+        restartIdleTimer();
+        // Dragging the window by its page background: style 2 with bit 4,
+        // style 0 with bit 4 and without a caption.
+        const int props = settings_.windowProps;
+        const bool drags = (props & window_props::Movable) &&
+                           (settings_.windowStyle == 2 || (settings_.windowStyle == 0 && !(props & window_props::Caption)));
+        if (!drags || !dynamic_cast<TTavrinBackground*>(w)) break;
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+            dragging_ = true;
+            dragOffset_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
+        } else if (event->type() == QEvent::MouseMove && dragging_ && (m->buttons() & Qt::LeftButton)) {
+            move(m->globalPosition().toPoint() - dragOffset_);
+            firstShowPosition_ = pos();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+        break;
+    }
+    case QEvent::Paint:
+        if (firstPaintPending_ && firstShown_ && qobject_cast<QWidget*>(watched) &&
+            static_cast<QWidget*>(watched)->window() == this)
+            QMetaObject::invokeMethod(this, [this] { firstPaint(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TWorkForm::event(QEvent* event)
+{
+    if (event->type() == ActionRequestEvent::eventType()) {
+        auto* request = static_cast<ActionRequestEvent*>(event);
+        if (closing_)
+            request->claim();
+        else
+            interpreter_.runWindowActionRequest(*request);
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        // Posted, not run inside the activation message.
+        const bool active = event->type() == QEvent::WindowActivate;
+        const QString& script = active ? settings_.activateAction : settings_.deactivateAction;
+        if (firstPaintDone_ && !closing_ && !script.isEmpty())
+            queueScript(this, script, active ? event_kind::WindowActivated : event_kind::WindowDeactivated, 0);
+    }
+    return QMainWindow::event(event);
+}
+
+void TWorkForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (creating_ || !firstShown_) return;
+    const WindowFrame frame = windowFrame(settings_.windowStyle, settings_.windowProps);
+    if (!frame.movable && !dragging_ && isVisible() && !isMinimized() && !isMaximized() && pos() != firstShowPosition_) {
+        move(firstShowPosition_);
+        return;
+    }
+    notifyVariable(QStringLiteral("[WINDOWLEFT]"));
+    notifyVariable(QStringLiteral("[WINDOWTOP]"));
+}
+
+void TWorkForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (creating_ || !pageList_->isVisible()) return;
+    for (const char* name : {"[WINDOWWIDTH]", "[WINDOWHEIGHT]", "[WINDOWSTATE]", "[CLIENTWIDTH]", "[CLIENTHEIGHT]"})
+        notifyVariable(QString::fromLatin1(name));
+}
+
+void TWorkForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized()) hide();
+}
+
+// --- closing -------------------------------------------------------------------------
+
+void TWorkForm::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (event->spontaneous()) {
+        // The window's Close command.
+        if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled) {
+            event->ignore();
+            return;
+        }
+        if (shutdownSource_ == 0) shutdownSource_ = 2;
+    }
+    bool allowed = false;
+    interpreter_.guarded([&] { allowed = closeQuery(); });
+    if (!allowed) {
+        shutdownSource_ = 0;
+        event->ignore();
+        return;
+    }
+    closeHandling();
+    event->accept();
+}
+
+bool TWorkForm::closeQuery()
+{
+    if (closing_) return true;
+    if (!settings_.exitPassword.isEmpty()) {
+        const auto answer = dialogs_.password(publicationText("L_PWORDTITLE", QStringLiteral("Password")),
+                                              publicationText("L_PWORDMSG", QStringLiteral("Please enter the password:")));
+        if (!answer || *answer != settings_.exitPassword) return false;
+    }
+    if (!settings_.shutdownAction.isEmpty()) {
+        const QString status = QStringLiteral("ShutdownStatus");
+        const QString source = QStringLiteral("ShutdownSource");
+        variables_.assignVariable(status, QStringLiteral("TRUE"));
+        variables_.assignVariable(source, QString::fromLatin1(shutdownSourceText(shutdownSource_)));
+        runWindowScript(settings_.shutdownAction, QString(), 0, event_kind::Shutdown);
+        const bool ok = variables_.lookupVariable(status).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+        variables_.assignVariable(status, QString());
+        variables_.assignVariable(source, QString());
+        shutdownSource_ = 0;
+        if (!ok) return false;
+    }
+    slideShow_->stop();
+    if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
+        runWindowScript(page->surface()->exitAction, page->name(), run_flag::NoPageChange, event_kind::PageExit);
+    closing_ = true;
+    eventsSuspended_ = true;
+    notifyCurrent(PageNotice::Closing);
+    return true;
+}
+
+void TWorkForm::closeHandling()
+{
+    savePosition();
+    updateTimer_->stop();
+    idleTimer_->stop();
+    if (instance_) instance_->close();
+    closed_ = true;
+}
+
+void TWorkForm::freePublication(bool clearVariables)
+{
+    slideShow_->stop();
+    updateTimer_->stop();
+    idleTimer_->stop();
+    if (clearVariables) variables_.resetVariables();
+    images_->clear();
+    delete tray_;
+    delete trayMenu_;
+    menuBar()->clear();
+    instance_.reset();
+    interpreter_.services().fileActions = nullptr;
+    interpreter_.services().files = nullptr;
+    variables_.setPublicationFiles(nullptr);
+    fileServices_.reset();
+    embeddedFiles_.reset();
+    publicationFiles_.reset();
+    if (library_->isOpen()) library_->close(true);
+}
+
+bool TWorkForm::switchPublication(const QString& file, bool clearVariables, bool closeWindows)
+{
+    Q_UNUSED(closeWindows);  // pop-up windows come with their own issue
+    variables_.clearLastErrorText();
+    QString found = file;
+    if (!QFileInfo(found).isFile()) {
+        const QString beside = QDir(library_->publicationFolder()).filePath(QFileInfo(file).fileName());
+        found = QFileInfo(beside).isFile() ? beside : QStandardPaths::findExecutable(QFileInfo(file).fileName());
+    }
+    if (found.isEmpty() || !QFileInfo(found).isFile()) {
+        variables_.setLastErrorText(QStringLiteral("File not found!"));
+        return false;
+    }
+    switching_ = true;
+    bool allowed = false;
+    interpreter_.guarded([&] { allowed = closeQuery(); });
+    if (!allowed) {
+        switching_ = false;
+        return false;
+    }
+    closeHandling();
+    if (!isFullScreenStyle(settings_.windowStyle)) pageList_->hide();
+    pageList_->deleteAllPages(true);
+    history_.clear();
+    freePublication(clearVariables);
+    clearMask();
+    StartupOptions next = options_;
+    next.publicationFile = QFileInfo(found).absoluteFilePath();
+    next.showSplash = false;
+    const StartResult result = createPublication(next);
+    if (result == StartResult::Started) {
+        firstShown_ = true;
+        applyShape();
+        show();
+        firstPaint();
+    } else if (result == StartResult::Failed) {
+        dialogs_.message(appTitle_, failureText_);
+        switching_ = false;
+        closed_ = true;
+        close();
+        return false;
+    }
+    switching_ = false;
+    return true;
+}
+
+// --- interpreter host --------------------------------------------------------------
+
+bool TWorkForm::escapeMayInterruptRunNow() const
+{
+    return settings_.allowEsc || library_->header().runMode == RunScreenSaver;
+}
+
+int TWorkForm::testRunMode() const { return library_->header().testRun; }
+
+void TWorkForm::showExceptionBox(const QString& message)
+{
+    dialogs_.message(publicationText("L_ERRORTITLE", appTitle_), message);
+}
+
+void TWorkForm::showBreakPointDialog(const QString& text) { dialogs_.message(QStringLiteral("BreakPoint"), text); }
+
+void TWorkForm::begin()
+{
+    if (busyDepth_++ == 0) QGuiApplication::setOverrideCursor(busyCursor_);
+}
+
+void TWorkForm::end()
+{
+    if (busyDepth_ > 0 && --busyDepth_ == 0) QGuiApplication::restoreOverrideCursor();
+}
+
+// --- system variables ----------------------------------------------------------------
+
+std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
+{
+    using V = SystemVariable;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect frame = frameGeometry();
+    switch (v) {
+    case V::PageTitle: {
+        TTVPage* p = pageList_->pageAt(pageList_->nextPageIndex());
+        return p ? p->name() : QString();
+    }
+    case V::WindowLeft: return QString::number(frame.x());
+    case V::WindowTop: return QString::number(frame.y());
+    case V::WindowWidth: return QString::number(frame.width());
+    case V::WindowHeight: return QString::number(frame.height());
+    case V::WindowState:
+        return isMinimized() ? QStringLiteral("Minimized") : isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal");
+    case V::PubWidth: return QString::number(pageList_->width());
+    case V::PubHeight: return QString::number(pageList_->height());
+    case V::PubLeft: return QString::number(pageArea().x());
+    case V::PubTop: return QString::number(pageArea().y());
+    case V::PubTitle: return windowTitle();
+    case V::AppTitle: return appTitle_;
+    case V::ClientWidth: return QString::number(scroll_->width());
+    case V::ClientHeight: return QString::number(scroll_->height());
+    case V::ScreenWidth: return screen ? QString::number(screen->geometry().width()) : QString();
+    case V::ScreenHeight: return screen ? QString::number(screen->geometry().height()) : QString();
+    case V::Clipboard: return QGuiApplication::clipboard()->text();
+    case V::WinHandle: return QString::number(quintptr(effectiveWinId()));
+    case V::WindowOrder: {
+        static const char* const kOrder[] = {"Normal", "OnTop", "OnBottom"};
+        return QString::fromLatin1(kOrder[windowOrder_ >= 0 && windowOrder_ <= 2 ? windowOrder_ : 0]);
+    }
+    case V::FocusedObject: return QString();
+    default: return std::nullopt;
+    }
+}
+
+void TWorkForm::writeSystemVariable(SystemVariable v, const QString& value)
+{
+    using V = SystemVariable;
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    switch (v) {
+    case V::Clipboard: QGuiApplication::clipboard()->setText(value); break;
+    case V::WindowLeft:
+        if (ok) {
+            move(n, y());
+            firstShowPosition_ = pos();
+        }
+        break;
+    case V::WindowTop:
+        if (ok) {
+            move(x(), n);
+            firstShowPosition_ = pos();
+        }
+        break;
+    case V::WindowWidth:
+        if (ok) resize(n - (frameGeometry().width() - width()), height());
+        break;
+    case V::WindowHeight:
+        if (ok) resize(width(), n - (frameGeometry().height() - height()));
+        break;
+    case V::WindowState: {
+        const QString s = value.trimmed().toUpper();
+        if (s == QLatin1String("MINIMIZED")) showMinimized();
+        else if (s == QLatin1String("MAXIMIZED")) showMaximized();
+        else if (isMinimized() || isMaximized()) showNormal();
+        else if (tray_) show();
+        if (s != QLatin1String("MINIMIZED") && !tray_) {
+            raise();
+            activateWindow();
+        }
+        break;
+    }
+    case V::PubWidth:
+        if (ok && n > 0) {
+            pageList_->setFixedWidth(n);
+            if (!isFullScreenStyle(settings_.windowStyle)) resize(width() + (n - scroll_->width()), height());
+        }
+        break;
+    case V::PubHeight:
+        if (ok && n > 0) {
+            pageList_->setFixedHeight(n);
+            if (!isFullScreenStyle(settings_.windowStyle)) resize(width(), height() + (n - scroll_->height()));
+        }
+        break;
+    case V::PubTitle:
+        setWindowTitle(value);
+        if (tray_) tray_->setToolTip(shortTitle(value).left(63));
+        break;
+    case V::AppTitle: appTitle_ = value; break;
+    case V::ClientWidth:
+        if (ok) resize(width() + (n - scroll_->width()), height());
+        break;
+    case V::ClientHeight:
+        if (ok) resize(width(), height() + (n - scroll_->height()));
+        break;
+    case V::WindowOrder: {
+        const QString s = value.trimmed().toUpper();
+        const int mode = s == QLatin1String("ONTOP") ? 1 : s == QLatin1String("ONBOTTOM") ? 2 : 0;
+        if (mode == windowOrder_) break;
+        windowOrder_ = mode;
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, mode == 1);
+        setWindowFlag(Qt::WindowStaysOnBottomHint, mode == 2);
+        if (visible) show();
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace tavrin
