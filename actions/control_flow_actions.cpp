@@ -115,7 +115,7 @@ void loopAction(ActionCall& call)
             call.fail(script_error::LoopVariable);
             return;
         }
-        store.assignVariable(variable, QString::number(integerOr0(call.parameter(1))));
+        store.assignVariable(variable, formatInteger(integerOr0(call.parameter(1))));
         return;
     }
     call.run.setLoopReentry(false);
@@ -125,11 +125,11 @@ void loopAction(ActionCall& call)
     const qint64 value = integerOr0(store.lookupVariable(variable));
     if (from < to) {
         if (value < to) {
-            store.assignVariable(variable, QString::number(value + 1));
+            store.assignVariable(variable, formatInteger(value + 1));
             return;
         }
     } else if (to < value) {
-        store.assignVariable(variable, QString::number(value - 1));
+        store.assignVariable(variable, formatInteger(value - 1));
         return;
     }
     call.run.setSkipMode(skip_mode::Loop);

@@ -144,11 +144,23 @@ QString SubstitutionTemplate::substitute(const VariableStore& store, Substitutio
     // One reference and nothing around it: the value itself, shared.
     if (m_pieces.size() == 1 && m_pieces[0].text.isEmpty() && !m_pieces[0].name.isNull())
         return yield(m_pieces[0].name);
+    // The values first, so the text is allocated once.
+    QVarLengthArray<QString, 4> values;
+    qsizetype size = 0;
+    for (const Piece& piece : m_pieces) {
+        size += piece.text.size();
+        if (!piece.name.isNull()) {
+            values.append(yield(piece.name));
+            size += values.back().size();
+        }
+    }
     QString out;
+    out.reserve(size);
+    qsizetype k = 0;
     for (const Piece& piece : m_pieces) {
         out.append(piece.text);
         if (!piece.name.isNull())
-            out.append(yield(piece.name));
+            out.append(values[k++]);
     }
     return out;
 }

@@ -85,9 +85,28 @@ std::optional<SystemVariable> findSystemVariable(QStringView name)
             h.insert(QString::fromUtf16(table[size_t(i)].name).toUpper(), i);
         return h;
     }();
+    // Which (first letter, length) pairs the table has: most names a script
+    // looks up are its own and are turned away here without hashing.
+    static const std::array<quint32, 26> shapes = [] {
+        std::array<quint32, 26> bits{};
+        for (const SystemVariableInfo& row : table) {
+            const QStringView n(row.name);
+            const char16_t first = n[0].unicode() & ~char16_t(0x20);
+            if (first >= u'A' && first <= u'Z' && n.size() < 32)
+                bits[size_t(first - u'A')] |= quint32(1) << n.size();
+            else
+                bits.fill(~quint32(0));  // a name the filter cannot place: no filtering
+        }
+        return bits;
+    }();
     // Every table name is ASCII and short; fold without allocating.
     if (name.isEmpty() || name.size() > 20)
         return std::nullopt;
+    if (const char16_t first = name[0].unicode(); first < 128) {
+        const char16_t letter = first & ~char16_t(0x20);
+        if (letter < u'A' || letter > u'Z' || !(shapes[size_t(letter - u'A')] & (quint32(1) << name.size())))
+            return std::nullopt;
+    }
     char16_t buffer[20];
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();

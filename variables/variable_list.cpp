@@ -41,12 +41,16 @@ bool sameVariableName(QStringView a, QStringView b) noexcept
 
 VariableEntry* TVarStringList::find(QStringView name)
 {
+    if (index_.empty())  // local lists mostly are: no hashing
+        return nullptr;
     auto it = index_.find(name);
     return it == index_.end() ? nullptr : &*it->second;
 }
 
 const VariableEntry* TVarStringList::find(QStringView name) const
 {
+    if (index_.empty())
+        return nullptr;
     auto it = index_.find(name);
     return it == index_.end() ? nullptr : &*it->second;
 }

@@ -167,3 +167,46 @@ TEST_F(SubstitutionTest, PrepareParameterByKind)
         EXPECT_EQ(p.literal, c.literal) << c.parameter;
     }
 }
+
+// Flat texts are cut into pieces once; substituting the pieces must give the
+// scan's result in every mode, and texts that are not flat are left to the
+// scan.
+TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
+{
+    set("Name", "Ann");
+    set("c", "41");
+    set("Other", "[Name]");
+    set("Bang", "!x");
+    const char* flat[] = {
+        "[c]", "[c]+1", "x[Name]y[Name]z", "[Nobody]", "a[Nobody]b", "[A][B]", "no refs [c]", "[#65][#66]",
+        "[Other]", "[Bang]", "[NAME]", "[c] [c]", "[P]", "  [c]  ", "[Name]x",
+    };
+    const SubstitutionMode modes[] = {SubstitutionMode::Value, SubstitutionMode::Number, SubstitutionMode::Name};
+    for (const char* text : flat) {
+        const auto pieces = SubstitutionTemplate::compile(QString::fromLatin1(text));
+        ASSERT_TRUE(pieces) << text;
+        for (SubstitutionMode mode : modes)
+            EXPECT_EQ(pieces->substitute(store, mode), sub(text, mode)) << text << " mode " << int(mode);
+    }
+    const char* notFlat[] = {"[Arr[[i]]]", "[Arr[1]]", "50% [off", "a]b[c]", "[]x]", "[[Nobody]Name]", "[Name", "x]"};
+    for (const char* text : notFlat)
+        EXPECT_FALSE(SubstitutionTemplate::compile(QString::fromLatin1(text))) << text;
+
+    // Parameters prepared with their shape give what the plain preparation
+    // gives, for every kind that substitutes.
+    const char* parameters[] = {"[c]", "[c]+1", "[Bang]", "![c]", "[Nobody]", "[Arr[[c]]]", "7", "[c]*2 "};
+    const ParameterKind kinds[] = {ParameterKind::Text, ParameterKind::Number, ParameterKind::Value,
+                                   ParameterKind::Variable, ParameterKind::ObjectName};
+    for (const char* text : parameters) {
+        const QString parameter = QString::fromLatin1(text);
+        const ParameterShape shape = shapeOfParameter(parameter);
+        EXPECT_EQ(shape.hasReference, parameter.contains(u'[')) << text;
+        for (ParameterKind kind : kinds)
+            for (bool evaluate : {false, true}) {
+                const PreparedParameter a = prepareParameter(store, parameter, shape, kind, evaluate);
+                const PreparedParameter b = prepareParameter(store, parameter, kind, evaluate);
+                EXPECT_EQ(a.text, b.text) << text << " kind " << int(kind);
+                EXPECT_EQ(a.literal, b.literal) << text << " kind " << int(kind);
+            }
+    }
+}
