@@ -108,6 +108,7 @@ private:
     void endParagraph();
     void applyBlockFormat();
     void ensureTableContext();
+    bool takeCells(qint64 cells);
     void tableCell();
     void finishPicture();
     void addBookmark(bool end);
@@ -159,6 +160,8 @@ private:
     int row_ = 0, column_ = 0;
     bool rowPending_ = false;
     bool cellPending_ = false;
+    bool tablesDisabled_ = false;
+    qint64 cellsUsed_ = 0;
     QList<int> cellEdges_;
 };
 
@@ -696,10 +699,25 @@ void Reader::applyBlockFormat() {
     }
 }
 
+bool Reader::takeCells(qint64 cells) {
+    if (cellsUsed_ + cells <= options_.maxTableCells) {
+        cellsUsed_ += cells;
+        return true;
+    }
+    warn(QStringLiteral("tables beyond %1 cells were read as paragraphs").arg(options_.maxTableCells));
+    tablesDisabled_ = true;
+    if (table_) {
+        table_ = nullptr;
+        cursor_.movePosition(QTextCursor::End);
+    }
+    return false;
+}
+
 void Reader::ensureTableContext() {
-    if (state().para.inTable) {
+    if (state().para.inTable && !tablesDisabled_) {
         if (!table_) {
             const int columns = int(qBound(qsizetype(1), cellEdges_.size(), qsizetype(options_.maxTableColumns)));
+            if (!takeCells(columns)) return;
             QTextTableFormat tf;
             tf.setBorder(1);
             tf.setCellPadding(2);
@@ -716,6 +734,8 @@ void Reader::ensureTableContext() {
         } else if (rowPending_) {
             rowPending_ = false;
             cellPending_ = false;
+            const qint64 wanted = qMax<qint64>(table_->columns(), qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns));
+            if (!takeCells(wanted + qint64(table_->rows()) * (wanted - table_->columns()))) return;
             if (cellEdges_.size() > table_->columns())
                 table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) - table_->columns());
             table_->appendRows(1);
@@ -730,6 +750,7 @@ void Reader::ensureTableContext() {
                     cursor_.insertText(QStringLiteral(" "));
                     return;
                 }
+                if (!takeCells(table_->rows())) return;
                 table_->appendColumns(1);
             }
             ++column_;
@@ -744,6 +765,10 @@ void Reader::ensureTableContext() {
 void Reader::tableCell() {
     flushRun();
     if (!state().para.inTable) return;  // \cell outside a table row means nothing
+    if (tablesDisabled_) {
+        addString(QStringLiteral("\t"));  // cells of a table past the cap stay apart
+        return;
+    }
     ensureTableContext();
     applyBlockFormat();
     // The next cell is entered when something arrives for it, so that the

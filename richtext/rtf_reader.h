@@ -24,6 +24,9 @@ struct RtfReadOptions {
     qint64 maxTotalPictureBytes = 128 * 1024 * 1024;
     PictureLimits picture;
     int maxTableColumns = 63;
+    // Cells of all tables together: a row costs input bytes but a whole
+    // row of cells in memory. Rows beyond the cap are read as paragraphs.
+    qint64 maxTableCells = 200'000;
     // Characters of one field instruction, font name or bookmark name.
     int maxNameLength = 4096;
 };

@@ -156,6 +156,26 @@ TEST(RtfHostile, TableColumnsAreCapped) {
     EXPECT_EQ(doc->toPlainText().count(QLatin1Char('c')), 1000) << "nothing of the text is lost";
 }
 
+TEST(RtfHostile, TableCellsAreCapped) {
+    RtfReadOptions options;
+    options.maxTableCells = 100;
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 1000; ++i) rtf += "\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row ";
+    rtf += "\\pard end}";
+    RtfReadResult r;
+    auto doc = readDocument(rtf, &r, options);
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_TRUE(r.warnings.first().contains(QLatin1String("cells")));
+    const QString text = doc->toPlainText();
+    EXPECT_EQ(text.count(QLatin1Char('a')), 1000) << "rows past the cap are kept as text";
+    EXPECT_EQ(text.count(QLatin1Char('b')), 1000);
+    EXPECT_TRUE(text.endsWith(QLatin1String("end")));
+    QTextTable* t = QTextCursor(doc->begin()).currentTable();
+    if (!t) t = QTextCursor(doc->begin().next()).currentTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->rows() * t->columns(), 100);
+}
+
 TEST(RtfHostile, CellAndRowMarksOutsideTables) {
     EXPECT_EQ(readDocument("{\\rtf1 a\\cell b\\row c\\cellx5 d}")->toPlainText(), QStringLiteral("abcd"));
 }
