@@ -102,66 +102,128 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
     return out;
 }
 
-std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStringView text)
+namespace {
+
+constexpr int maxTemplateDepth = 4;
+
+using Piece = SubstitutionTemplate::Piece;
+using Reference = SubstitutionTemplate::Reference;
+
+// Reads pieces from `pos` up to the end of the text (depth 0) or up to the
+// "]" that closes the reference being read (depth above 0). false: a form
+// the template does not take.
+bool readPieces(QStringView text, qsizetype& pos, int depth, std::vector<Piece>& pieces)
 {
-    auto t = std::make_shared<SubstitutionTemplate>();
-    qsizetype pos = 0;
     const qsizetype n = text.size();
-    while (pos < n) {
-        qsizetype open = pos;
-        while (open < n && text[open] != u'[' && text[open] != u']')
-            ++open;
-        if (open == n) {
-            t->m_pieces.push_back(Piece{text.mid(pos).toString(), QString()});
-            break;
+    for (;;) {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'[' && text[end] != u']')
+            ++end;
+        const QStringView plain = text.mid(pos, end - pos);
+        pos = end;
+        if (end == n) {
+            if (depth > 0)
+                return false;  // unterminated
+            if (!plain.isEmpty())
+                pieces.push_back(Piece{plain.toString(), nullptr});
+            return true;
         }
-        if (text[open] == u']')
-            return nullptr;  // a stray "]" ends the text
-        qsizetype close = open + 1;
-        while (close < n && text[close] != u'[' && text[close] != u']')
-            ++close;
-        // Nested, unterminated and empty references take the full scan.
-        if (close == n || text[close] == u'[' || close == open + 1)
-            return nullptr;
-        t->m_pieces.push_back(Piece{text.mid(pos, open - pos).toString(), text.mid(open + 1, close - open - 1).toString()});
-        pos = close + 1;
+        if (text[end] == u']') {
+            if (depth == 0)
+                return false;  // a stray "]" ends the text
+            if (!plain.isEmpty())
+                pieces.push_back(Piece{plain.toString(), nullptr});
+            ++pos;
+            return true;
+        }
+        // "[": a reference.
+        if (depth + 1 > maxTemplateDepth)
+            return false;
+        ++pos;
+        auto reference = std::make_shared<Reference>();
+        if (!readPieces(text, pos, depth + 1, reference->pieces) || reference->pieces.empty())
+            return false;  // "[]" and what cannot be read
+        if (reference->pieces.size() == 1 && !reference->pieces[0].reference) {
+            reference->plainName = std::move(reference->pieces[0].text);
+            reference->pieces.clear();
+        }
+        pieces.push_back(Piece{plain.toString(), std::move(reference)});
     }
-    return t;
 }
 
-QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
-{
-    Moment moment(store.system());
-    // Every reference of a flat text is outermost.
-    auto yield = [&](const QString& name) -> QString {
-        if (mode == SubstitutionMode::Name)
+struct TemplateRun {
+    const VariableStore& store;
+    SubstitutionMode mode;
+    Moment moment;
+    bool emptyName = false;  // the scan must decide
+
+    QString yield(const QString& name, bool outermost)
+    {
+        if (outermost && mode == SubstitutionMode::Name)
             return name;
         QString value = store.lookupVariable(name, moment);
         if (value.isEmpty() && mode == SubstitutionMode::Number)
             return QStringLiteral("0");
         return value;
-    };
-    // One reference and nothing around it: the value itself, shared.
-    if (m_pieces.size() == 1 && m_pieces[0].text.isEmpty() && !m_pieces[0].name.isNull())
-        return yield(m_pieces[0].name);
-    // The values first, so the text is allocated once.
-    QVarLengthArray<QString, 4> values;
-    qsizetype size = 0;
-    for (const Piece& piece : m_pieces) {
-        size += piece.text.size();
-        if (!piece.name.isNull()) {
-            values.append(yield(piece.name));
-            size += values.back().size();
+    }
+
+    QString valueOf(const Reference& reference, bool outermost, int depth)
+    {
+        if (reference.pieces.empty())
+            return yield(reference.plainName, outermost);
+        const QString name = join(reference.pieces, depth + 1);
+        if (name.isEmpty()) {
+            emptyName = true;
+            return QString();
         }
+        return emptyName ? QString() : yield(name, outermost);
     }
-    QString out;
-    out.reserve(size);
-    qsizetype k = 0;
-    for (const Piece& piece : m_pieces) {
-        out.append(piece.text);
-        if (!piece.name.isNull())
-            out.append(values[k++]);
+
+    QString join(const std::vector<Piece>& pieces, int depth)
+    {
+        // One reference and nothing around it: the value itself, shared.
+        if (pieces.size() == 1 && pieces[0].text.isEmpty() && pieces[0].reference)
+            return valueOf(*pieces[0].reference, depth == 0, depth);
+        // The values first, so the text is allocated once.
+        QVarLengthArray<QString, 4> values;
+        qsizetype size = 0;
+        for (const Piece& piece : pieces) {
+            size += piece.text.size();
+            if (piece.reference) {
+                values.append(valueOf(*piece.reference, depth == 0, depth));
+                size += values.back().size();
+            }
+        }
+        QString out;
+        out.reserve(size);
+        qsizetype k = 0;
+        for (const Piece& piece : pieces) {
+            out.append(piece.text);
+            if (piece.reference)
+                out.append(values[k++]);
+        }
+        return out;
     }
+};
+
+}  // namespace
+
+std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStringView text)
+{
+    auto t = std::make_shared<SubstitutionTemplate>();
+    qsizetype pos = 0;
+    if (!readPieces(text, pos, 0, t->m_pieces))
+        return nullptr;
+    t->m_text = text.toString();
+    return t;
+}
+
+QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
+{
+    TemplateRun run{store, mode, Moment(store.system())};
+    QString out = run.join(m_pieces, 0);
+    if (run.emptyName)
+        return substituteVariables(store, m_text, mode);
     return out;
 }
 

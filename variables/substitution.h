@@ -56,22 +56,32 @@ QString substituteFileName(const VariableStore& store, QStringView text);
 QString variableValue(const VariableStore& store, QStringView nameText);
 
 // The shape of a raw parameter, worked out once when its script is parsed:
-// whether it holds a reference at all and, for the common flat form (plain
-// text and "[Name]" references that neither nest nor stay open, no stray
-// "]" and no "[]"), the pieces between the references. The values are still
-// looked up on every substitution; only the scan is saved.
+// whether it holds a reference at all and, for the common forms, its pieces:
+// plain text and references ("[Name]", or names built from nested
+// references such as "[A[i]]", at most four deep) that all close, with no
+// stray "]" and no "[]". The values are still looked up on every
+// substitution; only the scan of the text is saved. A name that comes out
+// empty at run time (which the scan treats specially) sends the whole text
+// through the scan.
 class SubstitutionTemplate {
 public:
-    // nullptr when the text is not flat (it then goes through the scan).
+    // nullptr when the text has another form (it then goes through the scan).
     static std::shared_ptr<const SubstitutionTemplate> compile(QStringView text);
     // The same result as substituteVariables(store, text, mode).
     QString substitute(const VariableStore& store, SubstitutionMode mode) const;
 
-private:
+    struct Reference;
     struct Piece {
-        QString text;  // plain text before the reference
-        QString name;  // the reference's name; null after the last one
+        QString text;                                // plain text before the reference
+        std::shared_ptr<const Reference> reference;  // null after the last one
     };
+    struct Reference {
+        QString plainName;          // the name when it has no nested reference
+        std::vector<Piece> pieces;  // otherwise the pieces that build it
+    };
+
+private:
+    QString m_text;
     std::vector<Piece> m_pieces;
 };
 

@@ -168,16 +168,22 @@ TEST_F(SubstitutionTest, PrepareParameterByKind)
     }
 }
 
-// Flat texts are cut into pieces once; substituting the pieces must give the
-// scan's result in every mode, and texts that are not flat are left to the
-// scan.
+// Texts are cut into pieces once; substituting the pieces must give the
+// scan's result in every mode (nested names and names that come out empty
+// included), and the forms the pieces do not take are left to the scan.
 TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
 {
     set("Name", "Ann");
     set("c", "41");
     set("Other", "[Name]");
     set("Bang", "!x");
+    set("i", "k");
+    set("k", "2");
+    set("Arr2", "two");
+    set("A41", "a41");
     const char* flat[] = {
+        "[Arr[[i]]]", "[Arr[1]]", "[Arr[k]]", "[[Nobody]Name]", "[[Nobody]]", "x[[Nobody]]y", "[A[c]]",
+        "[A[c]] and [A[Nobody]]", "[[[[i]]]]", "[Arr[[[Nobody]]]]", "[[c]]",
         "[c]", "[c]+1", "x[Name]y[Name]z", "[Nobody]", "a[Nobody]b", "[A][B]", "no refs [c]", "[#65][#66]",
         "[Other]", "[Bang]", "[NAME]", "[c] [c]", "[P]", "  [c]  ", "[Name]x",
     };
@@ -188,7 +194,7 @@ TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
         for (SubstitutionMode mode : modes)
             EXPECT_EQ(pieces->substitute(store, mode), sub(text, mode)) << text << " mode " << int(mode);
     }
-    const char* notFlat[] = {"[Arr[[i]]]", "[Arr[1]]", "50% [off", "a]b[c]", "[]x]", "[[Nobody]Name]", "[Name", "x]"};
+    const char* notFlat[] = {"50% [off", "a]b[c]", "[]x]", "[A[]]", "[Name", "x]", "[A[i]", "[[[[[c]]]]]"};
     for (const char* text : notFlat)
         EXPECT_FALSE(SubstitutionTemplate::compile(QString::fromLatin1(text))) << text;
 
