@@ -87,6 +87,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
       library_(std::make_unique<ContainerLibrary>(this)),
       images_(std::make_unique<ImageCache>(library_.get()))
 {
+    menuBar()->hide();  // shown when the description has a menu bar
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setAlignment(Qt::AlignCenter);
@@ -588,7 +589,7 @@ void TWorkForm::applyGeometry()
             h = shape.image().height();
         }
     }
-    const int menuHeight = menuBar()->isVisible() || menuBarItems_ >= 0 ? menuBar()->sizeHint().height() : 0;
+    const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
     const bool fillClient = settings_.screenAutoSize && (style == 0 || isFullScreenStyle(style));
     scroll_->setWidgetResizable(fillClient);
     if (!fillClient) pageList_->setFixedSize(w, h);
