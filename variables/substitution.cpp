@@ -233,6 +233,10 @@ ParameterShape shapeOfParameter(QStringView parameter)
     shape.hasReference = containsReference(parameter);
     if (shape.hasReference)
         shape.flat = SubstitutionTemplate::compile(parameter);
+    // "." is a decimal point for every symbol, so a text that is a plain
+    // number with "." is one with any symbol.
+    shape.asWritten = !shape.hasReference && !parameter.startsWith(u'!')
+                      && (parameter.size() <= 1 || isPlainNumber(parameter, u'.'));
     return shape;
 }
 
@@ -293,6 +297,10 @@ PreparedParameter prepareParameter(const VariableStore& store, const QString& pa
     const bool substituted = shape.hasReference;
     const bool fileKind =
         kind == ParameterKind::PublicationFile || kind == ParameterKind::DataFile || kind == ParameterKind::PluginFile;
+    if (shape.asWritten && !fileKind) {
+        p.text = parameter;
+        return p;
+    }
     if (substituted) {
         const SubstitutionMode mode = kind == ParameterKind::Number     ? SubstitutionMode::Number
                                       : kind == ParameterKind::Variable ? SubstitutionMode::Name

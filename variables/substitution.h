@@ -87,6 +87,10 @@ private:
 
 struct ParameterShape {
     bool hasReference = false;
+    // No reference, no leading "!", and at most one character or a plain
+    // number whatever the decimal symbol: every kind but the file kinds
+    // prepares it as the text itself.
+    bool asWritten = false;
     std::shared_ptr<const SubstitutionTemplate> flat;  // null: scan at run time
 };
 ParameterShape shapeOfParameter(QStringView parameter);

@@ -200,10 +200,15 @@ TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
 
     // Parameters prepared with their shape give what the plain preparation
     // gives, for every kind that substitutes.
-    const char* parameters[] = {"[c]", "[c]+1", "[Bang]", "![c]", "[Nobody]", "[Arr[[c]]]", "7", "[c]*2 "};
-    const ParameterKind kinds[] = {ParameterKind::Text, ParameterKind::Number, ParameterKind::Value,
-                                   ParameterKind::Variable, ParameterKind::ObjectName};
+    const char* parameters[] = {"[c]", "[c]+1", "[Bang]", "![c]", "[Nobody]", "[Arr[[c]]]", "7", "[c]*2 ",
+                                "0", "-12.5", " 1 000", ">", "!", "!7", "1+1", "1,5", "1,5*2", "-", "", "abc", "x"};
+    const ParameterKind kinds[] = {ParameterKind::None,       ParameterKind::Text,     ParameterKind::Message,
+                                   ParameterKind::Number,     ParameterKind::Value,    ParameterKind::Variable,
+                                   ParameterKind::ObjectName, ParameterKind::MenuItem, ParameterKind::DataFile,
+                                   ParameterKind::PublicationFile};
+    for (QChar symbol : {QChar(u'.'), QChar(u',')})
     for (const char* text : parameters) {
+        store.system().setLocaleDecimalSymbol(symbol);
         const QString parameter = QString::fromLatin1(text);
         const ParameterShape shape = shapeOfParameter(parameter);
         EXPECT_EQ(shape.hasReference, parameter.contains(u'[')) << text;
