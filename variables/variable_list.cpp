@@ -43,7 +43,7 @@ VariableEntry* TVarStringList::find(QStringView name)
 {
     if (index_.empty())  // local lists mostly are: no hashing
         return nullptr;
-    auto it = index_.find(name);
+    auto it = index_.find(keyOf(name));
     return it == index_.end() ? nullptr : &*it->second;
 }
 
@@ -51,7 +51,7 @@ const VariableEntry* TVarStringList::find(QStringView name) const
 {
     if (index_.empty())
         return nullptr;
-    auto it = index_.find(name);
+    auto it = index_.find(keyOf(name));
     return it == index_.end() ? nullptr : &*it->second;
 }
 
@@ -59,13 +59,13 @@ VariableEntry& TVarStringList::append(QString name, QString value, std::optional
 {
     entries_.push_back(VariableEntry{std::move(name), std::move(value), std::move(info)});
     auto last = std::prev(entries_.end());
-    index_.emplace(QStringView(last->name), last);
+    index_.emplace(keyOf(last->name), last);
     return *last;
 }
 
 bool TVarStringList::remove(QStringView name)
 {
-    auto it = index_.find(name);
+    auto it = index_.find(keyOf(name));
     if (it == index_.end())
         return false;
     auto entry = it->second;

@@ -68,9 +68,26 @@ public:
     bool conversionFailed = false;
 
 private:
+    // A key views the entry's own name, which never changes while it is
+    // listed, and keeps its folded hash: growing the index does not fold the
+    // names again, and most mismatches are seen without comparing them.
+    struct Key {
+        QStringView name;
+        size_t hash;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const noexcept { return key.hash; }
+    };
+    struct KeyEqual {
+        bool operator()(const Key& a, const Key& b) const noexcept
+        {
+            return a.hash == b.hash && sameVariableName(a.name, b.name);
+        }
+    };
+    static Key keyOf(QStringView name) { return Key{name, FoldedNameHash{}(name)}; }
+
     Entries entries_;
-    // Keys view the entry's own name, which never changes while it is listed.
-    std::unordered_map<QStringView, Entries::iterator, FoldedNameHash, FoldedNameEqual> index_;
+    std::unordered_map<Key, Entries::iterator, KeyHash, KeyEqual> index_;
 };
 
 }  // namespace tavrin
