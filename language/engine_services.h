@@ -6,10 +6,12 @@
 namespace tavrin {
 
 class ContainerLibrary;
+struct DialogServices;
 struct FileActionServices;
 class Interpreter;
 class InterpreterHost;
 class NavigationHost;
+class PopupHost;
 class PublicationFiles;
 class ScriptDebugLink;
 class VariableStore;
@@ -23,6 +25,8 @@ struct EngineServices {
     ScriptDebugLink* debugger = nullptr;    // null: no debugger link
     FileActionServices* fileActions = nullptr;  // null: current folder, in-memory registry
     NavigationHost* navigation = nullptr;       // null: no window, navigation does nothing
+    DialogServices* dialogs = nullptr;          // null: dialogs count as cancelled
+    PopupHost* popups = nullptr;                // null: pop-ups count as cancelled, windows do not open
 };
 
 }  // namespace tavrin

@@ -1,31 +1,45 @@
 #pragma once
-// The runtime's own dialogs as the window and the start-up use them: a
-// message with one button, a question with buttons, a password entry and the
-// exception box. MessageBoxDialogs shows them with Qt's standard dialogs
-// until the publication dialog replaces it; tests use a fake.
+// The runtime's dialogs as the window and the start-up use them. Every
+// dialog goes through DialogHost::show (language/dialog_host.h), the one door
+// a headless driver answers; message, ask and password are conveniences on
+// top of it for the window's own callers. A dialog host overrides show();
+// the older fakes of the window tests override the three conveniences
+// instead and leave show() answering "cancelled".
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 
+#include "language/dialog_host.h"
+
 namespace tavrin {
 
-class RuntimeDialogs {
+class RuntimeDialogs : public DialogHost {
 public:
-    virtual ~RuntimeDialogs() = default;
-    // "|" and CR separate lines in `text`.
-    virtual void message(const QString& title, const QString& text) = 0;
-    // The index of the chosen button; -1 for Esc or a closed dialog.
-    virtual int ask(const QString& title, const QString& text, const QStringList& buttons, const QString& image) = 0;
-    // The text entered, or nothing when cancelled.
-    virtual std::optional<QString> password(const QString& title, const QString& prompt) = 0;
+    DialogResult show(const DialogRequest& request) override { return DialogResult::cancel(); }
+
+    // The publication's L_... texts for the captions the conveniences add.
+    void setPublicationTexts(const QMap<QString, QString>& texts) { m_texts = texts; }
+    const QMap<QString, QString>& publicationTexts() const { return m_texts; }
+
+    // A runtime message: the publication dialog with one L_OK button. "|"
+    // and CR separate lines in `text`.
+    virtual void message(const QString& title, const QString& text);
+    // The publication dialog with `buttons`: the 0-based index of the chosen
+    // button; -1 for Esc or a closed dialog.
+    virtual int ask(const QString& title, const QString& text, const QStringList& buttons, const QString& image);
+    // The password form: the text entered, or nothing when cancelled.
+    virtual std::optional<QString> password(const QString& title, const QString& prompt);
+
+private:
+    QMap<QString, QString> m_texts;
 };
 
+// The Qt dialogs (window/publication_dialog.h and its neighbours).
 class MessageBoxDialogs : public RuntimeDialogs {
 public:
-    void message(const QString& title, const QString& text) override;
-    int ask(const QString& title, const QString& text, const QStringList& buttons, const QString& image) override;
-    std::optional<QString> password(const QString& title, const QString& prompt) override;
+    DialogResult show(const DialogRequest& request) override;
 };
 
 }  // namespace tavrin
