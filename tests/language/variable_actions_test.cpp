@@ -63,5 +63,45 @@ TEST_F(VariableActionsTest, SavedVariablesLoadBack)
     EXPECT_EQ(var(QStringLiteral("two")), QStringLiteral("a\r\nb"));
 }
 
+// Parameters are cut into pieces once per script text, but their values are
+// read on every pass: the same cached script sees each change, nested names
+// included, and a name that comes out empty is handled as the full scan does.
+TEST_F(VariableActionsTest, CachedScriptsSubstituteOnEveryRun)
+{
+    const QString script = lines({"SetVar \"[Out]\" \"[Pre][A[i]]\"", "Math \"[n]*2+[n]\" \"0\" \"[m]\"",
+                                  "SetVar \"[E[[Nobody]]]\" \"x\""});
+    set("Pre", "<");
+    set("A1", "one");
+    set("A2", "two");
+    set("i", "1");
+    set("n", "4");
+    run(script);
+    EXPECT_EQ(var("Out"), "<one");
+    EXPECT_EQ(var("m"), "12");
+    // "[E[[Nobody]]]": the empty inner name does not close its reference,
+    // so the name stays open and is dropped; nothing is assigned.
+    EXPECT_EQ(var("E"), "");
+    EXPECT_EQ(store.globals().size(), 7);  // Pre, A1, A2, i, n, Out, m
+    set("i", "2");
+    set("Pre", "");
+    set("n", "-5");
+    run(script);
+    EXPECT_EQ(var("Out"), "two");
+    EXPECT_EQ(var("m"), "-15");
+}
+
+TEST_F(VariableActionsTest, CountedLoopFillsAnArray)
+{
+    run(lines({"SetVar \"[c]\" \"0\"", "Loop \"1\" \"50\" \"[i]\"", "SetVar \"[A[i]]\" \"[i]\"",
+               "Math \"[c] + [i]\" \"0\" \"[c]\"", "If \"[c]\" \">\" \"1000\"", "SetVar \"[Big]\" \"[i]\"", "ExitLoop",
+               "EndIf", "EndLoop"}));
+    EXPECT_EQ(lastError(), "");
+    EXPECT_EQ(var("A1"), "1");
+    EXPECT_EQ(var("A45"), "45");
+    EXPECT_EQ(var("c"), "1035");  // 1 + ... + 45, the first sum above 1000
+    EXPECT_EQ(var("Big"), "45");
+    EXPECT_EQ(var("A46"), "");
+}
+
 }  // namespace
 }  // namespace tavrin::test

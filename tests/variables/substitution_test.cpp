@@ -206,18 +206,19 @@ TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
                                    ParameterKind::Number,     ParameterKind::Value,    ParameterKind::Variable,
                                    ParameterKind::ObjectName, ParameterKind::MenuItem, ParameterKind::DataFile,
                                    ParameterKind::PublicationFile};
-    for (QChar symbol : {QChar(u'.'), QChar(u',')})
-    for (const char* text : parameters) {
+    for (QChar symbol : {QChar(u'.'), QChar(u',')}) {
         store.system().setLocaleDecimalSymbol(symbol);
-        const QString parameter = QString::fromLatin1(text);
-        const ParameterShape shape = shapeOfParameter(parameter);
-        EXPECT_EQ(shape.hasReference, parameter.contains(u'[')) << text;
-        for (ParameterKind kind : kinds)
-            for (bool evaluate : {false, true}) {
-                const PreparedParameter a = prepareParameter(store, parameter, shape, kind, evaluate);
-                const PreparedParameter b = prepareParameter(store, parameter, kind, evaluate);
-                EXPECT_EQ(a.text, b.text) << text << " kind " << int(kind);
-                EXPECT_EQ(a.literal, b.literal) << text << " kind " << int(kind);
-            }
+        for (const char* text : parameters) {
+            const QString parameter = QString::fromLatin1(text);
+            const ParameterShape shape = shapeOfParameter(parameter);
+            EXPECT_EQ(shape.hasReference, parameter.contains(u'[')) << text;
+            for (ParameterKind kind : kinds)
+                for (bool evaluate : {false, true}) {
+                    const PreparedParameter a = prepareParameter(store, parameter, shape, kind, evaluate);
+                    const PreparedParameter b = prepareParameter(store, parameter, kind, evaluate);
+                    EXPECT_EQ(a.text, b.text) << text << " kind " << int(kind) << " symbol " << int(symbol.unicode());
+                    EXPECT_EQ(a.literal, b.literal) << text << " kind " << int(kind);
+                }
+        }
     }
 }
