@@ -13,6 +13,8 @@ void registerFileActions(ActionRegistry& registry);
 void registerRegistryActions(ActionRegistry& registry);
 void registerStringActions(ActionRegistry& registry);
 void registerNavigationActions(ActionRegistry& registry);
+void registerDialogActions(ActionRegistry& registry);
+void registerPopupActions(ActionRegistry& registry);
 
 // Every family of this build.
 void registerBuiltinActionHandlers(ActionRegistry& registry);

@@ -10,6 +10,8 @@ void registerBuiltinActionHandlers(ActionRegistry& registry)
     registerRegistryActions(registry);
     registerStringActions(registry);
     registerNavigationActions(registry);
+    registerDialogActions(registry);
+    registerPopupActions(registry);
 }
 
 }  // namespace tavrin

@@ -1,0 +1,143 @@
+// Balloon ... CloseCustomWindow: the pop-ups a script waits for and the
+// floating windows it opens. The actions read their numbers and lists and
+// report the errors; the window layer (PopupHost) shows the windows. Menu
+// steers the script through the run's pending skip.
+#include "actions/action_families.h"
+#include "language/action_call.h"
+#include "language/action_eval.h"
+#include "language/action_registry.h"
+#include "language/interpreter_errors.h"
+#include "language/popup_host.h"
+#include "variables/variable_store.h"
+
+namespace tavrin {
+
+namespace {
+
+// A number parameter: an integer, or `fallback` for any other text.
+int number(const QString& text, int fallback = 0)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void balloonAction(ActionCall& call)
+{
+    PopupHost* host = call.services.popups;
+    if (!host) return;
+    // Coordinates left out or not integers mean "at the mouse pointer".
+    host->balloon(call.parameter(1), number(call.parameter(2), kCentred), number(call.parameter(3), kCentred),
+                  number(call.parameter(4)));
+}
+
+void stickyNoteAction(ActionCall& call)
+{
+    if (PopupHost* host = call.services.popups)
+        host->stickyNote(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
+                         number(call.parameter(4)));
+}
+
+void popUpImageAction(ActionCall& call)
+{
+    PopupHost* host = call.services.popups;
+    if (!host) return;
+    const PopUpImageOutcome outcome =
+        host->popUpImage(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
+                         number(call.parameter(4)), call.parameter(5), number(call.parameter(6)));
+    if (outcome == PopUpImageOutcome::NotLoaded) call.fail(script_error::NoSuchFile, call.parameter(3));
+}
+
+// The menu's items; none for an empty list.
+QStringList menuItems(const QString& text)
+{
+    if (text.isEmpty()) return {};
+    return text.split(QLatin1Char('|'));
+}
+
+int showMenu(ActionCall& call, const QStringList& items)
+{
+    PopupHost* host = call.services.popups;
+    const int chosen = host ? host->menu(number(call.parameter(1)), number(call.parameter(2)), items) : 0;
+    return chosen >= 1 && chosen <= items.size() ? chosen : 0;
+}
+
+void menuAction(ActionCall& call)
+{
+    const QStringList items = menuItems(call.parameter(3));
+    if (items.isEmpty()) return;
+    const int count = int(items.size());
+    const int chosen = showMenu(call, items);
+    // The `count` lines after this one belong to the menu: item k runs line
+    // k of them and the run goes on after the last; nothing chosen skips all.
+    TActionEval& run = call.run;
+    const int menuLine = run.currentLine();
+    if (chosen == 0) {
+        run.setNextLine(menuLine + count + 1);
+    } else {
+        run.setNextLine(menuLine + chosen);
+        run.setPendingSkip(count - chosen);
+    }
+}
+
+void menuExAction(ActionCall& call)
+{
+    const QStringList items = menuItems(call.parameter(3));
+    if (items.isEmpty()) return;
+    call.variables().assignVariable(call.parameter(4), QString::number(showMenu(call, items)));
+}
+
+void imageWindowAction(ActionCall& call)
+{
+    if (PopupHost* host = call.services.popups)
+        if (!host->imageWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)), call.parameter(4)))
+            call.fail(script_error::NoSuchFile, call.parameter(4));
+}
+
+void textWindowAction(ActionCall& call)
+{
+    if (PopupHost* host = call.services.popups)
+        if (!host->textWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
+                              number(call.parameter(4)), number(call.parameter(5)), call.parameter(6), call.parameter(7)))
+            call.fail(script_error::NoSuchFile, call.parameter(6));
+}
+
+void customWindowAction(ActionCall& call)
+{
+    PopupHost* host = call.services.popups;
+    const QString name = call.parameter(4);
+    const CustomWindowOutcome outcome =
+        host ? host->customWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)), name,
+                                  call.parameter(5))
+             : CustomWindowOutcome::NoSuchObject;
+    if (outcome == CustomWindowOutcome::NoSuchObject)
+        call.variables().setLastErrorText(u'"' + name + QStringLiteral("\"||This object does not exist."));
+}
+
+void closeWindowAction(ActionCall& call)
+{
+    if (PopupHost* host = call.services.popups) host->closeWindow(call.parameter(1));
+}
+
+void closeCustomWindowAction(ActionCall& call)
+{
+    if (PopupHost* host = call.services.popups) host->closeCustomWindow(call.parameter(1));
+}
+
+}  // namespace
+
+void registerPopupActions(ActionRegistry& registry)
+{
+    registry.bindHandler("Balloon", balloonAction);
+    registry.bindHandler("StickyNote", stickyNoteAction);
+    registry.bindHandler("PopUpImage", popUpImageAction);
+    registry.bindHandler("Menu", menuAction);
+    registry.bindHandler("MenuEx", menuExAction);
+    registry.bindHandler("ImageWindow", imageWindowAction);
+    registry.bindHandler("TextWindow", textWindowAction);
+    registry.bindHandler("CustomWindow", customWindowAction);
+    registry.bindHandler("CloseWindow", closeWindowAction);
+    registry.bindHandler("CloseCustomWindow", closeCustomWindowAction);
+}
+
+}  // namespace tavrin
