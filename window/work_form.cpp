@@ -39,6 +39,7 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
+#include "window/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_clock.h"
 #include "window/qt_event_pump.h"
@@ -117,6 +118,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
+    if (services_.objects) services_.objects->attach(*this);
 }
 
 TWorkForm::~TWorkForm()
@@ -417,6 +419,13 @@ int TWorkForm::createObject(int page, int parent, int type)
     objects_.push_back(r);
     const int handle = int(objects_.size()) - 1;
     if (parent >= 0 && parent < handle) objects_[size_t(parent)].members.append(handle);
+    if (services_.objects) {
+        // The object is a child of its group or container, else of its page.
+        QWidget* holder = parent >= 0 && parent < handle ? objects_[size_t(parent)].widget.data() : nullptr;
+        if (!holder)
+            if (TTVPage* p = pageList_->pageAt(page)) holder = p->surface();
+        if (holder) objects_.back().widget = services_.objects->createObject(holder, page, type);
+    }
     return handle;
 }
 
@@ -434,6 +443,39 @@ void TWorkForm::objectKey(int object, const description::KeyRow& row, const desc
     }
     r.properties.insert(QString::fromLatin1(property), v);
     if (qstrcmp(property, "Name") == 0) r.name = value.text;
+    if (services_.objects && r.widget) services_.objects->objectKey(r.widget, row, value);
+}
+
+void TWorkForm::objectRead(int object)
+{
+    if (services_.objects && object >= 0 && object < int(objects_.size()) && objects_[size_t(object)].widget)
+        services_.objects->objectRead(objects_[size_t(object)].widget);
+}
+
+void TWorkForm::fixTabOrder(int page, int parent)
+{
+    if (!services_.objects) return;
+    QWidget* holder = nullptr;
+    if (parent >= 0 && parent < int(objects_.size())) holder = objects_[size_t(parent)].widget;
+    else if (TTVPage* p = pageList_->pageAt(page)) holder = p->surface();
+    if (holder) services_.objects->fixTabOrder(holder);
+}
+
+QWidget* TWorkForm::findVisibleObject(const QString& name) const
+{
+    const int current = pageList_->pageIndex();
+    TTVPage* page = pageList_->pageAt(current);
+    const bool withMaster = page && current > 0 && page->surface()->showMasterPage;
+    for (const ObjectRecord& r : objects_) {
+        if (!r.widget || (r.page != current && !(withMaster && r.page == 0))) continue;
+        if (r.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        // Visible itself and through every group or container up to its page.
+        TTVPage* owner = pageList_->pageAt(r.page);
+        if (owner && r.widget->isVisibleTo(r.page == 0 ? static_cast<QWidget*>(pageList_->masterSurface())
+                                                       : static_cast<QWidget*>(owner)))
+            return r.widget;
+    }
+    return nullptr;
 }
 
 int TWorkForm::beginMenu(int tag)
@@ -915,6 +957,10 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     // NOCTRLALTDEL= never changes system settings here: Alt+Tab is only
     // swallowed while it reaches our own window.
     if (settings_.noCtrlAltDel && key == Qt::Key_Tab && (e->modifiers() & Qt::AltModifier)) return true;
+    // The current page's objects are offered the key first (hot keys).
+    if (services_.objects)
+        if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
+            if (services_.objects->hotKey(page->surface(), e)) return true;
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) return false;
     if (key == Qt::Key_Escape) {
         if (settings_.allowEsc || library_->header().runMode == RunScreenSaver) close();
@@ -1223,7 +1269,7 @@ std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
         static const char* const kOrder[] = {"Normal", "OnTop", "OnBottom"};
         return QString::fromLatin1(kOrder[windowOrder_ >= 0 && windowOrder_ <= 2 ? windowOrder_ : 0]);
     }
-    case V::FocusedObject: return QString();
+    case V::FocusedObject: return services_.objects ? services_.objects->focusedObjectName() : QString();
     default: return std::nullopt;
     }
 }

@@ -36,6 +36,7 @@ namespace tavrin {
 
 class ImageCache;
 class InstanceChannel;
+class ObjectFactory;
 class Interpreter;
 class PublicationClock;
 class RegistryStore;
@@ -86,6 +87,7 @@ struct ObjectRecord {
     QString name;
     QVariantMap properties;
     QList<int> members;  // groups and containers
+    QPointer<QWidget> widget;  // the object itself, when an ObjectFactory made one
 };
 
 struct MenuItemRecord {
@@ -104,6 +106,7 @@ struct WorkFormServices {
     PublicationClock* clock = nullptr;
     RuntimeDialogs* dialogs = nullptr;
     RegistryStore* registry = nullptr;  // saved window position; null: none
+    ObjectFactory* objects = nullptr;   // page objects; null: records only
 };
 
 class TWorkForm : public QMainWindow,
@@ -153,6 +156,11 @@ public:
     int shutdownSource() const { return shutdownSource_; }
     bool hasSubroutineLabel(const QString& label) const;
     QRect pageArea() const;
+
+    // A visible page object of that name (without regard to case) on the
+    // current page or the master page shown under it, groups and containers
+    // searched; null when there is none.
+    QWidget* findVisibleObject(const QString& name) const;
 
     // Listeners of the page notices (the object layer; tests).
     using NoticeListener = std::function<void(PageNotice notice, int page, const QString& variable)>;
@@ -211,6 +219,8 @@ public:
     QPoint pageOrigin() const override { return {}; }
     int createObject(int page, int parent, int type) override;
     void objectKey(int object, const description::KeyRow& row, const description::RecordValue& value) override;
+    void objectRead(int object) override;
+    void fixTabOrder(int page, int parent) override;
     int beginMenu(int tag) override;
     int addMenuItem(int menu, int parentItem, const QString& name) override;
     void menuKey(int item, const description::KeyRow& row, const description::RecordValue& value) override;

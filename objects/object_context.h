@@ -1,0 +1,77 @@
+#pragma once
+// What every page object shares: the variable store and interpreter its
+// scripts run on, the window's state it reads (events suspended, keyboard
+// marquee, cursors) and the index of objects by the variables they show.
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <QtGui/QCursor>
+
+#include <vector>
+
+namespace tavrin {
+
+class Interpreter;
+class TTavrinObj;
+class TWorkForm;
+class VariableStore;
+
+// "[NAME]" of every variable reference in `text` that a change of that
+// variable may alter: the innermost bracketed names, upper-cased. A change
+// of [X] concerns a text exactly when the upper-cased text holds "[X]",
+// which is when one of these is "[X]".
+QStringList variableReferences(const QString& text);
+
+// Objects by the variables they depend on, so that a change reaches only
+// those objects.
+class VariableIndex {
+public:
+    void set(TTavrinObj* object, const QStringList& names);
+    void remove(TTavrinObj* object);
+    // The objects that depend on "[NAME]", in no particular order.
+    std::vector<TTavrinObj*> dependents(const QString& name) const;
+    int size() const { return int(namesOf_.size()); }
+
+private:
+    QHash<QString, QSet<TTavrinObj*>> byName_;
+    QHash<TTavrinObj*, QStringList> namesOf_;
+};
+
+class ObjectContext {
+public:
+    ObjectContext(VariableStore& variables, Interpreter& interpreter);
+    ~ObjectContext();
+    ObjectContext(const ObjectContext&) = delete;
+    ObjectContext& operator=(const ObjectContext&) = delete;
+
+    VariableStore& variables() const { return variables_; }
+    Interpreter& interpreter() const { return interpreter_; }
+    void setForm(TWorkForm* form) { form_ = form; }
+    TWorkForm* form() const { return form_; }
+
+    // From the window when there is one; set directly in tests.
+    bool eventsSuspended() const;
+    void setEventsSuspended(bool on) { suspended_ = on; }
+    bool showMarquee() const;
+    void setShowMarquee(bool on) { showMarquee_ = on; }
+
+    // Cursor 1 (hot spot) and 3 (drag); the application cursor is the page's.
+    QCursor hotSpotCursor{Qt::PointingHandCursor};
+    QCursor dragCursor{Qt::ClosedHandCursor};
+
+    VariableIndex& index() { return index_; }
+    void added(TTavrinObj* object) { objects_.insert(object); }
+    void removed(TTavrinObj* object);
+    int objectCount() const { return int(objects_.size()); }
+
+private:
+    VariableStore& variables_;
+    Interpreter& interpreter_;
+    TWorkForm* form_ = nullptr;
+    bool suspended_ = false;
+    bool showMarquee_ = false;
+    VariableIndex index_;
+    QSet<TTavrinObj*> objects_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,411 @@
+#include "objects/tavrin_obj.h"
+
+#include <QtGui/QHelpEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QToolTip>
+
+#include "language/action_request.h"
+#include "language/interpreter.h"
+#include "language/script_kinds.h"
+#include "objects/object_context.h"
+#include "variables/substitution.h"
+#include "variables/variable_store.h"
+#include "window/page_surface.h"
+#include "window/work_form.h"
+
+namespace tavrin {
+
+TTavrinObj::TTavrinObj(QWidget* parent, ObjectContext* context, int objType)
+    : QWidget(parent), context_(context), objType_(objType)
+{
+    // Objects do not take their parent's font or colours.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::NoFocus);
+    if (context_) context_->added(this);
+    transparencyChanged();
+    show();
+}
+
+TTavrinObj::~TTavrinObj()
+{
+    // Requests still posted to this object are dropped with it by Qt (their
+    // texts are freed, none runs).
+    if (context_) context_->removed(this);
+}
+
+void TTavrinObj::setTxt(const QString& text)
+{
+    txt_ = text;
+    refreshDependencies();
+    update();
+}
+
+void TTavrinObj::setVisibleState(bool on)
+{
+    visibleState_ = on;
+    setVisible(on);
+}
+
+void TTavrinObj::setEnabledState(bool on)
+{
+    if (on == enabledState_) return;
+    enabledState_ = on;
+    setEnabled(on);
+    if (!on) mouseInside_ = false;
+    update();
+}
+
+void TTavrinObj::setLineWidth(int width)
+{
+    if (width == style_.lineWidth) return;
+    style_.lineWidth = width;
+    update();
+    lineChanged();
+}
+
+void TTavrinObj::setLineColor(quint32 colour)
+{
+    style_.lineColor = colour;
+    update();
+    lineChanged();
+}
+
+void TTavrinObj::setLineStyle(int style)
+{
+    if (style < 0 || style > kLastPenStyle) return;
+    style_.lineStyle = TTavrinPenStyle(style);
+    update();
+}
+
+void TTavrinObj::setFillColor(quint32 colour)
+{
+    style_.fillColor = colour;
+    update();
+    fillChanged();
+}
+
+void TTavrinObj::setFillPattern(int pattern)
+{
+    if (pattern == style_.fillPattern || pattern < 0 || pattern > kLastPattern) return;
+    style_.fillPattern = pattern;
+    transparencyChanged();
+    update();
+    fillChanged();
+}
+
+void TTavrinObj::setTransparent(bool on)
+{
+    if (on == style_.transparent) return;
+    style_.transparent = on;
+    transparencyChanged();
+    update();
+    fillChanged();
+}
+
+void TTavrinObj::lockTransparency(bool value)
+{
+    transparencyLocked_ = true;
+    isTransparent_ = value;
+    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+}
+
+void TTavrinObj::transparencyChanged()
+{
+    if (transparencyLocked_) return;
+    isTransparent_ = fillIsTransparent(style_.fillPattern, style_.transparent);
+    // An opaque object paints every pixel itself; a transparent one is drawn
+    // over the page and the objects below it, which the widget backing store
+    // composes off screen in one step.
+    setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent_);
+}
+
+void TTavrinObj::setHint(const QString& hint)
+{
+    hint_ = hint;
+    setToolTip(hint);
+}
+
+void TTavrinObj::setAnchor(int anchor)
+{
+    if (anchor < 0 || anchor > 5) return;
+    anchor_ = TAlign(anchor);
+}
+
+void TTavrinObj::setTextColour(quint32 colour)
+{
+    textColour_ = colourFromValue(colour);
+    update();
+}
+
+void TTavrinObj::setValue(const char* property, const QVariant& v)
+{
+    values_.insert(QLatin1String(property), v);
+    static const char* const kDependent[] = {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"};
+    for (const char* p : kDependent)
+        if (qstrcmp(p, property) == 0) refreshDependencies();
+    if (qstrcmp(property, "ClickAction") == 0 || qstrcmp(property, "DragMode") == 0) updateCursor();
+}
+
+void TTavrinObj::endReading()
+{
+    reading_ = false;
+    updateCursor();
+}
+
+// --- scripts -----------------------------------------------------------------
+
+void TTavrinObj::runObjectScript(const QString& script, quint8 kind, quint8 mode)
+{
+    if (script.isEmpty() || !context_) return;
+    if (mode & script_mode::Immediate) {
+        Interpreter& interpreter = context_->interpreter();
+        const QString name = name_;
+        interpreter.guarded([&] { interpreter.runScript(script, mode, kind, quint8(objType_), name); });
+        return;
+    }
+    queueScript(this, script, kind, mode);
+}
+
+bool TTavrinObj::event(QEvent* e)
+{
+    if (e->type() == ActionRequestEvent::eventType()) {
+        auto* request = static_cast<ActionRequestEvent*>(e);
+        const TWorkForm* form = context_ ? context_->form() : nullptr;
+        if (!context_ || (form && form->closing())) {
+            request->claim();
+            return true;
+        }
+        context_->interpreter().runObjectActionRequest(*request, quint8(objType_), name_);
+        return true;
+    }
+    if (e->type() == QEvent::ToolTip) {
+        // Hints show the variables' values of the moment.
+        if (hint_.isEmpty()) return true;
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString shown = hint_.contains(u'[') && context_
+                                  ? substituteVariables(context_->variables(), hint_, SubstitutionMode::Value)
+                                  : hint_;
+        QToolTip::showText(help->globalPos(), shown, this);
+        return true;
+    }
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+        if (!reading_) updateTabStop();
+    }
+    return QWidget::event(e);
+}
+
+void TTavrinObj::enterEvent(QEnterEvent* e)
+{
+    QWidget::enterEvent(e);
+    mouseEntered();
+}
+
+void TTavrinObj::leaveEvent(QEvent* e)
+{
+    QWidget::leaveEvent(e);
+    mouseLeft();
+}
+
+void TTavrinObj::mouseEntered()
+{
+    if (mouseInside_ || !isEnabled()) return;
+    mouseInside_ = true;
+    if (context_ && !context_->eventsSuspended())
+        runObjectScript(text("EnterAction"), event_kind::MouseEnter, script_mode::Immediate);
+}
+
+void TTavrinObj::mouseLeft()
+{
+    if (!mouseInside_ || !isEnabled()) return;
+    mouseInside_ = false;
+    if (context_ && !context_->eventsSuspended())
+        runObjectScript(text("ExitAction"), event_kind::MouseLeave, script_mode::Immediate);
+}
+
+void TTavrinObj::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) pressed_ = true;
+    e->accept();
+}
+
+// There is no double click: the second click of a pair is another click.
+void TTavrinObj::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void TTavrinObj::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    e->accept();
+    if (!wasPressed || !rect().contains(e->position().toPoint())) return;
+    if (e->button() == Qt::LeftButton) clicked();
+    else if (e->button() == Qt::RightButton) rightClicked();
+}
+
+void TTavrinObj::clicked() { runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred); }
+
+void TTavrinObj::rightClicked()
+{
+    runObjectScript(text("RClickAction"), event_kind::ObjectRightClick, script_mode::Deferred);
+}
+
+void TTavrinObj::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (!reading_) updateTabStop();
+}
+
+void TTavrinObj::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (!reading_) updateTabStop();
+}
+
+// --- places ------------------------------------------------------------------
+
+QPoint TTavrinObj::pageOffset() const
+{
+    QPoint offset;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* holder = dynamic_cast<TTavrinObj*>(w);
+        if (!holder) break;
+        offset += holder->pos();
+    }
+    return offset;
+}
+
+TTavrinBackground* TTavrinObj::ownerPage() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* surface = dynamic_cast<TTavrinBackground*>(w)) return surface;
+    return nullptr;
+}
+
+bool TTavrinObj::isInVisiblePageArea() const
+{
+    const TTavrinBackground* page = ownerPage();
+    if (!page) return true;
+    const QRect onPage(pageOffset() + pos(), size());
+    return onPage.intersects(page->rect());
+}
+
+void TTavrinObj::redrawPageRegion(const QRect& pageRect)
+{
+    const QRect local = pageRect.translated(-(pageOffset() + pos())).intersected(rect());
+    if (!local.isEmpty()) repaint(local);
+}
+
+QRect TTavrinObj::clientRect() const
+{
+    const int w = qMax(0, style_.lineWidth);
+    return rect().adjusted(w, w, -w, -w);
+}
+
+// --- painting --------------------------------------------------------------------
+
+void TTavrinObj::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, drawingMode() == DrawingMode::Smooth);
+    painter.setRenderHint(QPainter::TextAntialiasing, drawingMode() == DrawingMode::Smooth);
+    drawObject(painter);
+}
+
+void TTavrinObj::drawObject(QPainter& painter)
+{
+    ShapeStyle s = style_;
+    if (capturingWithoutBorder_) s.lineWidth = 0;
+    // Patterns tile from the object's top-left corner, wherever it is painted.
+    painter.setBrushOrigin(0, 0);
+    drawShape(painter, s);
+}
+
+void TTavrinObj::drawShape(QPainter& painter, const ShapeStyle& s) { drawRectangleShape(painter, rect(), s); }
+
+void TTavrinObj::paintTo(QPainter& painter, int x, int y)
+{
+    painter.save();
+    painter.translate(x, y);
+    painter.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
+    // The widget and its children draw exactly as on screen.
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.restore();
+}
+
+void TTavrinObj::drawRequirementMessage(QPainter& painter, const QString& message)
+{
+    painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);  // 10 points on a 96-dpi screen
+    painter.setFont(f);
+    painter.setPen(Qt::black);
+    const int w = qMax(0, style_.lineWidth);
+    painter.drawText(QRect(w + 2, w, width() - w - 2, height() - w), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     message);
+}
+
+QString TTavrinObj::prepareCaption(const QString& text) const
+{
+    QString s = text.contains(u'[') && context_ ? substituteVariables(context_->variables(), text, SubstitutionMode::Value)
+                                                : text;
+    s.replace(u'&', QStringLiteral("&&"));
+    s.replace(u'^', u'&');
+    return s;
+}
+
+void TTavrinObj::drawCaption(QPainter& painter, const QString& caption, int flags)
+{
+    painter.setFont(font());
+    painter.setPen(isEnabled() ? textColour_ : QColor(0x6D, 0x6D, 0x6D));
+    painter.drawText(clientRect(), flags | Qt::TextShowMnemonic, caption);
+}
+
+// --- notices ---------------------------------------------------------------------
+
+void TTavrinObj::notice(ObjectNotice n, const QString& text)
+{
+    switch (n) {
+    case ObjectNotice::AfterLoad:
+    case ObjectNotice::ReevaluateTabStop: updateTabStop(); break;
+    case ObjectNotice::VariableChanged: variableChanged(text, QString()); break;
+    default: break;
+    }
+}
+
+void TTavrinObj::variableChanged(const QString&, const QString&) { update(); }
+
+void TTavrinObj::updateTabStop() { setFocusPolicy(Qt::NoFocus); }
+
+QStringList TTavrinObj::dependentTexts() const
+{
+    QStringList texts{txt_};
+    for (const char* p : {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"}) {
+        const QString t = text(p);
+        if (!t.isEmpty()) texts.append(t);
+    }
+    return texts;
+}
+
+void TTavrinObj::refreshDependencies()
+{
+    if (!context_) return;
+    QStringList names;
+    for (const QString& t : dependentTexts())
+        for (const QString& n : variableReferences(t))
+            if (!names.contains(n)) names.append(n);
+    context_->index().set(this, names);
+}
+
+void TTavrinObj::updateCursor()
+{
+    if (!text("ClickAction").isEmpty() && context_) setCursor(context_->hotSpotCursor);
+    else unsetCursor();
+}
+
+TTavrinObj* owningObject(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* o = dynamic_cast<TTavrinObj*>(w)) return o;
+    return nullptr;
+}
+
+}  // namespace tavrin
