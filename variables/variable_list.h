@@ -6,7 +6,7 @@
 #include <QtCore/QStringView>
 #include <list>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace tavrin {
 
@@ -68,26 +68,24 @@ public:
     bool conversionFailed = false;
 
 private:
-    // A key views the entry's own name, which never changes while it is
-    // listed, and keeps its folded hash: growing the index does not fold the
-    // names again, and most mismatches are seen without comparing them.
-    struct Key {
-        QStringView name;
-        size_t hash;
+    // The index: open addressing with linear probing over a flat array of
+    // (folded hash, entry) slots, so a lookup reads one run of adjacent
+    // slots and touches an entry's name only when the hashes agree, and
+    // growing it re-places slots by their kept hash without folding a name
+    // again. Entries live in the list, whose nodes never move.
+    struct Slot {
+        size_t hash = 0;
+        Entries::iterator entry;
+        bool used = false;
     };
-    struct KeyHash {
-        size_t operator()(const Key& key) const noexcept { return key.hash; }
-    };
-    struct KeyEqual {
-        bool operator()(const Key& a, const Key& b) const noexcept
-        {
-            return a.hash == b.hash && sameVariableName(a.name, b.name);
-        }
-    };
-    static Key keyOf(QStringView name) { return Key{name, FoldedNameHash{}(name)}; }
+    size_t home(size_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15ull) >> shift_); }
+    qsizetype slotOf(QStringView name, size_t hash) const;  // -1: absent
+    void place(size_t hash, Entries::iterator entry);
+    void grow();
 
     Entries entries_;
-    std::unordered_map<Key, Entries::iterator, KeyHash, KeyEqual> index_;
+    std::vector<Slot> slots_;  // empty, or a power of two
+    int shift_ = 64;           // 64 - log2(slots_.size())
 };
 
 }  // namespace tavrin

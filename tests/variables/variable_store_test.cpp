@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <map>
+#include <random>
 #include <gtest/gtest.h>
 #include "qstring_print.h"
 
@@ -389,4 +391,54 @@ TEST_F(StoreTest, HashCharacterOnlyWhenNoVariableHasTheName)
     EXPECT_EQ(value("#128"), QString(QChar(0x20AC)));  // the code page's euro sign
     store.assignVariable(u"#65", "mine");
     EXPECT_EQ(value("#65"), "mine");
+}
+
+// The list's index against a plain reference: many names appended, a random
+// half removed (so runs of slots close up behind removals), the rest found
+// in any letter case, the removed ones gone, the order of creation kept.
+TEST(VariableList, IndexAgreesWithReferenceAfterAppendsAndRemovals)
+{
+    TVarStringList list;
+    std::map<QString, QString> reference;  // upper-cased name -> value
+    std::mt19937 random(5);
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("v%1_%2").arg(i).arg(random() % 7);
+        list.append(name, QString::number(i));
+        reference[name.toUpper()] = QString::number(i);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (auto it = reference.begin(); it != reference.end();) {
+            if (random() % 2 == 0) {
+                EXPECT_TRUE(list.remove(it->first.toLower()));
+                EXPECT_FALSE(list.remove(it->first));
+                it = reference.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (int i = 0; i < 500; ++i) {  // appends reuse the freed slots
+            const QString name = QStringLiteral("w%1r%2").arg(i).arg(round);
+            list.append(name, name);
+            reference[name.toUpper()] = name;
+        }
+        ASSERT_EQ(list.size(), int(reference.size()));
+        for (const auto& [name, value] : reference) {
+            const VariableEntry* e = list.find(name);
+            ASSERT_NE(e, nullptr) << qPrintable(name);
+            EXPECT_EQ(e->value, value);
+        }
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = QStringLiteral("v%1_%2").arg(i).arg(0);
+            EXPECT_EQ(list.find(name) != nullptr, reference.count(name.toUpper()) == 1) << qPrintable(name);
+        }
+    }
+    QStringList order;
+    for (const VariableEntry& e : list.entries())
+        order.append(e.name);
+    EXPECT_TRUE(order.first().startsWith(u'v'));
+    EXPECT_TRUE(order.last().startsWith(u'w'));
+    list.clear();
+    EXPECT_EQ(list.find(u"w0r0"), nullptr);
+    list.append(QStringLiteral("Ä"), QStringLiteral("x"));
+    EXPECT_NE(list.find(u"ä"), nullptr);
 }
