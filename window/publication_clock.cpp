@@ -78,6 +78,14 @@ std::unique_ptr<ClockTimer> VirtualClock::createTimer(std::function<void()> onTi
     return timer;
 }
 
+std::optional<qint64> VirtualClock::nextDue() const
+{
+    std::optional<qint64> due;
+    for (const auto& [id, slot] : timers_)
+        if (slot.active && (!due || slot.due < *due)) due = slot.due;
+    return due;
+}
+
 void VirtualClock::advance(qint64 ms)
 {
     const qint64 target = now_ + qMax<qint64>(0, ms);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -56,6 +57,8 @@ public:
     std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) override;
     qint64 nowMs() const override { return now_; }
     void advance(qint64 ms);
+    // The due time of the earliest active timer; nothing when none runs.
+    std::optional<qint64> nextDue() const;
 
 private:
     class Timer;

@@ -850,6 +850,7 @@ void TWorkForm::showPage(int index)
         TTVPage* page = pageList_->pageAt(index);
         if (page) runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
     }
+    if (onPageShown) onPageShown(index);
     restartIdleTimer();
 }
 
@@ -1132,6 +1133,15 @@ bool TWorkForm::closeQuery()
     eventsSuspended_ = true;
     notifyCurrent(PageNotice::Closing);
     return true;
+}
+
+void TWorkForm::closeByUser()
+{
+    // As the close button does it: refused when the frame has no close
+    // command, and the shutdown script learns that the user closed.
+    if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled) return;
+    if (shutdownSource_ == 0) shutdownSource_ = 2;
+    close();
 }
 
 void TWorkForm::closeHandling()

@@ -139,6 +139,11 @@ public:
     // The navigation entry points.
     void gotoPage(int index, bool runScripts);
     void showPage(int index);
+    // Told when showPage() is done with a page (after its enter script): the
+    // headless driver's transcript.
+    std::function<void(int page)> onPageShown;
+    // The window's Close command as the user gives it (the close button).
+    void closeByUser();
 
     const description::PublicationSettings& settings() const { return settings_; }
     TTVPageList* pageList() const { return pageList_; }

@@ -1,0 +1,312 @@
+#include "drive/drive_session.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <cstdio>
+
+#include "actions/action_families.h"
+#include "actions/registry_store.h"
+#include "app/command_line.h"
+#include "drive/key_text.h"
+#include "drive/scripted_dialogs.h"
+#include "drive/transcript.h"
+#include "language/action_request.h"
+#include "language/interpreter.h"
+#include "objects/object_layer.h"
+#include "variables/substitution.h"
+#include "variables/variable_store.h"
+#include "window/page_list.h"
+#include "window/publication_clock.h"
+#include "window/work_form.h"
+
+namespace tavrin::drive {
+
+namespace {
+
+// A menu caption as the user reads it: "&&" is an ampersand, a single "&"
+// only marks the access key.
+QString shownCaption(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands)
+    : transcript_(transcript), commands_(std::move(commands))
+{
+}
+
+DriveSession::~DriveSession() { qApp->removeEventFilter(this); }
+
+bool DriveSession::eventFilter(QObject* watched, QEvent* event)
+{
+    // Posted work: action requests and queued calls. Paint and timer events
+    // of the widgets themselves do not keep the publication busy.
+    if (event->type() == ActionRequestEvent::eventType() || event->type() == QEvent::MetaCall) ++activity_;
+    return QObject::eventFilter(watched, event);
+}
+
+int DriveSession::run(const QString& container, const QStringList& args)
+{
+    // The publication sees the command line the player would give it.
+    QStringList playerArguments{QStringLiteral("DIVava5"), QStringLiteral("/R"), container};
+    playerArguments += args;
+    const CommandLine commandLine = parseCommandLine(playerArguments, QString());
+
+    VariableStore variables;
+    Interpreter interpreter(variables);
+    registerBuiltinActionHandlers(interpreter.registry());
+    VirtualClock clock;
+    ScriptedDialogs dialogs(transcript_);
+    // A store of its own for every run: a test neither sees nor changes the
+    // user's saved values, and runs the same way every time.
+    MemoryRegistryStore registry;
+    ObjectLayer objects(variables, interpreter);
+    TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry, &objects});
+    form_ = &form;
+    clock_ = &clock;
+    variables_ = &variables;
+    dialogs_ = &dialogs;
+    form.addNoticeListener([this](PageNotice notice, int page, const QString&) {
+        if (notice == PageNotice::Shown) pageShown(page);
+    });
+    form.onPageShown = [this](int page) { pageEntered(page); };
+    qApp->installEventFilter(this);
+
+    StartupOptions options;
+    options.publicationFile = QFileInfo(container).absoluteFilePath();
+    options.programPath = QCoreApplication::applicationFilePath();
+    options.commandLineText = commandLine.commandLineText;
+    options.bypassPrintDialog = commandLine.bypassPrintDialog;
+    options.startPageName = commandLine.startPageName;
+    // A test run never hands its command line to a copy that happens to run.
+    options.singleInstance = false;
+    options.showSplash = false;
+    switch (form.createPublication(options)) {
+    case StartResult::Started: break;
+    case StartResult::HandedOver:
+    case StartResult::Refused:
+        transcript_.write(QStringLiteral("exit"));
+        return expectFailed_ ? ExitFailed : ExitOk;
+    case StartResult::Failed:
+        std::fprintf(stderr, "tavrin-drive: %s: %s\n", qPrintable(container),
+                     qPrintable(form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
+        return ExitUsage;
+    }
+    form.showPublication();
+    waitForFirstPage();
+    if (settle()) {
+        for (const ScenarioCommand& command : commands_) {
+            execute(command);
+            if (ended_) break;
+        }
+    }
+    form_ = nullptr;
+    qApp->removeEventFilter(this);
+    return expectFailed_ ? ExitFailed : ExitOk;
+}
+
+void DriveSession::waitForFirstPage()
+{
+    // The first paint shows the first page; a platform that never paints
+    // the hidden window completes the start without it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!form_->firstPaintDone() && !publicationEnded() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!form_->firstPaintDone() && !ended_) form_->completeStartWithoutPaint();
+}
+
+bool DriveSession::publicationEnded()
+{
+    if (ended_) return true;
+    if (!form_->closing() || form_->isVisible()) return false;
+    flushPendingPage();
+    ended_ = true;
+    transcript_.write(QStringLiteral("exit"));
+    return true;
+}
+
+bool DriveSession::settle()
+{
+    int quietPasses = 0;
+    for (;;) {
+        activity_ = 0;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (publicationEnded()) return false;
+        const auto due = clock_->nextDue();
+        if (due && *due <= clock_->nowMs()) {
+            clock_->advance(0);
+            quietPasses = 0;
+            continue;
+        }
+        // Two passes without posted work in a row: a request posted by the
+        // last event of a pass is delivered by the next one.
+        if (activity_ == 0) {
+            if (++quietPasses >= 2) break;
+        } else {
+            quietPasses = 0;
+        }
+    }
+    flushPendingPage();
+    return true;
+}
+
+void DriveSession::advance(qint64 ms)
+{
+    const qint64 target = clock_->nowMs() + ms;
+    // Timer by timer, each followed by what it started, as real time would
+    // let the loop run between two expiries.
+    for (auto due = clock_->nextDue(); due && *due <= target; due = clock_->nextDue()) {
+        clock_->advance(*due - clock_->nowMs());
+        if (!settle()) return;
+    }
+    clock_->advance(target - clock_->nowMs());
+    settle();
+}
+
+void DriveSession::pageShown(int page)
+{
+    if (page <= 0 || !form_) return;
+    flushPendingPage();
+    TTVPage* p = form_->pageList()->pageAt(page);
+    pendingPage_ = page;
+    pendingPageName_ = p ? p->name() : QString();
+}
+
+void DriveSession::pageEntered(int page)
+{
+    if (page == pendingPage_) flushPendingPage();
+}
+
+void DriveSession::flushPendingPage()
+{
+    if (pendingPage_ < 0) return;
+    pendingPage_ = -1;
+    transcript_.write(QStringLiteral("page: ") + pendingPageName_);
+}
+
+QString DriveSession::currentPageName() const
+{
+    TTVPage* p = form_->pageList()->pageAt(form_->pageList()->pageIndex());
+    return p ? p->name() : QString();
+}
+
+QWidget* DriveSession::object(const QString& name)
+{
+    QWidget* w = form_->findVisibleObject(name);
+    if (!w || !w->isVisible()) {
+        transcript_.write(QStringLiteral("error: no object ") + name);
+        return nullptr;
+    }
+    return w;
+}
+
+void DriveSession::chooseMenu(const QString& path)
+{
+    const auto& items = form_->menuItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItemRecord& item = items[i];
+        if (item.menu != 23 && item.menu != 24) continue;
+        // The path from the top of its menu, every step visible.
+        QStringList captions;
+        bool reachable = true;
+        for (int at = int(i); at >= 0 && at < int(items.size()); at = items[size_t(at)].parent) {
+            const MenuItemRecord& step = items[size_t(at)];
+            if (!step.qaction || !step.qaction->isVisible()) {
+                reachable = false;
+                break;
+            }
+            captions.prepend(shownCaption(step.qaction->text()));
+            if (captions.size() > int(items.size())) break;  // a broken parent chain
+        }
+        if (!reachable || captions.join(u'/').compare(path, Qt::CaseInsensitive) != 0) continue;
+        if (item.children.isEmpty()) {
+            // Disabled items ignore the choice, as they ignore a click.
+            item.qaction->trigger();
+            settle();
+        }
+        return;
+    }
+    transcript_.write(QStringLiteral("error: no menu ") + path);
+}
+
+void DriveSession::execute(const ScenarioCommand& c)
+{
+    const QString arg = c.args.value(0);
+    switch (c.verb) {
+    case Verb::Wait: break;
+    case Verb::Click:
+    case Verb::RightClick:
+    case Verb::DoubleClick:
+        if (QWidget* w = object(arg))
+            input_.click(w, c.verb == Verb::Click        ? SyntheticInput::Click::Left
+                            : c.verb == Verb::RightClick ? SyntheticInput::Click::Right
+                                                         : SyntheticInput::Click::Double);
+        break;
+    case Verb::Hover:
+        if (QWidget* w = object(arg)) input_.hover(w);
+        break;
+    case Verb::Leave:
+        if (QWidget* w = object(arg)) input_.leave(w);
+        break;
+    case Verb::Focus:
+        if (QWidget* w = object(arg)) input_.focus(w);
+        break;
+    case Verb::Type: input_.keys(form_, plainTextStrokes(arg)); break;
+    case Verb::Key:
+        // Checked when the scenario was read.
+        if (const auto strokes = parseKeyText(arg, nullptr)) input_.keys(form_, *strokes);
+        break;
+    case Verb::Answer: dialogs_->queueAnswer(arg); return;
+    case Verb::Advance: advance(c.milliseconds); return;
+    case Verb::Menu: chooseMenu(arg); return;
+    case Verb::Var:
+        transcript_.write(arg + u'=' + escapeValue(variableValue(*variables_, arg)));
+        return;
+    case Verb::Page: transcript_.write(QStringLiteral("page=") + currentPageName()); return;
+    case Verb::ExpectVar: {
+        const QString value = escapeValue(variableValue(*variables_, arg));
+        if (value != c.args.value(1)) {
+            expectFailed_ = true;
+            transcript_.write(QStringLiteral("expect failed: ") + arg + u'=' + value);
+        }
+        return;
+    }
+    case Verb::ExpectPage: {
+        const QString name = currentPageName();
+        if (name.compare(arg, Qt::CaseInsensitive) != 0) {
+            expectFailed_ = true;
+            transcript_.write(QStringLiteral("expect failed: page=") + name);
+        }
+        return;
+    }
+    case Verb::Screenshot:
+        if (!form_->grab().save(arg, "PNG")) transcript_.write(QStringLiteral("error: cannot write ") + arg);
+        return;
+    case Verb::Quit:
+        form_->closeByUser();
+        break;
+    }
+    settle();
+}
+
+}  // namespace tavrin::drive

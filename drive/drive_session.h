@@ -1,0 +1,69 @@
+#pragma once
+// One run of the headless driver: plays a container as the player plays a
+// file given with "/R", on virtual time, with the scripted dialogs, and
+// follows the scenario, writing the transcript.
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "drive/scenario.h"
+#include "drive/synthetic_input.h"
+
+namespace tavrin {
+class TWorkForm;
+class VirtualClock;
+class VariableStore;
+}  // namespace tavrin
+
+namespace tavrin::drive {
+
+class ScriptedDialogs;
+class Transcript;
+
+// The program's exit codes.
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+class DriveSession : public QObject {
+public:
+    DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands);
+    ~DriveSession() override;
+    // Plays `container` with the publication's command line `args`; the exit
+    // code (messages for code 2 go to standard error).
+    int run(const QString& container, const QStringList& args);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Runs until idle: no script running, no posted event pending, no timer
+    // due at the current virtual time. False when the publication ended.
+    bool settle();
+    bool publicationEnded();
+    void waitForFirstPage();
+    void advance(qint64 ms);
+    void execute(const ScenarioCommand& command);
+    QWidget* object(const QString& name);
+    void chooseMenu(const QString& path);
+    QString currentPageName() const;
+    void pageShown(int page);
+    void pageEntered(int page);
+    void flushPendingPage();
+
+    Transcript& transcript_;
+    std::vector<ScenarioCommand> commands_;
+    SyntheticInput input_;
+    TWorkForm* form_ = nullptr;
+    VirtualClock* clock_ = nullptr;
+    VariableStore* variables_ = nullptr;
+    ScriptedDialogs* dialogs_ = nullptr;
+    int activity_ = 0;        // posted events delivered during one pass
+    bool ended_ = false;
+    bool expectFailed_ = false;
+    int pendingPage_ = -1;     // shown, its enter script not finished yet
+    QString pendingPageName_;
+};
+
+}  // namespace tavrin::drive

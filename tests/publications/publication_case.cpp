@@ -1,0 +1,208 @@
+// publication_case DRIVER CASE_DIR WORK_DIR: one case of the conformance
+// suite. Copies the case's publication source (without the runner's files)
+// to WORK_DIR, packs it, plays it with the driver and compares the
+// transcript with expected.txt (a diff when they differ) and, when the case
+// has expected.png, the screenshot with it within the case's tolerance.
+//
+// case.ini (optional), one key a line:
+//   args=...        the publication's command line (blank-separated, quotes allowed)
+//   exit=N          the driver's expected exit code (default 0)
+//   timeout=S       passed to the driver as --timeout
+//   screenshot=F    the file the scenario's screenshot writes (default screen.png)
+//   tolerance=N     largest difference of a colour channel that still counts as equal (default 0)
+//   pixels=N        number of pixels allowed to differ beyond the tolerance (default 0)
+//   known=REASON    a known failure: the transcript is expected to differ
+//                   from expected.txt (which says what the publication must
+//                   do); the case fails once it matches, so the mark goes
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+
+#include <cstdio>
+#include <vector>
+
+#include "tools/pack/packer.h"
+
+namespace {
+
+const QStringList kRunnerFiles{QStringLiteral("scenario.txt"), QStringLiteral("expected.txt"),
+                               QStringLiteral("expected.png"), QStringLiteral("case.ini")};
+
+int fail(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 1;
+}
+
+QStringList lines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text.isEmpty() ? QStringList{} : text.split(u'\n');
+}
+
+// A line diff (longest common subsequence; transcripts are short).
+QString diff(const QStringList& expected, const QStringList& actual)
+{
+    const qsizetype n = expected.size(), m = actual.size();
+    std::vector<std::vector<int>> lcs(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            lcs[size_t(i)][size_t(j)] = expected[i] == actual[j]
+                                            ? lcs[size_t(i + 1)][size_t(j + 1)] + 1
+                                            : qMax(lcs[size_t(i + 1)][size_t(j)], lcs[size_t(i)][size_t(j + 1)]);
+    QString out = QStringLiteral("--- expected.txt\n+++ transcript\n");
+    qsizetype i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && expected[i] == actual[j]) {
+            out += QStringLiteral("  ") + expected[i++] + u'\n';
+            ++j;
+        } else if (j < m && (i == n || lcs[size_t(i)][size_t(j + 1)] >= lcs[size_t(i + 1)][size_t(j)])) {
+            out += QStringLiteral("+ ") + actual[j++] + u'\n';
+        } else {
+            out += QStringLiteral("- ") + expected[i++] + u'\n';
+        }
+    }
+    return out;
+}
+
+QStringList splitArgs(const QString& text)
+{
+    QStringList args;
+    const QRegularExpression word(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        args.append(m.captured(1).isNull() ? m.captured(2) : m.captured(1));
+    }
+    return args;
+}
+
+bool copySource(const QString& from, const QString& to, QString* error)
+{
+    QDir(to).removeRecursively();
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(from).relativeFilePath(path);
+        if (kRunnerFiles.contains(relative)) continue;
+        const QString target = to + u'/' + relative;
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(path, target)) {
+            *error = QStringLiteral("cannot copy %1 to %2").arg(path, target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Counts pixels whose channels differ by more than `tolerance`, and writes
+// a diff image (differing pixels red) beside the actual one.
+qint64 differingPixels(const QImage& expected, const QImage& actual, int tolerance, const QString& diffFile)
+{
+    if (expected.size() != actual.size()) return expected.width() * qint64(expected.height()) + 1;
+    const QImage a = expected.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = actual.convertToFormat(QImage::Format_ARGB32);
+    QImage marks = b.copy();
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = qMax(qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qAbs(qGreen(pa[x]) - qGreen(pb[x]))),
+                               qMax(qAbs(qBlue(pa[x]) - qBlue(pb[x])), qAbs(qAlpha(pa[x]) - qAlpha(pb[x]))));
+            if (d > tolerance) {
+                ++count;
+                marks.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+    }
+    if (count) marks.save(diffFile, "PNG");
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() != 4) return fail(QStringLiteral("usage: publication_case DRIVER CASE_DIR WORK_DIR"));
+    const QString driver = a[1], caseDir = a[2], workDir = a[3];
+    QDir().mkpath(workDir);
+
+    QHash<QString, QString> ini;
+    QFile iniFile(caseDir + QStringLiteral("/case.ini"));
+    if (iniFile.open(QIODevice::ReadOnly))
+        for (const QString& line : lines(QString::fromUtf8(iniFile.readAll()))) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0 && !line.startsWith(u'#') && !line.startsWith(u';'))
+                ini.insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
+        }
+
+    QString error;
+    const QString source = workDir + QStringLiteral("/source");
+    if (!copySource(caseDir, source, &error)) return fail(error);
+    tavrin::pack::PackOptions pack;
+    pack.sourceDir = source;
+    pack.output = workDir + QStringLiteral("/case.pkg");
+    if (!tavrin::pack::packFolder(pack, &error)) return fail(QStringLiteral("packing failed: ") + error);
+
+    const QString screenshot = ini.value(QStringLiteral("screenshot"), QStringLiteral("screen.png"));
+    QFile::remove(workDir + u'/' + screenshot);
+    QStringList driverArgs;
+    if (ini.contains(QStringLiteral("timeout"))) driverArgs << QStringLiteral("--timeout") << ini.value(QStringLiteral("timeout"));
+    driverArgs << caseDir + QStringLiteral("/scenario.txt") << pack.output;
+    driverArgs += splitArgs(ini.value(QStringLiteral("args")));
+    QProcess run;
+    run.setWorkingDirectory(workDir);
+    run.setProcessChannelMode(QProcess::SeparateChannels);
+    run.start(driver, driverArgs);
+    if (!run.waitForFinished(110000)) return fail(QStringLiteral("the driver did not finish"));
+    const QString transcript = QString::fromUtf8(run.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(run.readAllStandardError());
+    QFile actualFile(workDir + QStringLiteral("/transcript.txt"));
+    if (actualFile.open(QIODevice::WriteOnly)) actualFile.write(transcript.toUtf8());
+
+    QFile expectedFile(caseDir + QStringLiteral("/expected.txt"));
+    if (!expectedFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("no expected.txt in ") + caseDir);
+    const QStringList expected = lines(QString::fromUtf8(expectedFile.readAll()));
+    const QStringList actual = lines(transcript);
+    bool ok = true;
+    if (expected != actual) {
+        std::fprintf(stderr, "transcript differs:\n%s", qPrintable(diff(expected, actual)));
+        ok = false;
+    }
+    const int wantExit = ini.value(QStringLiteral("exit"), QStringLiteral("0")).toInt();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != wantExit) {
+        std::fprintf(stderr, "driver exit code %d, expected %d\n", run.exitCode(), wantExit);
+        ok = false;
+    }
+    if (!ok && !errors.isEmpty()) std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
+
+    if (QFile::exists(caseDir + QStringLiteral("/expected.png"))) {
+        const QImage want(caseDir + QStringLiteral("/expected.png"));
+        const QImage got(workDir + u'/' + screenshot);
+        if (got.isNull()) {
+            std::fprintf(stderr, "no screenshot %s\n", qPrintable(screenshot));
+            ok = false;
+        } else {
+            const qint64 bad = differingPixels(want, got, ini.value(QStringLiteral("tolerance")).toInt(),
+                                               workDir + QStringLiteral("/diff.png"));
+            if (bad > ini.value(QStringLiteral("pixels")).toLongLong()) {
+                std::fprintf(stderr, "screenshot differs in %lld pixels (see %s/diff.png)\n", bad, qPrintable(workDir));
+                ok = false;
+            }
+        }
+    }
+    const QString known = ini.value(QStringLiteral("known"));
+    if (!known.isEmpty()) {
+        if (ok) return fail(QStringLiteral("the case passes now: remove known= from its case.ini"));
+        std::fprintf(stderr, "known failure: %s\n", qPrintable(known));
+        return 0;
+    }
+    return ok ? 0 : 1;
+}
