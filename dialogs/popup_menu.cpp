@@ -1,0 +1,178 @@
+#include "dialogs/popup_menu.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+
+namespace tavrin {
+
+namespace {
+QString shownText(const QString& item)
+{
+    QString t = item;
+    return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+}  // namespace
+
+PopupMenu::PopupMenu(const QStringList& items, const DialogLook& look, int workAreaHeight) : items_(items)
+{
+    setFont(dialogFont(look));
+    setMouseTracking(true);
+    const QFontMetrics fm(font());
+    int widest = 0, height = 2;
+    for (const QString& item : items_) {
+        widest = qMax(widest, fm.horizontalAdvance(shownText(item)));
+        height += item == QLatin1String("-") ? kSeparatorHeight : kItemHeight;
+    }
+    int width = widest + 2 * kMargin + 4;
+    // Taller than the work area: limited to it, with room for a scroll bar.
+    if (workAreaHeight > 0 && height > workAreaHeight) {
+        height = workAreaHeight;
+        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    resize(width, height);
+}
+
+QRect PopupMenu::itemRect(int item) const
+{
+    int top = 1;
+    for (int i = 1; i < item; ++i) top += isSeparator(i) ? kSeparatorHeight : kItemHeight;
+    return {1, top, width() - 2, isSeparator(item) ? kSeparatorHeight : kItemHeight};
+}
+
+int PopupMenu::itemAt(QPoint at) const
+{
+    for (int i = 1; i <= items_.size(); ++i)
+        if (itemRect(i).contains(at)) return i;
+    return 0;
+}
+
+void PopupMenu::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Window));
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (int i = 1; i <= items_.size(); ++i) {
+        const QRect r = itemRect(i);
+        if (r.top() > height()) break;
+        if (isSeparator(i)) {
+            const int y = r.top() + r.height() / 2 - 1;
+            p.setPen(pal.color(QPalette::Dark));
+            p.drawLine(r.left(), y, r.right(), y);
+            p.setPen(pal.color(QPalette::Light));
+            p.drawLine(r.left(), y + 1, r.right(), y + 1);
+            continue;
+        }
+        if (i == highlight_) {
+            p.fillRect(r, pal.color(QPalette::Highlight));
+            p.setPen(pal.color(QPalette::HighlightedText));
+        } else {
+            p.setPen(pal.color(QPalette::WindowText));
+        }
+        p.drawText(r.adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                   items_.at(i - 1));
+    }
+}
+
+void PopupMenu::mouseMoveEvent(QMouseEvent* event)
+{
+    const int item = itemAt(event->position().toPoint());
+    const int next = isSeparator(item) ? 0 : item;
+    if (next != highlight_) {
+        highlight_ = next;
+        update();
+    }
+}
+
+void PopupMenu::leaveEvent(QEvent*)
+{
+    highlight_ = 0;
+    update();
+}
+
+void PopupMenu::mousePressEvent(QMouseEvent* event)
+{
+    const int item = itemAt(event->position().toPoint());
+    if (item == 0 || isSeparator(item)) return;
+    highlight_ = item;
+    confirm();
+}
+
+void PopupMenu::moveHighlight(int step)
+{
+    const int n = int(items_.size());
+    int item = highlight_;
+    // At the list's end the search turns round, at most twice.
+    for (int turns = 0, guard = 0; guard < 3 * n + 2; ++guard) {
+        item += step;
+        if (item < 1 || item > n) {
+            if (++turns > 2) return;
+            item = item < 1 ? n : 1;
+        }
+        if (!isSeparator(item)) break;
+    }
+    highlight_ = item;
+    update();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveHighlight(-1);
+        return;
+    case Qt::Key_Down:
+        moveHighlight(1);
+        return;
+    case Qt::Key_Home:
+        highlight_ = 0;
+        moveHighlight(1);
+        return;
+    case Qt::Key_End:
+        highlight_ = int(items_.size()) + 1;
+        moveHighlight(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirm();
+        return;
+    case Qt::Key_Escape:
+        cancel();
+        return;
+    default:
+        break;
+    }
+    const QString letter = event->text();
+    if (letter.size() == 1 && letter.at(0).isLetterOrNumber()) {
+        for (int i = 1; i <= items_.size(); ++i) {
+            if (!items_.at(i - 1).contains(u'&' + letter, Qt::CaseInsensitive)) continue;
+            // The highlight shows for a moment before the menu closes.
+            highlight_ = i;
+            update();
+            QEventLoop pause;
+            QTimer::singleShot(150, &pause, &QEventLoop::quit);
+            pause.exec();
+            confirm();
+            return;
+        }
+    }
+    QApplication::beep();
+}
+
+void PopupMenu::finish(int result)
+{
+    if (result == popup_result::Confirmed) {
+        if (highlight_ == 0 || isSeparator(highlight_)) return;  // Enter with nothing highlighted
+        chosen_ = highlight_;
+    }
+    PopupWindow::finish(result);
+}
+
+}  // namespace tavrin

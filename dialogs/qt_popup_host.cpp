@@ -1,0 +1,258 @@
+#include "dialogs/qt_popup_host.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextBrowser>
+
+#include "dialogs/balloon.h"
+#include "dialogs/popup_menu.h"
+#include "dialogs/sticky_note.h"
+
+namespace tavrin {
+
+namespace {
+
+QRect workArea(QPoint near)
+{
+    const QScreen* screen = QGuiApplication::screenAt(near);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The pop-up image: the picture with its mask (the transparent colour).
+class PopupImage : public PopupWindow {
+public:
+    explicit PopupImage(const QPixmap& picture) : picture_(picture)
+    {
+        resize(picture_.size());
+        if (!picture_.mask().isNull()) setMask(picture_.mask());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace
+
+QtPopupHost::QtPopupHost() = default;
+
+QtPopupHost::~QtPopupHost() { closeAll(); }
+
+QRect QtPopupHost::pageArea() const
+{
+    if (pageArea_) return pageArea_();
+    return workArea(QCursor::pos());
+}
+
+QPoint QtPopupHost::pagePoint(int left, int top, QSize size) const
+{
+    const QRect page = pageArea();
+    return {left == kCentred ? page.left() + (page.width() - size.width()) / 2 : page.left() + left,
+            top == kCentred ? page.top() + (page.height() - size.height()) / 2 : page.top() + top};
+}
+
+int QtPopupHost::runPopup(PopupWindow& popup, QPoint at, int displayTime)
+{
+    if (beforePopup_) beforePopup_();
+    popup.setHoverMode(hover_);
+    return popup.run(at, displayTime);
+}
+
+int QtPopupHost::balloon(const QString& text, int left, int top, int displayTime)
+{
+    TTavrinBalloon balloon(text, look_);
+    const QRect page = pageArea();
+    const QPoint mouse = QCursor::pos();
+    const QPoint anchor(left == kCentred ? mouse.x() : page.left() + left, top == kCentred ? mouse.y() : page.top() + top);
+    const QPoint at = balloon.placeFor(anchor, workArea(anchor));
+    return runPopup(balloon, at, displayTime);
+}
+
+int QtPopupHost::stickyNote(int left, int top, const QString& text, int displayTime)
+{
+    const QRect area = workArea(pageArea().center());
+    TTavrinStickyNote note(text, look_, area.width());
+    QPoint at = pagePoint(left, top, note.size());
+    at.setX(qMax(0, at.x()));
+    at.setY(qMax(0, at.y()));
+    return runPopup(note, at, displayTime);
+}
+
+PopUpImageOutcome QtPopupHost::popUpImage(int left, int top, const QString& file, int displayTime,
+                                          const QString& effect, int speed)
+{
+    if (imageOpen_) return PopUpImageOutcome::AlreadyOpen;
+    const QPixmap picture = look_.loadImage ? look_.loadImage(file) : QPixmap();
+    if (picture.isNull()) return PopUpImageOutcome::NotLoaded;
+    imageOpen_ = true;
+    const auto reset = qScopeGuard([this] { imageOpen_ = false; });
+    // The transition effects are the page change's; the image is drawn
+    // directly here, with its transparent colour as the window's shape.
+    PopupImage popup(picture);
+    runPopup(popup, pagePoint(left, top, popup.size()), displayTime);
+    return PopUpImageOutcome::Shown;
+}
+
+int QtPopupHost::menu(int left, int top, const QStringList& items)
+{
+    if (openMenu_) {
+        openMenu_->cancel();
+        return 0;
+    }
+    const QRect area = workArea(pageArea().center());
+    PopupMenu menu(items, look_, area.height());
+    openMenu_ = &menu;
+    const auto reset = qScopeGuard([this] { openMenu_ = nullptr; });
+    // -1 centres the menu in the main window's client area (the page area here).
+    runPopup(menu, pagePoint(left, top, menu.size()), 0);
+    return menu.chosen();
+}
+
+void QtPopupHost::prune()
+{
+    floating_.removeIf([](const Floating& f) { return f.window.isNull() || !f.window->isVisible(); });
+}
+
+QWidget* QtPopupHost::findWindow(const QString& name) const
+{
+    for (const Floating& f : floating_)
+        if (f.window && f.window->isVisible() && f.name.compare(name, Qt::CaseInsensitive) == 0) return f.window;
+    return nullptr;
+}
+
+int QtPopupHost::openWindowCount() const
+{
+    int n = 0;
+    for (const Floating& f : floating_)
+        if (f.window && f.window->isVisible()) ++n;
+    return n;
+}
+
+void QtPopupHost::placeFloating(QWidget& window, int left, int top)
+{
+    const QRect area = workArea(pageArea().center());
+    QRect frame(QPoint(0, 0), window.size().boundedTo(area.size()));
+    window.resize(frame.size());
+    const QPoint at = pagePoint(left, top, frame.size());
+    frame.moveTopLeft(QPoint(left == kCentred ? area.left() + (area.width() - frame.width()) / 2 : at.x(),
+                             top == kCentred ? area.top() + (area.height() - frame.height()) / 2 : at.y()));
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    window.move(frame.topLeft());
+}
+
+bool QtPopupHost::imageWindow(const QString& title, int left, int top, const QString& file)
+{
+    prune();
+    if (QWidget* open = findWindow(file)) {
+        open->showNormal();
+        open->raise();
+        return true;
+    }
+    const QPixmap picture = look_.loadImage ? look_.loadImage(file) : QPixmap();
+    if (picture.isNull()) return false;
+    auto* window = new QScrollArea;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    window->setWindowTitle(title);
+    window->setFrameShape(QFrame::NoFrame);
+    auto* label = new QLabel;
+    label->setPixmap(picture);
+    window->setWidget(label);
+    window->resize(picture.size());
+    window->setMaximumSize(picture.size());
+    placeFloating(*window, left, top);
+    floating_.append({window, file, 0, false});
+    window->show();
+    return true;
+}
+
+bool QtPopupHost::textWindow(const QString& title, int left, int top, int width, int height, const QString& file,
+                             const QString& options)
+{
+    prune();
+    if (QWidget* open = findWindow(file)) {
+        open->showNormal();
+        open->raise();
+        return true;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = in.readAll();
+    auto* window = new QTextBrowser;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    window->setWindowTitle(title);
+    window->setFrameShape(QFrame::NoFrame);
+    window->setTextInteractionFlags(Qt::LinksAccessibleByMouse);  // copying not allowed
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    window->setPalette(pal);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        window->setHtml(QString::fromUtf8(data));
+    else
+        window->setPlainText(QString::fromLatin1(data));
+    window->setLineWrapMode(options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? QTextEdit::WidgetWidth
+                                                                                               : QTextEdit::NoWrap);
+    window->document()->adjustSize();
+    const QSizeF natural = window->document()->size();
+    const int w = width >= 1 ? width : int(natural.width()) + window->verticalScrollBar()->sizeHint().width() + 8;
+    const int h = height >= 1 ? height : int(natural.height());
+    window->resize(w, h);
+    placeFloating(*window, left, top);
+    floating_.append({window, file, 1, false});
+    window->show();
+    return true;
+}
+
+CustomWindowOutcome QtPopupHost::customWindow(const QString&, int, int, const QString&, const QString&)
+{
+    // Page objects cannot yet be lifted off their pages: no object is found.
+    return CustomWindowOutcome::NoSuchObject;
+}
+
+void QtPopupHost::closeWindow(const QString& name)
+{
+    prune();
+    for (const Floating& f : QList<Floating>(floating_)) {
+        if (!f.window || f.persistent) continue;
+        if (name.isEmpty() ? f.kind <= 1 : f.name.compare(name, Qt::CaseInsensitive) == 0) f.window->close();
+    }
+    prune();
+}
+
+void QtPopupHost::closeCustomWindow(const QString& name)
+{
+    prune();
+    for (const Floating& f : QList<Floating>(floating_)) {
+        if (!f.window || f.persistent || f.kind != 3) continue;
+        if (name.isEmpty() || f.name.compare(name, Qt::CaseInsensitive) == 0) f.window->close();
+    }
+    prune();
+}
+
+void QtPopupHost::closeAll()
+{
+    for (const Floating& f : QList<Floating>(floating_))
+        if (f.window) f.window->close();
+    floating_.clear();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,74 @@
+#pragma once
+// The pop-ups and floating windows shown with Qt. Page coordinates become
+// screen positions through the page area the main window reports.
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+
+#include <functional>
+
+#include "dialogs/dialog_look.h"
+#include "language/popup_host.h"
+
+class QWidget;
+
+namespace tavrin {
+
+class PopupWindow;
+
+class QtPopupHost : public PopupHost {
+public:
+    QtPopupHost();
+    ~QtPopupHost() override;
+
+    DialogLook& look() { return look_; }
+    void setLook(const DialogLook& look) { look_ = look; }
+    // The page area of the main window on the screen; the screen's work area
+    // when not set.
+    void setPageArea(std::function<QRect()> pageArea) { pageArea_ = std::move(pageArea); }
+    // Screen-saver mouse-exit mode for every pop-up.
+    void setHoverMode(bool on) { hover_ = on; }
+    // Called before a pop-up opens (the hovered object gets its mouse-leave).
+    void setBeforePopup(std::function<void()> f) { beforePopup_ = std::move(f); }
+
+    int balloon(const QString& text, int left, int top, int displayTime) override;
+    int stickyNote(int left, int top, const QString& text, int displayTime) override;
+    PopUpImageOutcome popUpImage(int left, int top, const QString& file, int displayTime, const QString& effect,
+                                 int speed) override;
+    int menu(int left, int top, const QStringList& items) override;
+    bool imageWindow(const QString& title, int left, int top, const QString& file) override;
+    bool textWindow(const QString& title, int left, int top, int width, int height, const QString& file,
+                    const QString& options) override;
+    CustomWindowOutcome customWindow(const QString& title, int left, int top, const QString& objectName,
+                                     const QString& options) override;
+    void closeWindow(const QString& name) override;
+    void closeCustomWindow(const QString& name) override;
+    // The main window closes: every floating window, persistent ones too.
+    void closeAll();
+
+    QRect pageArea() const;
+    int openWindowCount() const;
+    QWidget* findWindow(const QString& name) const;
+
+private:
+    struct Floating {
+        QPointer<QWidget> window;
+        QString name;
+        int kind = 0;  // 0 image, 1 text, 3 custom
+        bool persistent = false;
+    };
+    int runPopup(PopupWindow& popup, QPoint at, int displayTime);
+    QPoint pagePoint(int left, int top, QSize size) const;
+    void placeFloating(QWidget& window, int left, int top);
+    void prune();
+
+    DialogLook look_;
+    std::function<QRect()> pageArea_;
+    std::function<void()> beforePopup_;
+    bool hover_ = false;
+    QPointer<PopupWindow> openMenu_;
+    bool imageOpen_ = false;
+    QList<Floating> floating_;
+};
+
+}  // namespace tavrin
