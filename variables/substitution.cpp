@@ -220,6 +220,10 @@ std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStrin
 
 QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
 {
+    // "[Name]" as a name is the name itself: no lookup, no moment.
+    if (mode == SubstitutionMode::Name && m_pieces.size() == 1 && m_pieces[0].text.isEmpty()
+        && m_pieces[0].reference && m_pieces[0].reference->pieces.empty())
+        return m_pieces[0].reference->plainName;
     TemplateRun run{store, mode, Moment(store.system())};
     QString out = run.join(m_pieces, 0);
     if (run.emptyName)

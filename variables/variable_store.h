@@ -32,17 +32,16 @@ public:
     explicit Moment(const SystemVariables& system) : system_(system) {}
     const QDateTime& get() const
     {
-        if (!taken_) {
+        if (!now_)
             now_ = system_.now();
-            taken_ = true;
-        }
-        return now_;
+        return *now_;
     }
 
 private:
     const SystemVariables& system_;
-    mutable QDateTime now_;
-    mutable bool taken_ = false;
+    // Empty until used: most substitutions read no clock, and an empty
+    // QDateTime still costs a construction and a destruction.
+    mutable std::optional<QDateTime> now_;
 };
 
 class VariableStore {
