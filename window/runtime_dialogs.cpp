@@ -1,14 +1,10 @@
 #include "window/runtime_dialogs.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QFileDialog>
-#include <QtWidgets/QInputDialog>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 
+#include "dialogs/qt_dialog_host.h"
 #include "language/publication_texts.h"
 
 namespace tavrin {
@@ -70,52 +66,16 @@ bool nobodyCanAnswer()
 }
 }  // namespace
 
+MessageBoxDialogs::MessageBoxDialogs() : qt_(std::make_unique<QtDialogHost>()) {}
+MessageBoxDialogs::~MessageBoxDialogs() = default;
+
 DialogResult MessageBoxDialogs::show(const DialogRequest& request)
 {
     if (nobodyCanAnswer()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(displayText(request.text)));
         return DialogResult::cancel();
     }
-    switch (request.kind) {
-    case DialogKind::InputBox: {
-        bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, request.title, displayText(request.text), QLineEdit::Normal,
-                                                   request.initialText, &ok);
-        return ok ? DialogResult::entered(text) : DialogResult::cancel();
-    }
-    case DialogKind::Password: {
-        bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, request.title, displayText(request.text), QLineEdit::Password,
-                                                   QString(), &ok);
-        return ok ? DialogResult::entered(text) : DialogResult::cancel();
-    }
-    case DialogKind::FileOpenBox: {
-        const QString filter = request.nameFilters.join(QStringLiteral(";;"));
-        QStringList files;
-        if (request.multiple)
-            files = QFileDialog::getOpenFileNames(nullptr, request.title, request.folder, filter);
-        else if (QString f = QFileDialog::getOpenFileName(nullptr, request.title, request.folder, filter); !f.isEmpty())
-            files.append(f);
-        return DialogResult::chosen(files);
-    }
-    case DialogKind::FileSaveBox: {
-        const QString f = QFileDialog::getSaveFileName(nullptr, request.title, request.folder + u'/' + request.initialText,
-                                                       request.nameFilters.join(QStringLiteral(";;")));
-        return f.isEmpty() ? DialogResult::cancel() : DialogResult::entered(f);
-    }
-    case DialogKind::FolderBox: {
-        const QString f = QFileDialog::getExistingDirectory(nullptr, request.title, request.folder);
-        return f.isEmpty() ? DialogResult::cancel() : DialogResult::entered(f);
-    }
-    default:
-        break;
-    }
-    QMessageBox box(QMessageBox::NoIcon, request.title, displayText(request.text));
-    QList<QAbstractButton*> added;
-    for (const QString& b : request.buttons) added.append(box.addButton(b, QMessageBox::ActionRole));
-    box.exec();
-    const int index = int(added.indexOf(box.clickedButton()));
-    return index < 0 ? DialogResult::cancel() : DialogResult::pressed(index + 1);
+    return qt_->show(request);
 }
 
 }  // namespace tavrin

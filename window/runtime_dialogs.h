@@ -9,11 +9,14 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <optional>
 
 #include "language/dialog_host.h"
 
 namespace tavrin {
+
+class QtDialogHost;
 
 class RuntimeDialogs : public DialogHost {
 public:
@@ -36,10 +39,18 @@ private:
     QMap<QString, QString> m_texts;
 };
 
-// The Qt dialogs (window/publication_dialog.h and its neighbours).
+// The runtime's dialogs shown with Qt (dialogs/qt_dialog_host.h). Without a
+// screen (offscreen or minimal platform) nobody can answer: the text goes to
+// standard error and the dialog counts as cancelled.
 class MessageBoxDialogs : public RuntimeDialogs {
 public:
+    MessageBoxDialogs();
+    ~MessageBoxDialogs() override;
     DialogResult show(const DialogRequest& request) override;
+    QtDialogHost& qt() { return *qt_; }
+
+private:
+    std::unique_ptr<QtDialogHost> qt_;
 };
 
 }  // namespace tavrin

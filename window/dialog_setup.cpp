@@ -1,0 +1,68 @@
+#include "window/dialog_setup.h"
+
+#include <QtGui/QBitmap>
+#include <QtGui/QPainter>
+
+#include "description/publication_settings.h"
+#include "language/interpreter.h"
+#include "startup/image_cache.h"
+#include "window/runtime_dialogs.h"
+
+namespace tavrin {
+
+DialogSetup::DialogSetup(Interpreter& interpreter, RuntimeDialogs& door) : interpreter_(interpreter), door_(door) {}
+
+DialogSetup::~DialogSetup() { clear(); }
+
+void DialogSetup::apply(const description::PublicationSettings& settings, const QString& appTitle, ImageCache* images,
+                        std::function<QRect()> pageArea, bool hoverMode)
+{
+    services_.host = &door_;
+    services_.help = &help_;
+    services_.appTitle = appTitle;
+    services_.alertBoxImage = settings.alertBoxImage;
+    services_.msgBoxImage = settings.msgBoxImage;
+    services_.exitBoxImage = settings.exitBoxImage;
+    services_.helpFile = settings.helpFile;
+    services_.texts = settings.texts;
+    door_.setPublicationTexts(settings.texts);
+
+    DialogLook look;
+    if (!settings.customFontName.isEmpty()) look.fontName = settings.customFontName;
+    if (settings.customFontSize > 0) look.fontSize = settings.customFontSize;
+    look.fontStyle = settings.customFontStyle;
+    look.charset = settings.customCharset;
+    // Dialog images through the image cache, with the runtime's
+    // transparent-colour convention as the mask.
+    look.loadImage = [images](const QString& name) -> QPixmap {
+        if (!images || name.isEmpty()) return QPixmap();
+        const CachedImage cached = images->getImage(name, false, kOwnTransparentColour);
+        if (cached.isNull()) return QPixmap();
+        QPixmap pixmap = QPixmap::fromImage(cached.image());
+        if (cached.hasRegion && !cached.hasAlpha()) {
+            QBitmap mask(pixmap.size());
+            mask.fill(Qt::color0);
+            QPainter p(&mask);
+            p.setClipRegion(cached.region);
+            p.fillRect(mask.rect(), Qt::color1);
+            p.end();
+            pixmap.setMask(mask);
+        }
+        return pixmap;
+    };
+    if (auto* qt = dynamic_cast<MessageBoxDialogs*>(&door_)) qt->qt().setLook(look);
+    popups_.setLook(look);
+    popups_.setPageArea(std::move(pageArea));
+    popups_.setHoverMode(hoverMode);
+    interpreter_.services().dialogs = &services_;
+    interpreter_.services().popups = &popups_;
+}
+
+void DialogSetup::clear()
+{
+    popups_.closeAll();
+    if (interpreter_.services().dialogs == &services_) interpreter_.services().dialogs = nullptr;
+    if (interpreter_.services().popups == &popups_) interpreter_.services().popups = nullptr;
+}
+
+}  // namespace tavrin
