@@ -1280,6 +1280,8 @@ std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
         return QString::fromLatin1(kOrder[windowOrder_ >= 0 && windowOrder_ <= 2 ? windowOrder_ : 0]);
     }
     case V::FocusedObject: return services_.objects ? services_.objects->focusedObjectName() : QString();
+    // The page list's entries less the master page: the number of pages.
+    case V::PageCount: return QString::number(std::max(0, pageList_->pageCount() - 1));
     default: return std::nullopt;
     }
 }
