@@ -10,6 +10,7 @@
 #include "actions/registry_store.h"
 #include "app/command_line.h"
 #include "language/interpreter.h"
+#include "objects/object_layer.h"
 #include "variables/variable_store.h"
 #include "window/publication_clock.h"
 #include "window/runtime_dialogs.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     tavrin::registerBuiltinActionHandlers(interpreter.registry());
     tavrin::QtClock clock;
     tavrin::FileRegistryStore registry(tavrin::FileRegistryStore::defaultPath());
-    tavrin::TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry});
+    tavrin::ObjectLayer objects(variables, interpreter);  // outlives the window's objects
+    tavrin::TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry, &objects});
 
     tavrin::StartupOptions options;
     options.publicationFile = QFileInfo(commandLine.publicationFile).absoluteFilePath();

@@ -1,0 +1,116 @@
+// Pages of 500 objects on the offscreen platform: making a page, a full
+// repaint of the shown page, and switching between two such pages (hide
+// one, show the other, paint the window at once).
+#include <benchmark/benchmark.h>
+
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+#include "language/interpreter.h"
+#include "objects/object_catalogue.h"
+#include "objects/object_context.h"
+#include "objects/tavrin_obj.h"
+#include "variables/variable_store.h"
+
+namespace {
+
+using namespace tavrin;
+
+constexpr int kObjects = 500;
+
+// A page mixing the common kinds: opaque rectangles, patterned and
+// transparent fills, circles, buttons and texts with captions.
+QWidget* makePage(QWidget* host, ObjectContext& context, int seed)
+{
+    auto* page = new QWidget(host);
+    page->setGeometry(host->rect());
+    page->setAutoFillBackground(true);
+    for (int i = 0; i < kObjects; ++i) {
+        static const int kTypes[] = {5, 5, 3, 8, 6, 12, 17, 5};
+        TTavrinObj* o = createCatalogueObject(kTypes[(i + seed) % 8], page, &context);
+        o->setGeometry((i * 37) % 760, (i * 53 + seed * 7) % 560, 40 + i % 30, 24 + i % 20);
+        setObjectProperty(*o, "FillColor", int(0x00102030 * (i % 7 + 1)));
+        setObjectProperty(*o, "FillPattern", i % 5 == 0 ? 2 + i % 47 : (i % 11 == 0 ? 1 : 0));
+        setObjectProperty(*o, "Transparent", i % 3 == 0);
+        setObjectProperty(*o, "LineStyle", i % 8);
+        setObjectProperty(*o, "LineWidth", i % 4);
+        setObjectProperty(*o, "Txt", QStringLiteral("Item %1 [Count]").arg(i));
+        o->endReading();
+    }
+    return page;
+}
+
+struct Pages {
+    VariableStore store;
+    Interpreter interpreter{store};
+    ObjectContext context{store, interpreter};
+    std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    QWidget* a = nullptr;
+    QWidget* b = nullptr;
+    Pages()
+    {
+        host->resize(800, 600);
+        a = makePage(host.get(), context, 0);
+        b = makePage(host.get(), context, 1);
+        b->hide();
+        host->show();
+        QApplication::processEvents();
+    }
+    ~Pages() { host.reset(); }  // objects go before their context
+};
+
+void BM_MakePage(benchmark::State& state)
+{
+    VariableStore store;
+    Interpreter interpreter(store);
+    ObjectContext context(store, interpreter);
+    QWidget host;
+    host.resize(800, 600);
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> page(makePage(&host, context, 0));
+        benchmark::DoNotOptimize(page.get());
+    }
+}
+BENCHMARK(BM_MakePage)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    Pages pages;
+    for (auto _ : state) pages.host->repaint();
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaintPlain(benchmark::State& state)
+{
+    Pages pages;
+    setDrawingMode(DrawingMode::Plain);
+    for (auto _ : state) pages.host->repaint();
+    setDrawingMode(DrawingMode::Smooth);
+}
+BENCHMARK(BM_FullRepaintPlain)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchPages(benchmark::State& state)
+{
+    Pages pages;
+    bool onA = true;
+    for (auto _ : state) {
+        (onA ? pages.a : pages.b)->hide();
+        (onA ? pages.b : pages.a)->show();
+        pages.host->repaint();
+        onA = !onA;
+    }
+}
+BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,364 @@
+// The object base without a window: scripts with their kinds and modes,
+// enter and exit, disabled and suspended states, captions and hints with
+// variables, the variable index, hot keys, tab stops, cursors, groups and
+// containers.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <optional>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
+
+#include "language/action_request.h"
+#include "object_fixture.h"
+#include "objects/object_catalogue.h"
+#include "objects/object_families.h"
+#include "objects/object_layer.h"
+#include "objects/repositor.h"
+
+namespace tavrin::test {
+namespace {
+
+void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint releaseAt = {2, 2})
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(releaseAt), w->mapToGlobal(QPointF(releaseAt)), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void enter(QWidget* w)
+{
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(w, &e);
+}
+
+void leave(QWidget* w)
+{
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(w, &e);
+}
+
+void waitMs(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+const QString kAppend = QStringLiteral("SetVar \"[Out]\" \"[Out]%1 [Self];\"");
+
+class ObjectScripts : public ::testing::Test {
+protected:
+    ObjectFixture f;
+    TestPage page{QSize(300, 200)};
+};
+
+TEST_F(ObjectScripts, ClickAndRightClickAreDeferredAndRunAsTheObject)
+{
+    TTavrinObj* pic = f.make(4, &page, QRect(10, 10, 50, 50),
+                             {{"Name", QStringLiteral("Pic")},
+                              {"ClickAction", kAppend.arg(QStringLiteral("click"))},
+                              {"RClickAction", kAppend.arg(QStringLiteral("right"))}});
+    click(pic);
+    EXPECT_EQ(f.var("Out"), QString()) << "the click script waits for the event loop";
+    f.settle();
+    EXPECT_EQ(f.var("Out"), QStringLiteral("click Pic;"));
+    click(pic, Qt::RightButton);
+    f.settle();
+    EXPECT_EQ(f.var("Out"), QStringLiteral("click Pic;right Pic;"));
+}
+
+TEST_F(ObjectScripts, ReleaseOutsideTheObjectIsNoClick)
+{
+    TTavrinObj* r = f.make(4, &page, QRect(10, 10, 20, 20), {{"ClickAction", kAppend.arg(QStringLiteral("click"))}});
+    click(r, Qt::LeftButton, QPoint(40, 40));
+    f.settle();
+    EXPECT_EQ(f.var("Out"), QString());
+}
+
+TEST_F(ObjectScripts, EnterAndExitRunAtOnceAndOnlyOnChange)
+{
+    TTavrinObj* b = f.make(3, &page, QRect(10, 10, 50, 20),
+                           {{"Name", QStringLiteral("Btn")},
+                            {"EnterAction", kAppend.arg(QStringLiteral("in"))},
+                            {"ExitAction", kAppend.arg(QStringLiteral("out"))}});
+    enter(b);
+    EXPECT_EQ(f.var("Out"), QStringLiteral("in Btn;")) << "immediate, no event loop needed";
+    EXPECT_TRUE(b->mouseInside());
+    enter(b);
+    leave(b);
+    leave(b);
+    EXPECT_EQ(f.var("Out"), QStringLiteral("in Btn;out Btn;"));
+    EXPECT_FALSE(b->mouseInside());
+}
+
+TEST_F(ObjectScripts, SuspendedEventsAndDisabledObjectsRunNothing)
+{
+    TTavrinObj* b = f.make(3, &page, QRect(10, 10, 50, 20),
+                           {{"EnterAction", kAppend.arg(QStringLiteral("in"))},
+                            {"ClickAction", kAppend.arg(QStringLiteral("click"))}});
+    f.context.setEventsSuspended(true);
+    enter(b);
+    EXPECT_TRUE(b->mouseInside());
+    leave(b);
+    EXPECT_EQ(f.var("Out"), QString());
+    f.context.setEventsSuspended(false);
+
+    setObjectProperty(*b, "EnabledState", false);
+    EXPECT_FALSE(b->isEnabled());
+    enter(b);
+    click(b);
+    f.settle();
+    EXPECT_FALSE(b->mouseInside());
+    EXPECT_EQ(f.var("Out"), QString());
+}
+
+TEST_F(ObjectScripts, EmptyScriptPostsNothingAndADeletedObjectRunsNothing)
+{
+    TTavrinObj* r = f.make(4, &page, QRect(0, 0, 20, 20), {});
+    const int before = ActionRequestEvent::pendingCount();
+    click(r);
+    EXPECT_EQ(ActionRequestEvent::pendingCount(), before);
+
+    TTavrinObj* doomed = f.make(4, &page, QRect(0, 0, 20, 20), {{"ClickAction", kAppend.arg(QStringLiteral("late"))}});
+    click(doomed);
+    EXPECT_EQ(ActionRequestEvent::pendingCount(), before + 1);
+    delete doomed;
+    f.settle();
+    EXPECT_EQ(ActionRequestEvent::pendingCount(), before);
+    EXPECT_EQ(f.var("Out"), QString());
+}
+
+TEST_F(ObjectScripts, ContainerRunsItsSizeScriptWhenResizedAfterLoad)
+{
+    page.show();  // a hidden widget gets its resize only when shown
+    auto* box = static_cast<TTavrinContainer*>(
+        f.make(21, &page, QRect(0, 0, 100, 80),
+               {{"Name", QStringLiteral("Box")}, {"SizeAction", kAppend.arg(QStringLiteral("size"))},
+                {"LineWidth", 2}, {"HorzMargin", 3}, {"VertMargin", 4}}));
+    TTavrinObj* filler = f.make(5, box, QRect(0, 0, 10, 10), {{"Anchor", 5}});
+    TTavrinObj* top = f.make(5, box, QRect(0, 0, 10, 6), {{"Anchor", 1}});
+    box->notice(ObjectNotice::AfterLoad, QString());
+    box->resize(100, 80);  // the same size: nothing
+    f.settle();
+    EXPECT_EQ(f.var("Out"), QString());
+    box->resize(120, 90);
+    f.settle();
+    EXPECT_EQ(f.var("Out"), QStringLiteral("size Box;"));
+    // Client area: shrunk by the line width and the margins.
+    EXPECT_EQ(top->geometry(), QRect(5, 6, 110, 6));
+    EXPECT_EQ(filler->geometry(), QRect(5, 12, 110, 72));
+}
+
+TEST(Captions, PrepareCaptionSubstitutesAndMarksAccessLetters)
+{
+    ObjectFixture f;
+    TestPage page(QSize(10, 10));
+    TTavrinObj* b = f.make(3, &page, QRect(0, 0, 5, 5), {});
+    f.store.assignVariable(QStringLiteral("X"), QStringLiteral("1&"));
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"a&b", "a&&b"}, {"^File", "&File"}, {"[X]^y", "1&&&y"}, {"plain", "plain"}, {"[Missing]", ""}};
+    for (const Case& c : cases) EXPECT_EQ(b->prepareCaption(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Captions, HintsShowCurrentValues)
+{
+    ObjectFixture f;
+    TestPage page(QSize(100, 100));
+    page.show();
+    TTavrinObj* b = f.make(3, &page, QRect(0, 0, 50, 20), {{"Hint", QStringLiteral("Score: [Score]")}});
+    f.store.assignVariable(QStringLiteral("Score"), QStringLiteral("42"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(b, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Score: 42"));
+    QToolTip::hideText();
+}
+
+class CountPaints : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(VariableIndex, ReferencesAreTheInnermostBracketedNames)
+{
+    struct Case {
+        const char* text;
+        QStringList names;
+    } cases[] = {
+        {"Count: [Count]", {"[COUNT]"}},
+        {"[a] and [B] and [a]", {"[A]", "[B]"}},
+        {"[Item[Index]]", {"[INDEX]"}},
+        {"no refs ] [", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(variableReferences(QString::fromUtf8(c.text)), c.names) << c.text;
+}
+
+TEST(VariableIndex, ChangeReachesOnlyObjectsShowingTheVariable)
+{
+    VariableStore store;
+    Interpreter interpreter(store);
+    ObjectLayer layer(store, interpreter);
+    TestPage page(QSize(200, 100));
+    auto* shows = static_cast<TTavrinObj*>(layer.createObject(&page, 1, 3));
+    auto* other = static_cast<TTavrinObj*>(layer.createObject(&page, 1, 3));
+    auto* bound = static_cast<TTavrinObj*>(layer.createObject(&page, 1, 12));
+    setObjectProperty(*shows, "Txt", QStringLiteral("Count: [count]"));
+    setObjectProperty(*other, "Txt", QStringLiteral("Other [Else]"));
+    setObjectProperty(*bound, "VarName", QStringLiteral("[Count]"));
+    other->move(0, 50);
+    for (auto* o : {shows, other, bound}) {
+        o->resize(80, 20);
+        o->endReading();
+    }
+    page.show();
+    QApplication::processEvents();
+    CountPaints showsPaints, otherPaints, boundPaints;
+    shows->installEventFilter(&showsPaints);
+    other->installEventFilter(&otherPaints);
+    bound->installEventFilter(&boundPaints);
+
+    const auto dependents = layer.context().index().dependents(QStringLiteral("[COUNT]"));
+    EXPECT_EQ(dependents.size(), 2u);
+    layer.variableChanged(QStringLiteral("[COUNT]"));
+    QApplication::processEvents();
+    EXPECT_GE(showsPaints.paints, 1);
+    EXPECT_GE(boundPaints.paints, 1);
+    EXPECT_EQ(otherPaints.paints, 0) << "an object that does not show the variable is not repainted";
+
+    // A caption that no longer shows the variable leaves the index.
+    setObjectProperty(*shows, "Txt", QStringLiteral("fixed"));
+    EXPECT_EQ(layer.context().index().dependents(QStringLiteral("[COUNT]")).size(), 1u);
+    delete bound;
+    EXPECT_TRUE(layer.context().index().dependents(QStringLiteral("[COUNT]")).empty());
+}
+
+TEST(HotKeys, FirstVisibleEnabledObjectInComponentOrderIncludingGroups)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    const int ctrlA = 0x4041;
+    f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Hidden")}, {"HotKey", ctrlA}, {"VisibleState", false}});
+    f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Off")}, {"HotKey", ctrlA}, {"EnabledState", false}});
+    TTavrinObj* group = f.make(20, &page, QRect(0, 0, 50, 50), {});
+    f.make(3, group, QRect(0, 0, 10, 10),
+           {{"Name", QStringLiteral("InGroup")}, {"HotKey", ctrlA}, {"ClickAction", kAppend.arg(QStringLiteral("hot"))}});
+    f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Later")}, {"HotKey", ctrlA}});
+    TTavrinObj* found = ObjectLayer::findHotKey(&page, ctrlA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name(), QStringLiteral("InGroup"));
+    EXPECT_EQ(ObjectLayer::findHotKey(&page, 0x4042), nullptr);
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ObjectLayer::shortcutCode(&key), ctrlA);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(ObjectLayer::shortcutCode(&f5), 0x74 | 0x2000 | 0x8000);
+
+    // The button is pressed, held 150 ms, and its click runs.
+    static_cast<TTavrinButton*>(found)->visibleClick(150);
+    EXPECT_TRUE(static_cast<TTavrinButton*>(found)->pressedLook());
+    EXPECT_EQ(f.var("Out"), QString());
+    waitMs(250);
+    EXPECT_FALSE(static_cast<TTavrinButton*>(found)->pressedLook());
+    EXPECT_EQ(f.var("Out"), QStringLiteral("hot InGroup;"));
+}
+
+TEST(ObjectStates, GroupsEnableTheirObjectsAndHideThemTogether)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    page.show();
+    TTavrinObj* group = f.make(20, &page, QRect(10, 10, 100, 50), {});
+    TTavrinObj* inner = f.make(5, group, QRect(10, 5, 20, 20), {});
+    EXPECT_TRUE(group->isTransparent());
+    EXPECT_EQ(inner->pageOffset(), QPoint(10, 10));
+    EXPECT_EQ(inner->mapTo(&page, QPoint(0, 0)), QPoint(20, 15)) << "X and Y inside a group are relative to it";
+    group->setEnabledState(false);
+    EXPECT_FALSE(inner->enabledState());
+    group->setVisibleState(false);
+    EXPECT_FALSE(inner->isVisible());
+    EXPECT_TRUE(inner->visibleState());
+}
+
+TEST(ObjectStates, TabStopsFollowTheMarqueeAndThePageArea)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    TTavrinObj* button = f.make(3, &page, QRect(10, 10, 40, 20), {});
+    TTavrinObj* edit = f.make(9, &page, QRect(10, 40, 40, 20), {});
+    TTavrinObj* offPage = f.make(9, &page, QRect(300, 40, 40, 20), {});
+    TTavrinObj* rect = f.make(5, &page, QRect(10, 70, 40, 20), {});
+    // Outside a page surface every object counts as visible; here the
+    // stand-in page is no surface, so the button and edits decide by rules.
+    f.context.setShowMarquee(false);
+    for (TTavrinObj* o : {button, edit, offPage, rect}) o->notice(ObjectNotice::AfterLoad, QString());
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(edit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(rect->focusPolicy(), Qt::NoFocus);
+    f.context.setShowMarquee(true);
+    button->notice(ObjectNotice::ReevaluateTabStop, QString());
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
+}
+
+TEST(ObjectStates, CursorsByObjectType)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    struct Case {
+        int type;
+        Props props;
+        std::optional<Qt::CursorShape> cursor;  // none: the page's (application) cursor
+    } cases[] = {
+        {3, {}, Qt::PointingHandCursor},
+        {4, {}, std::nullopt},
+        {4, {{"ClickAction", QStringLiteral("Beep")}}, Qt::PointingHandCursor},
+        {8, {}, std::nullopt},
+        {8, {{"DragMode", 1}}, Qt::ClosedHandCursor},
+        {23, {{"DragMode", 2}, {"ClickAction", QStringLiteral("Beep")}}, Qt::PointingHandCursor},
+        {9, {}, Qt::IBeamCursor},
+        {10, {}, Qt::PointingHandCursor},
+        {5, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TTavrinObj* o = f.make(c.type, &page, QRect(0, 0, 10, 10), c.props);
+        EXPECT_EQ(o->testAttribute(Qt::WA_SetCursor), c.cursor.has_value()) << c.type;
+        if (c.cursor) EXPECT_EQ(o->cursor().shape(), *c.cursor) << c.type;
+    }
+}
+
+TEST(ObjectPlaces, RequirementMessageAndClientRect)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    TTavrinObj* o = f.make(14, &page, QRect(0, 0, 120, 40), {{"LineWidth", 3}});
+    EXPECT_EQ(o->clientRect(), QRect(3, 3, 114, 34));
+    setObjectProperty(*o, "LineStyle", 7);  // clear: nothing drawn, the space still reserved
+    EXPECT_EQ(o->clientRect(), QRect(3, 3, 114, 34));
+    QImage img(o->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    o->drawRequirementMessage(p, QStringLiteral("Needs a browser"));
+    p.end();
+    EXPECT_EQ(img.pixel(119, 39), qRgb(0xC0, 0xC0, 0xC0));
+    bool black = false;
+    for (int y = 0; y < img.height() && !black; ++y)
+        for (int x = 0; x < img.width() && !black; ++x) black = qGray(img.pixel(x, y)) < 64;
+    EXPECT_TRUE(black) << "the message is written in black";
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,51 @@
+#pragma once
+// Objects on a stand-in page: a real variable store, interpreter and object
+// context, a page widget with a solid or gradient background, and objects
+// made through the catalogue with their keys set by property name.
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+
+#include <initializer_list>
+#include <utility>
+
+#include "language/interpreter.h"
+#include "objects/object_context.h"
+#include "variables/variable_store.h"
+
+namespace tavrin {
+class TTavrinObj;
+}
+
+namespace tavrin::test {
+
+class TestPage : public QWidget {
+public:
+    explicit TestPage(QSize size, quint32 colour = 0x00FFFFFF);
+    quint32 colour;
+    bool gradient = false;
+    quint32 gradientEnd = 0;
+    bool verticalGradient = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+using Props = std::initializer_list<std::pair<const char*, QVariant>>;
+
+class ObjectFixture {
+public:
+    ObjectFixture();
+    ~ObjectFixture();
+    // An object of OBJECTTYPE `type` at (x, y, w, h) on `parent` with the
+    // properties set in order; its record is then read.
+    TTavrinObj* make(int type, QWidget* parent, QRect bounds, Props props = {});
+    QString var(const char* name) const;
+    // Runs pending events (deferred scripts) a few times.
+    static void settle();
+
+    VariableStore store;
+    Interpreter interpreter;
+    ObjectContext context;
+};
+
+}  // namespace tavrin::test
