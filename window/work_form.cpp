@@ -1,5 +1,7 @@
 #include "window/work_form.h"
 
+#include "window/dialog_setup.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -115,6 +117,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     interpreter_.setEventPump(&qtPump());
     interpreter_.services().navigation = this;
     interpreter_.services().library = library_.get();
+    dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
@@ -219,6 +222,18 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     facts.testRun = header.testRun;
     facts.screenColors = 16777216;
     variables_.system().setPublicationFacts(facts);
+    dialogSetup_->apply(
+        settings_, appTitle_, images_.get(),
+        [this] { return QRect(mapToGlobal(pageArea().topLeft()), pageArea().size()); },
+        settings_.mouseExit && header.runMode == RunScreenSaver);
+    // A non-empty [LastError] shows the error dialog while errors are shown.
+    struct LastErrorDialog : ErrorDialogHost {
+        DialogSetup& setup;
+        explicit LastErrorDialog(DialogSetup& s) : setup(s) {}
+        void showErrorDialog(const QString& text) override { setup.services().errorMessage(text); }
+    };
+    errorDialog_ = std::make_unique<LastErrorDialog>(*dialogSetup_);
+    variables_.setErrorDialog(errorDialog_.get());
 
     library_->setExtraction(settings_.extractOp,
                             settings_.extractDir.isEmpty() ? QString() : library_->resolver().resolve(settings_.extractDir));
@@ -237,9 +252,7 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
         scroll_->setMinimumSize(qMax(0, settings_.minPubWidth), qMax(0, settings_.minPubHeight));
 
     if (!settings_.startPassword.isEmpty()) {
-        const auto answer = dialogs_.password(publicationText("L_PWORDTITLE", QStringLiteral("Password")),
-                                              publicationText("L_PWORDMSG", QStringLiteral("Please enter the password:")));
-        if (!answer || *answer != settings_.startPassword) {
+        if (checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
             if (splash_) splash_->finish();
             splash_.reset();
             return StartResult::Refused;
@@ -1110,9 +1123,7 @@ bool TWorkForm::closeQuery()
 {
     if (closing_) return true;
     if (!settings_.exitPassword.isEmpty()) {
-        const auto answer = dialogs_.password(publicationText("L_PWORDTITLE", QStringLiteral("Password")),
-                                              publicationText("L_PWORDMSG", QStringLiteral("Please enter the password:")));
-        if (!answer || *answer != settings_.exitPassword) return false;
+        if (checkPassword(dialogSetup_->services(), settings_.exitPassword) != PasswordCheck::Correct) return false;
     }
     if (!settings_.shutdownAction.isEmpty()) {
         const QString status = QStringLiteral("ShutdownStatus");
@@ -1166,6 +1177,9 @@ void TWorkForm::freePublication(bool clearVariables)
     instance_.reset();
     interpreter_.services().fileActions = nullptr;
     interpreter_.services().files = nullptr;
+    variables_.setErrorDialog(nullptr);
+    errorDialog_.reset();
+    dialogSetup_->clear();
     variables_.setPublicationFiles(nullptr);
     fileServices_.reset();
     embeddedFiles_.reset();

@@ -41,6 +41,7 @@ class Interpreter;
 class PublicationClock;
 class RegistryStore;
 class RuntimeDialogs;
+class DialogSetup;
 class SplashScreen;
 class TTVPageList;
 class TTavrinBackground;
@@ -280,6 +281,11 @@ private:
     Interpreter& interpreter_;
     PublicationClock& clock_;
     RuntimeDialogs& dialogs_;
+    // The dialog and pop-up services of the running publication (its texts,
+    // dialog font and images), hung on the interpreter at start.
+    std::unique_ptr<DialogSetup> dialogSetup_;
+    // Shows the error dialog of [LastError] while errors are shown.
+    std::unique_ptr<ErrorDialogHost> errorDialog_;
 
     std::unique_ptr<ContainerLibrary> library_;
     std::unique_ptr<ImageCache> images_;

@@ -37,6 +37,16 @@ public:
         return answer;
     }
     std::optional<QString> password(const QString&, const QString&) override { return passwordAnswer; }
+    // The window asks for passwords through the one dialog door.
+    DialogResult show(const DialogRequest& request) override
+    {
+        if (request.kind != DialogKind::Password || !passwordAnswer) return DialogResult::cancel();
+        DialogResult result;
+        result.cancelled = false;
+        result.button = 1;
+        result.text = *passwordAnswer;
+        return result;
+    }
 };
 
 // Description lines; "¶" in a script line is written as the 0xB6 join.
