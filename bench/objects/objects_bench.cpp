@@ -3,6 +3,8 @@
 // one, show the other, paint the window at once).
 #include <benchmark/benchmark.h>
 
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <memory>
@@ -55,6 +57,8 @@ struct Pages {
         b = makePage(host.get(), context, 1);
         b->hide();
         host->show();
+        for (int i = 0; i < 100 && !(host->windowHandle() && host->windowHandle()->isExposed()); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
     }
     ~Pages() { host.reset(); }  // objects go before their context
@@ -74,34 +78,60 @@ void BM_MakePage(benchmark::State& state)
 }
 BENCHMARK(BM_MakePage)->Unit(benchmark::kMillisecond);
 
+// A full repaint: the window with the shown page and its objects painted
+// through the widget painting path into an image of the window's size (the
+// offscreen platform paints no backing store on its own).
+void paintWindow(Pages& pages, QImage& image)
+{
+    QPainter painter(&image);
+    pages.host->render(&painter);
+}
+
 void BM_FullRepaint(benchmark::State& state)
 {
     Pages pages;
-    for (auto _ : state) pages.host->repaint();
+    QImage image(pages.host->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) paintWindow(pages, image);
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaintPlain(benchmark::State& state)
 {
     Pages pages;
+    QImage image(pages.host->size(), QImage::Format_ARGB32_Premultiplied);
     setDrawingMode(DrawingMode::Plain);
-    for (auto _ : state) pages.host->repaint();
+    for (auto _ : state) paintWindow(pages, image);
     setDrawingMode(DrawingMode::Smooth);
 }
 BENCHMARK(BM_FullRepaintPlain)->Unit(benchmark::kMillisecond);
 
+// A switch: the old page hidden, the new one shown, the window painted.
 void BM_SwitchPages(benchmark::State& state)
+{
+    Pages pages;
+    QImage image(pages.host->size(), QImage::Format_ARGB32_Premultiplied);
+    bool onA = true;
+    for (auto _ : state) {
+        (onA ? pages.a : pages.b)->hide();
+        (onA ? pages.b : pages.a)->show();
+        paintWindow(pages, image);
+        onA = !onA;
+    }
+}
+BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond);
+
+// The switch without the paint: hiding and showing 500 objects.
+void BM_SwitchPagesNoPaint(benchmark::State& state)
 {
     Pages pages;
     bool onA = true;
     for (auto _ : state) {
         (onA ? pages.a : pages.b)->hide();
         (onA ? pages.b : pages.a)->show();
-        pages.host->repaint();
         onA = !onA;
     }
 }
-BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPagesNoPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
