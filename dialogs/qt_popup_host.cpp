@@ -13,6 +13,7 @@
 #include <QtWidgets/QTextBrowser>
 
 #include "dialogs/balloon.h"
+#include "dialogs/hover_release.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/sticky_note.h"
 
@@ -66,8 +67,14 @@ QPoint QtPopupHost::pagePoint(int left, int top, QSize size) const
             top == kCentred ? page.top() + (page.height() - size.height()) / 2 : page.top() + top};
 }
 
+QSize QtPopupHost::imageSize(const QString& file) const
+{
+    return look_.loadImage ? look_.loadImage(file).size() : QSize();
+}
+
 int QtPopupHost::runPopup(PopupWindow& popup, QPoint at, int displayTime)
 {
+    leaveHoveredWidgets();
     if (beforePopup_) beforePopup_();
     popup.setHoverMode(hover_);
     return popup.run(at, displayTime);

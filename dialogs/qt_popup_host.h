@@ -47,6 +47,8 @@ public:
     void closeAll();
 
     QRect pageArea() const;
+    // The size of an image as the pop-ups load it; empty when it does not load.
+    QSize imageSize(const QString& file) const;
     int openWindowCount() const;
     QWidget* findWindow(const QString& name) const;
 

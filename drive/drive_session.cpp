@@ -14,6 +14,8 @@
 #include "app/command_line.h"
 #include "drive/key_text.h"
 #include "drive/scripted_dialogs.h"
+#include "drive/scripted_popups.h"
+#include "dialogs/qt_popup_host.h"
 #include "drive/transcript.h"
 #include "language/action_request.h"
 #include "language/interpreter.h"
@@ -90,6 +92,12 @@ int DriveSession::run(const QString& container, const QStringList& args)
     form.onPageShown = [this](int page) { pageEntered(page); };
     qApp->installEventFilter(this);
 
+    // Answers written before any other command are queued before the start,
+    // so the start password and the start-up scripts' dialogs can be
+    // answered too (queuing does nothing to the publication by itself).
+    while (next_ < commands_.size() && commands_[next_].verb == Verb::Answer)
+        dialogs.queueAnswer(commands_[next_++].args.value(0));
+
     StartupOptions options;
     options.publicationFile = QFileInfo(container).absoluteFilePath();
     options.programPath = QCoreApplication::applicationFilePath();
@@ -110,14 +118,23 @@ int DriveSession::run(const QString& container, const QStringList& args)
                      qPrintable(form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
         return ExitUsage;
     }
+    // The pop-ups wait on the scenario and the virtual clock instead of a
+    // user; the floating windows stay the runtime's own.
+    if (auto* qtPopups = dynamic_cast<QtPopupHost*>(interpreter.services().popups)) {
+        popups_ = std::make_unique<ScriptedPopups>(transcript_, dialogs, clock, *qtPopups);
+        popups_->setScenario(this);
+        interpreter.services().popups = popups_.get();
+    }
     form.showPublication();
     waitForFirstPage();
     if (settle()) {
-        for (const ScenarioCommand& command : commands_) {
-            execute(command);
-            if (ended_) break;
+        while (!ended_) {
+            carryOn();
+            if (ended_ || next_ >= commands_.size()) break;
+            execute(commands_[next_++]);
         }
     }
+    if (popups_ && interpreter.services().popups == popups_.get()) interpreter.services().popups = nullptr;
     form_ = nullptr;
     qApp->removeEventFilter(this);
     return expectFailed_ ? ExitFailed : ExitOk;
@@ -173,14 +190,88 @@ bool DriveSession::settle()
 void DriveSession::advance(qint64 ms)
 {
     const qint64 target = clock_->nowMs() + ms;
+    ScriptedPopup* waiting = openPopups_.empty() ? nullptr : openPopups_.back();
     // Timer by timer, each followed by what it started, as real time would
     // let the loop run between two expiries.
     for (auto due = clock_->nextDue(); due && *due <= target; due = clock_->nextDue()) {
         clock_->advance(*due - clock_->nowMs());
         if (!settle()) return;
+        // A pop-up closed by its display time: its script goes on now, and
+        // the rest of the time passes after it.
+        if (waiting && waiting->result != popup_result::Open) {
+            carry_ += target - clock_->nowMs();
+            return;
+        }
     }
     clock_->advance(target - clock_->nowMs());
     settle();
+}
+
+void DriveSession::carryOn()
+{
+    while (carry_ > 0 && !ended_) {
+        const qint64 rest = carry_;
+        carry_ = 0;
+        advance(rest);
+    }
+}
+
+void DriveSession::runWhileOpen(ScriptedPopup& popup)
+{
+    openPopups_.push_back(&popup);
+    while (popup.result == popup_result::Open && !ended_) {
+        carryOn();
+        if (popup.result != popup_result::Open || next_ >= commands_.size()) break;
+        const ScenarioCommand& c = commands_[next_];
+        switch (c.verb) {
+        case Verb::Click:
+        case Verb::RightClick:
+        case Verb::DoubleClick:
+            // A click elsewhere cancels the pop-up and goes no further.
+            ++next_;
+            popup.result = popup_result::Cancelled;
+            break;
+        case Verb::Hover:
+        case Verb::Leave:
+        case Verb::Focus:
+            // Mouse moves and focus changes are swallowed while it is open.
+            ++next_;
+            break;
+        case Verb::Key: {
+            ++next_;
+            const auto strokes = parseKeyText(c.args.value(0), nullptr);
+            int key = 0;
+            if (strokes)
+                for (const KeyStroke& s : *strokes)
+                    if (s.press && s.key != Qt::Key_Shift && s.key != Qt::Key_Control && s.key != Qt::Key_Alt) {
+                        key = s.key;
+                        break;
+                    }
+            if (key == Qt::Key_Escape)
+                popup.result = popup_result::Cancelled;
+            else if (key != 0)
+                popup.result = popup_result::Confirmed;
+            break;
+        }
+        case Verb::Type:
+            ++next_;
+            if (!c.args.value(0).isEmpty()) popup.result = popup_result::Confirmed;
+            break;
+        case Verb::Menu:
+        case Verb::Quit:
+            // Leaving for the main window's menu or closing it takes the
+            // pop-up away first; the command runs once its script went on.
+            popup.result = popup_result::Cancelled;
+            break;
+        default:
+            ++next_;
+            execute(c);
+            break;
+        }
+    }
+    openPopups_.pop_back();
+    // The scenario ended with the pop-up open: the application ends.
+    if (popup.result == popup_result::Open) popup.result = popup_result::Cancelled;
 }
 
 void DriveSession::pageShown(int page)

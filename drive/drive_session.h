@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drive/scenario.h"
+#include "drive/scripted_popups.h"
 #include "drive/synthetic_input.h"
 
 namespace tavrin {
@@ -26,13 +27,16 @@ class Transcript;
 // The program's exit codes.
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
-class DriveSession : public QObject {
+class DriveSession : public QObject, public PopupScenario {
 public:
     DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands);
     ~DriveSession() override;
     // Plays `container` with the publication's command line `args`; the exit
     // code (messages for code 2 go to standard error).
     int run(const QString& container, const QStringList& args);
+    // A pop-up is open and its script waits: the scenario goes on from the
+    // next command until the pop-up closes.
+    void runWhileOpen(ScriptedPopup& popup) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +48,9 @@ private:
     bool publicationEnded();
     void waitForFirstPage();
     void advance(qint64 ms);
+    // The time an `advance` still had to go when a pop-up it closed let its
+    // script go on; the next command level goes on with it first.
+    void carryOn();
     void execute(const ScenarioCommand& command);
     QWidget* object(const QString& name);
     void chooseMenu(const QString& path);
@@ -59,6 +66,10 @@ private:
     VirtualClock* clock_ = nullptr;
     VariableStore* variables_ = nullptr;
     ScriptedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<ScriptedPopups> popups_;
+    std::vector<ScriptedPopup*> openPopups_;  // innermost last
+    size_t next_ = 0;   // the next scenario command
+    qint64 carry_ = 0;
     int activity_ = 0;        // posted events delivered during one pass
     bool ended_ = false;
     bool expectFailed_ = false;

@@ -17,6 +17,14 @@ public:
     explicit ScriptedDialogs(Transcript& transcript) : transcript_(transcript) {}
     void queueAnswer(const QString& answer) { answers_.append(answer); }
     qsizetype queuedAnswers() const { return answers_.size(); }
+    // The next queued answer (the pop-up menu takes it as a dialog would);
+    // false when none is queued.
+    bool takeAnswer(QString& answer)
+    {
+        if (answers_.isEmpty()) return false;
+        answer = answers_.takeFirst();
+        return true;
+    }
 
     DialogResult show(const DialogRequest& request) override;
 
