@@ -1,4 +1,5 @@
-// GotoPage ... Exit: the navigation and slide-show actions. They decide which
+// GotoPage ... Exit: the navigation and slide-show actions, and RunTavrin,
+// which replaces the publication in the same window. They decide which
 // page is wanted; the main window (NavigationHost) changes it. The page-change
 // guard (single-page test mode, forbidden contexts) is the interpreter's, from
 // the table's PageChange flag.
@@ -94,6 +95,11 @@ void exitAction(ActionCall& call)
     if (NavigationHost* nav = host(call)) nav->exitPublication(call.parameter(1), call.parameter(2));
 }
 
+void runTavrinAction(ActionCall& call)
+{
+    if (NavigationHost* nav = host(call)) nav->runPublication(call.parameter(1), call.parameter(2));
+}
+
 }  // namespace
 
 void registerNavigationActions(ActionRegistry& registry)
@@ -109,6 +115,7 @@ void registerNavigationActions(ActionRegistry& registry)
     registry.bindHandler("PauseSlideShow", pauseSlideShowAction);
     registry.bindHandler("StopSlideShow", stopSlideShowAction);
     registry.bindHandler("Exit", exitAction);
+    registry.bindHandler("RunTavrin", runTavrinAction);
 }
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
 #pragma once
 // What the navigation and slide-show actions ask of the main window: its
 // pages, the page change with the publication's page-change script, the
-// history walk back, the slide show and the end of the publication. The
+// history walk back, the slide show, the end of the publication and the
+// switch to another one. The
 // engine owns the interface; the main window implements it, tests use fakes.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -27,6 +28,10 @@ public:
     virtual void stopSlideShow() = 0;
     // Both empty: close at once; else ask first (Yes closes).
     virtual void exitPublication(const QString& title, const QString& question) = 0;
+    // RunTavrin: another publication in this window. `options` holds the
+    // words "CLEARVARS" and "CLOSEWINDOWS" anywhere, in any case. A file that
+    // cannot be found sets [LastError] and the publication goes on.
+    virtual void runPublication(const QString& file, const QString& options) = 0;
 };
 
 }  // namespace tavrin

@@ -58,9 +58,9 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
     interpreter_.services().popups = &popups_;
 }
 
-void DialogSetup::clear()
+void DialogSetup::clear(bool closeWindows)
 {
-    popups_.closeAll();
+    if (closeWindows) popups_.closeAll();
     if (interpreter_.services().dialogs == &services_) interpreter_.services().dialogs = nullptr;
     if (interpreter_.services().popups == &popups_) interpreter_.services().popups = nullptr;
 }

@@ -30,7 +30,9 @@ public:
 
     void apply(const description::PublicationSettings& settings, const QString& appTitle, ImageCache* images,
                std::function<QRect()> pageArea, bool hoverMode);
-    void clear();
+    // Unhangs the services; the floating windows close unless a switch to
+    // another publication keeps them (`closeWindows` false).
+    void clear(bool closeWindows = true);
 
     DialogServices& services() { return services_; }
     QtPopupHost& popups() { return popups_; }

@@ -60,7 +60,8 @@ QStringList TTVPageList::pageNames() const
 
 void TTVPageList::deleteAllPages(bool keepMaster)
 {
-    if (keepMaster && !pages_.empty()) arrangeMaster(0);
+    // The master surface goes home first: it may stand on another page.
+    if (!pages_.empty()) arrangeMaster(0);
     const size_t first = keepMaster ? 1 : 0;
     while (pages_.size() > first) {
         TTVPage* page = pages_.back();

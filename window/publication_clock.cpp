@@ -1,7 +1,12 @@
 #include "window/publication_clock.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -32,6 +37,18 @@ std::unique_ptr<ClockTimer> QtClock::createTimer(std::function<void()> onTimeout
 }
 
 qint64 QtClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch() - origin_; }
+
+QTime QtClock::timeOfDay() const { return QTime::currentTime(); }
+
+void QtClock::wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(unsigned(std::clamp<qint64>(qint64(ms) - t.elapsed(), 0, 10)));
+    }
+}
 
 class VirtualClock::Timer : public ClockTimer {
 public:

@@ -3,6 +3,7 @@
 // slide show, and later the object timers), so that a test or the headless
 // driver can run them on virtual time. Timers repeat, as window timers do,
 // until stopped; start() restarts the interval.
+#include <QtCore/QTime>
 #include <QtCore/QtGlobal>
 
 #include <functional>
@@ -35,6 +36,11 @@ public:
     virtual std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) = 0;
     // Milliseconds on this clock (for waits measured against it).
     virtual qint64 nowMs() const = 0;
+    // The local time of day (the update timer's midnight test).
+    virtual QTime timeOfDay() const = 0;
+    // Lets `ms` milliseconds of this clock pass with events running (the
+    // splash screen's minimum time).
+    virtual void wait(int ms) = 0;
 };
 
 // Real time on Qt's event loop.
@@ -43,6 +49,8 @@ public:
     QtClock();
     std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) override;
     qint64 nowMs() const override;
+    QTime timeOfDay() const override;
+    void wait(int ms) override;
 
 private:
     qint64 origin_;
@@ -56,6 +64,11 @@ public:
     ~VirtualClock() override;
     std::unique_ptr<ClockTimer> createTimer(std::function<void()> onTimeout) override;
     qint64 nowMs() const override { return now_; }
+    // The time of day at virtual 0 plus the virtual time (noon by default).
+    QTime timeOfDay() const override { return startOfDay_.addMSecs(int(now_ % 86400000)); }
+    void setTimeOfDay(QTime atZero) { startOfDay_ = atZero; }
+    // Advances the clock: a wait takes no real time.
+    void wait(int ms) override { advance(ms); }
     void advance(qint64 ms);
     // The due time of the earliest active timer; nothing when none runs.
     std::optional<qint64> nextDue() const;
@@ -72,6 +85,7 @@ private:
     std::shared_ptr<bool> alive_;
     quint64 next_ = 1;
     qint64 now_ = 0;
+    QTime startOfDay_{12, 0};
 };
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
 #include "window/splash_screen.h"
 
+#include "window/publication_clock.h"
+
 #include <QtCore/QCoreApplication>
-#include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
@@ -11,20 +12,8 @@
 
 namespace tavrin {
 
-namespace {
-void waitRunningEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
-}  // namespace
-
-SplashScreen::SplashScreen(const QImage& image, const QString& text, QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), bar_(new QProgressBar(this))
+SplashScreen::SplashScreen(const QImage& image, const QString& text, PublicationClock& clock, QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), bar_(new QProgressBar(this)), clock_(clock)
 {
     auto* layout = new QVBoxLayout(this);
     // A 3-pixel margin left, right and top; the bar panel below.
@@ -47,7 +36,7 @@ SplashScreen::SplashScreen(const QImage& image, const QString& text, QWidget* ow
     }
     show();
     QCoreApplication::processEvents();
-    shown_.start();
+    shownAt_ = clock_.nowMs();
 }
 
 void SplashScreen::setProgress(int value)
@@ -61,11 +50,11 @@ int SplashScreen::progress() const { return bar_->value(); }
 void SplashScreen::finish()
 {
     if (!isVisible()) return;
-    const qint64 left = kMinimumMs - shown_.elapsed();
-    if (left > 0) waitRunningEvents(int(left));
+    const qint64 left = kMinimumMs - (clock_.nowMs() - shownAt_);
+    if (left > 0) clock_.wait(int(left));
     bar_->setValue(110);
     repaint();
-    waitRunningEvents(kFullBarMs);
+    clock_.wait(kFullBarMs);
     hide();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The splash screen of the start: the splash image at its natural size above
 // a progress bar running from 0 to 110, kept for at least 1.5 seconds.
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
@@ -9,10 +8,13 @@ class QProgressBar;
 
 namespace tavrin {
 
+class PublicationClock;
+
 class SplashScreen : public QWidget {
 public:
     // A null image shows the text layout with `text` instead.
-    SplashScreen(const QImage& image, const QString& text, QWidget* owner = nullptr);
+    // The minimum time is measured and waited on `clock`.
+    SplashScreen(const QImage& image, const QString& text, PublicationClock& clock, QWidget* owner = nullptr);
     void setProgress(int value);
     int progress() const;
     // Waits (letting events run) until the minimum time has passed, shows the
@@ -24,7 +26,8 @@ public:
 
 private:
     QProgressBar* bar_;
-    QElapsedTimer shown_;
+    PublicationClock& clock_;
+    qint64 shownAt_ = 0;
 };
 
 }  // namespace tavrin

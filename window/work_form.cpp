@@ -25,7 +25,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTextEdit>
 
 #include "actions/embedded_files.h"
@@ -43,6 +42,7 @@
 #include "window/instance_channel.h"
 #include "window/object_factory.h"
 #include "window/page_list.h"
+#include "window/publication_switch.h"
 #include "window/publication_clock.h"
 #include "window/qt_event_pump.h"
 #include "window/runtime_dialogs.h"
@@ -179,7 +179,7 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
         if (!header.splashImage.isEmpty() && options.showSplash) {
             const MemoryResult m = library_->loadMemberToMemory(header.splashImage);
             splash_ = std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
-                                                     settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), this);
+                                                     settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), clock_, this);
         }
         LoadContext context;
         context.runMode = header.runMode;
@@ -260,23 +260,22 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     }
     showAtStart_ = true;
     if (header.runMode == RunTray) {
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
-            tray_ = new QSystemTrayIcon(this);
-            QIcon icon = windowIcon();
-            if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-            tray_->setIcon(icon);
+        QIcon icon = windowIcon();
+        if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+        tray_ = services_.trayIcons ? services_.trayIcons(this, icon) : createDesktopTrayIcon(this, icon);
+        if (tray_) {
             tray_->setToolTip(shortTitle(settings_.title).left(63));
-            if (trayMenu_) tray_->setContextMenu(trayMenu_);
-            connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-                    showNormal();
-                    raise();
-                    activateWindow();
-                }
-            });
+            if (trayMenu_) tray_->setMenu(trayMenu_);
+            tray_->onRestore = [this] {
+                showNormal();
+                raise();
+                activateWindow();
+            };
             tray_->show();
         }
-        showAtStart_ = !settings_.startupAction.isEmpty();
+        // Without a start-up script the window waits in the tray; a desktop
+        // without a tray shows it, or nothing could ever bring it back.
+        showAtStart_ = !tray_ || !settings_.startupAction.isEmpty();
     }
     if (splash_) splash_->finish();
     splash_.reset();
@@ -312,6 +311,8 @@ void TWorkForm::loadCursors()
     };
     appCursor_ = load(settings_.appCursor, Qt::ArrowCursor);
     busyCursor_ = load(settings_.busyCursor, Qt::WaitCursor);
+    hotSpotCursor_ = load(settings_.hotspotCursor, Qt::PointingHandCursor);
+    dragCursor_ = load(settings_.dragCursor, Qt::ClosedHandCursor);
     pageList_->setCursor(appCursor_);
 }
 
@@ -536,6 +537,8 @@ void TWorkForm::menuKey(int item, const description::KeyRow& row, const descript
 
 void TWorkForm::endMenu(int menu) { buildMenus(menu); }
 
+QMenu* TWorkForm::trayMenu() const { return trayMenu_; }
+
 void TWorkForm::buildMenus(int menu)
 {
     QList<int> top;
@@ -564,7 +567,7 @@ void TWorkForm::buildMenus(int menu)
         delete trayMenu_;
         trayMenu_ = new QMenu(this);
         buildMenu(trayMenu_, top);
-        if (tray_) tray_->setContextMenu(trayMenu_);
+        if (tray_) tray_->setMenu(trayMenu_);
     }
 }
 
@@ -672,7 +675,7 @@ void TWorkForm::applyGeometry()
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(client);
     }
-    const bool fromFullScreen = switching_ && false;
+    const bool fromFullScreen = switching_ && switchFromFullScreen_;
     if (!fromFullScreen) move(startPosition(settings_.windowPos, work, frameGeometry().size()));
     restorePosition();
 }
@@ -782,7 +785,7 @@ void TWorkForm::firstPaint()
     pageList_->show();
     eventsSuspended_ = false;
     if (settings_.useUpdateTimer) {
-        lastTick_ = QTime::currentTime();
+        lastTick_ = clock_.timeOfDay();
         updateTimer_->start(1000);
     }
     if (settings_.autoReturn && !settings_.returnAction.isEmpty()) idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
@@ -955,7 +958,7 @@ void TWorkForm::updateTick()
 {
     static const char* const kTime[] = {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"};
     static const char* const kDate[] = {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"};
-    const QTime now = QTime::currentTime();
+    const QTime now = clock_.timeOfDay();
     for (const char* name : kTime) notifyVariable(QString::fromLatin1(name));
     // Midnight passed since the last tick.
     if (now < lastTick_)
@@ -964,6 +967,29 @@ void TWorkForm::updateTick()
 }
 
 // --- keyboard, mouse and window events -------------------------------------------
+
+void TWorkForm::openHelpFile()
+{
+    // A name with variables is taken as substituted; one without is obtained
+    // from the library (extracted when embedded, else found on disk).
+    QString file;
+    if (containsReference(settings_.helpFile)) {
+        file = library_->resolver().resolve(substituteVariables(variables_, settings_.helpFile, SubstitutionMode::Value));
+    } else {
+        const ObtainResult r = library_->obtainFile(settings_.helpFile);
+        if (r.code == obtain_code::NotFound) {
+            dialogSetup_->services().errorMessage(QStringLiteral("The help file \"%1\" was not found.").arg(settings_.helpFile));
+            return;
+        }
+        file = r.path;
+    }
+    const DialogServices& d = dialogSetup_->services();
+    QString error;
+    if (!d.help)
+        d.errorMessage(QStringLiteral("No help viewer is available for \"%1\".").arg(file));
+    else if (!d.help->showHelp(file, QString(), error))
+        d.errorMessage(error);
+}
 
 bool TWorkForm::keyPressed(QKeyEvent* e)
 {
@@ -978,6 +1004,11 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) return false;
     if (key == Qt::Key_Escape) {
         if (settings_.allowEsc || library_->header().runMode == RunScreenSaver) close();
+        return true;
+    }
+    if (key == Qt::Key_F1) {
+        if (settings_.helpFile.isEmpty()) return false;
+        openHelpFile();
         return true;
     }
     if (!settings_.allowPageUpDn) return false;
@@ -1164,14 +1195,14 @@ void TWorkForm::closeHandling()
     closed_ = true;
 }
 
-void TWorkForm::freePublication(bool clearVariables)
+void TWorkForm::freePublication(bool clearVariables, bool closeWindows)
 {
     slideShow_->stop();
     updateTimer_->stop();
     idleTimer_->stop();
     if (clearVariables) variables_.resetVariables();
     images_->clear();
-    delete tray_;
+    tray_.reset();
     delete trayMenu_;
     menuBar()->clear();
     instance_.reset();
@@ -1179,7 +1210,7 @@ void TWorkForm::freePublication(bool clearVariables)
     interpreter_.services().files = nullptr;
     variables_.setErrorDialog(nullptr);
     errorDialog_.reset();
-    dialogSetup_->clear();
+    dialogSetup_->clear(closeWindows);
     variables_.setPublicationFiles(nullptr);
     fileServices_.reset();
     embeddedFiles_.reset();
@@ -1187,49 +1218,57 @@ void TWorkForm::freePublication(bool clearVariables)
     if (library_->isOpen()) library_->close(true);
 }
 
+void TWorkForm::runPublication(const QString& file, const QString& options)
+{
+    const SwitchOptions o = parseSwitchOptions(options);
+    switchPublication(file, o.clearVariables, o.closeWindows);
+}
+
 bool TWorkForm::switchPublication(const QString& file, bool clearVariables, bool closeWindows)
 {
-    Q_UNUSED(closeWindows);  // pop-up windows come with their own issue
     variables_.clearLastErrorText();
-    QString found = file;
-    if (!QFileInfo(found).isFile()) {
-        const QString beside = QDir(library_->publicationFolder()).filePath(QFileInfo(file).fileName());
-        found = QFileInfo(beside).isFile() ? beside : QStandardPaths::findExecutable(QFileInfo(file).fileName());
-    }
-    if (found.isEmpty() || !QFileInfo(found).isFile()) {
+    const QString found = findPublicationFile(file, library_->resolver(), qEnvironmentVariable("PATH"));
+    if (found.isEmpty()) {
         variables_.setLastErrorText(QStringLiteral("File not found!"));
         return false;
     }
     switching_ = true;
+    switchFromFullScreen_ = isFullScreenStyle(settings_.windowStyle);
     bool allowed = false;
     interpreter_.guarded([&] { allowed = closeQuery(); });
     if (!allowed) {
-        switching_ = false;
+        switching_ = switchFromFullScreen_ = false;
         return false;
     }
     closeHandling();
     if (!isFullScreenStyle(settings_.windowStyle)) pageList_->hide();
-    pageList_->deleteAllPages(true);
+    // The master page goes too (a new one is made at once): the old
+    // publication's master objects must not stay under the new pages.
+    pageList_->deleteAllPages(false);
     history_.clear();
-    freePublication(clearVariables);
+    freePublication(clearVariables, closeWindows);
     clearMask();
     StartupOptions next = options_;
-    next.publicationFile = QFileInfo(found).absoluteFilePath();
+    next.publicationFile = found;
     next.showSplash = false;
     const StartResult result = createPublication(next);
     if (result == StartResult::Started) {
         firstShown_ = true;
         applyShape();
-        show();
+        if (showAtStart_) show();
         firstPaint();
-    } else if (result == StartResult::Failed) {
-        dialogs_.message(appTitle_, failureText_);
-        switching_ = false;
-        closed_ = true;
+    } else {
+        // The new publication cannot run: what the old one left goes, the
+        // reason is shown and the program ends.
+        if (!closeWindows) dialogSetup_->clear(true);
+        if (!clearVariables) variables_.resetVariables();
+        if (result == StartResult::Failed) dialogs_.message(appTitle_, failureText_);
+        switching_ = switchFromFullScreen_ = false;
+        closing_ = closed_ = true;
         close();
         return false;
     }
-    switching_ = false;
+    switching_ = switchFromFullScreen_ = false;
     return true;
 }
 

@@ -26,11 +26,11 @@
 #include "variables/variable_events.h"
 #include "window/page_history.h"
 #include "window/slide_show.h"
+#include "window/tray_icon.h"
 
 class QAction;
 class QMenu;
 class QScrollArea;
-class QSystemTrayIcon;
 
 namespace tavrin {
 
@@ -108,6 +108,7 @@ struct WorkFormServices {
     RuntimeDialogs* dialogs = nullptr;
     RegistryStore* registry = nullptr;  // saved window position; null: none
     ObjectFactory* objects = nullptr;   // page objects; null: records only
+    TrayIconFactory trayIcons;          // null: the desktop's tray
 };
 
 class TWorkForm : public QMainWindow,
@@ -152,6 +153,12 @@ public:
     SlideShow& slideShow() { return *slideShow_; }
     ContainerLibrary* library() const { return library_.get(); }
     ImageCache* imageCache() const { return images_.get(); }
+    TrayIcon* trayIcon() const { return tray_.get(); }
+    // The cursors of HOTSPOTCURSOR= and DRAGCURSOR= (or the built-in hand
+    // and closed hand), for the objects that are clickable or dragged.
+    const QCursor& hotSpotCursor() const { return hotSpotCursor_; }
+    const QCursor& dragCursor() const { return dragCursor_; }
+    QMenu* trayMenu() const;
     const std::vector<ObjectRecord>& objects() const { return objects_; }
     const std::vector<MenuItemRecord>& menuItems() const { return menuItems_; }
     QString commandLineText() const { return commandLineText_; }
@@ -186,6 +193,7 @@ public:
     void pauseSlideShow() override;
     void stopSlideShow() override;
     void exitPublication(const QString& title, const QString& question) override;
+    void runPublication(const QString& file, const QString& options) override;
 
     // InterpreterHost
     void restartIdleTimer() override;
@@ -260,7 +268,7 @@ private:
     void firstPaint();
     bool closeQuery();
     void closeHandling();
-    void freePublication(bool clearVariables);
+    void freePublication(bool clearVariables, bool closeWindows = true);
     void savePosition();
     void restorePosition();
     void updateTick();
@@ -274,6 +282,7 @@ private:
     void refreshMenuCaptions(const QString& name);
     QString publicationText(const char* key, const QString& fallback) const;
     bool keyPressed(QKeyEvent* event);
+    void openHelpFile();
     QString caption() const;
 
     WorkFormServices services_;
@@ -315,7 +324,7 @@ private:
     std::vector<MenuItemRecord> menuItems_;
     int menuBarItems_ = -1;  // the menu-bar's handle
     QPointer<QMenu> trayMenu_;
-    QPointer<QSystemTrayIcon> tray_;
+    std::unique_ptr<TrayIcon> tray_;
     std::vector<NoticeListener> noticeListeners_;
 
     int loadPage_ = -1;
@@ -327,6 +336,7 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     bool switching_ = false;
+    bool switchFromFullScreen_ = false;  // the old window had a full-screen style
     bool handedOver_ = false;
     bool showAtStart_ = true;
     bool firstShown_ = false;
@@ -335,7 +345,7 @@ private:
     int windowOrder_ = 0;
     int shutdownSource_ = 0;
     int busyDepth_ = 0;
-    QCursor appCursor_, busyCursor_;
+    QCursor appCursor_, busyCursor_, hotSpotCursor_, dragCursor_;
     QPoint dragOffset_;
     bool dragging_ = false;
     bool restoreMaximized_ = false;

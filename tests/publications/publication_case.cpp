@@ -14,6 +14,10 @@
 //   known=REASON    a known failure: the transcript is expected to differ
 //                   from expected.txt (which says what the publication must
 //                   do); the case fails once it matches, so the mark goes
+//
+// A sub-folder other/ of the case is a second publication: it is packed
+// into other.pkg beside the case's own container (for the switch to another
+// publication) and left out of the case's container.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -81,7 +85,9 @@ QStringList splitArgs(const QString& text)
     return args;
 }
 
-bool copySource(const QString& from, const QString& to, QString* error)
+const QString kOtherFolder = QStringLiteral("other");
+
+bool copySource(const QString& from, const QString& to, QString* error, bool withOther = false)
 {
     QDir(to).removeRecursively();
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -89,6 +95,7 @@ bool copySource(const QString& from, const QString& to, QString* error)
         const QString path = it.next();
         const QString relative = QDir(from).relativeFilePath(path);
         if (kRunnerFiles.contains(relative)) continue;
+        if (!withOther && relative.startsWith(kOtherFolder + u'/')) continue;
         const QString target = to + u'/' + relative;
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(path, target)) {
@@ -150,6 +157,15 @@ int main(int argc, char** argv)
     pack.sourceDir = source;
     pack.output = workDir + QStringLiteral("/case.pkg");
     if (!tavrin::pack::packFolder(pack, &error)) return fail(QStringLiteral("packing failed: ") + error);
+    const QString otherDir = caseDir + u'/' + kOtherFolder;
+    if (QFileInfo(otherDir).isDir()) {
+        const QString otherSource = workDir + QStringLiteral("/other-source");
+        if (!copySource(otherDir, otherSource, &error, true)) return fail(error);
+        tavrin::pack::PackOptions other;
+        other.sourceDir = otherSource;
+        other.output = workDir + QStringLiteral("/other.pkg");
+        if (!tavrin::pack::packFolder(other, &error)) return fail(QStringLiteral("packing other/ failed: ") + error);
+    }
 
     const QString screenshot = ini.value(QStringLiteral("screenshot"), QStringLiteral("screen.png"));
     QFile::remove(workDir + u'/' + screenshot);
