@@ -4,7 +4,10 @@
 
 #include <array>
 
+#include "objects/article.h"
+#include "objects/linked_article.h"
 #include "objects/object_families.h"
+#include "objects/text_object.h"
 #include "objects/repositor.h"
 
 namespace tavrin {
@@ -206,6 +209,11 @@ void setObjectProperty(TTavrinObj& o, const char* property, const QVariant& valu
             if (auto* line = dynamic_cast<TTavrinLine*>(&o)) line->placeBetweenPoints();
         } else if ((p == "HorzMargin" || p == "VertMargin") && !o.reading()) {
             if (auto* container = dynamic_cast<TTavrinContainer*>(&o)) container->realign();
+        }
+        // Text objects and articles apply what changed after reading.
+        if (!o.reading()) {
+            if (auto* text = dynamic_cast<TTavrinText*>(&o)) text->propertyChanged(property);
+            else if (auto* article = dynamic_cast<TBaseArticle*>(&o)) article->propertyChanged(property);
         }
     }
 }

@@ -66,6 +66,7 @@ constexpr RtfControlWord kWords[] = {
     {"super", K::CharFlag, FlagSuper},
     {"sub", K::CharFlag, FlagSub},
     {"nosupersub", K::CharFlag, FlagNoSuperSub},
+    {"shad", K::CharFlag, FlagShadow},
     {"fs", K::CharValue, ValueFontSize},
     {"f", K::CharValue, ValueFont},
     {"cf", K::CharValue, ValueForeground},

@@ -27,7 +27,7 @@ enum RtfDestination {
 };
 
 enum RtfCharFlag { FlagBold, FlagItalic, FlagStrike, FlagHidden, FlagProtect, FlagUnderline,
-                   FlagDoubleUnderline, FlagNoUnderline, FlagSuper, FlagSub, FlagNoSuperSub };
+                   FlagDoubleUnderline, FlagNoUnderline, FlagSuper, FlagSub, FlagNoSuperSub, FlagShadow };
 enum RtfCharValue { ValueFontSize, ValueFont, ValueForeground, ValueBackground, ValueUnicodeSkip };
 enum RtfParaFlag { ParaReset, ParaLeft, ParaCenter, ParaRight, ParaJustify, ParaInTable,
                    TabCenter, TabRight, TabDecimal };

@@ -36,7 +36,7 @@ int codePageOfCharset(int charset) {
 enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, Skip };
 
 struct CharState {
-    bool bold = false, italic = false, strike = false, hidden = false, protect = false;
+    bool bold = false, italic = false, strike = false, hidden = false, protect = false, shadow = false;
     quint8 underline = 0;  // 0 none, 1 single, 2 double
     quint8 vertical = 0;   // 0 normal, 1 super, 2 sub
     int halfPoints = 24;
@@ -155,6 +155,7 @@ private:
     bool pendingValid_ = false;
     int linkStart_ = -1, lastRunEnd_ = -1;
     bool lastRunDouble_ = false;
+    int openBookmarks_ = 0;  // bookmark starts without their end yet
 
     QTextTable* table_ = nullptr;
     int row_ = 0, column_ = 0;
@@ -268,6 +269,7 @@ void Reader::controlWord(const RtfToken& t) {
         case FlagSuper: s.ch.vertical = on ? 1 : 0; break;
         case FlagSub: s.ch.vertical = on ? 2 : 0; break;
         case FlagNoSuperSub: s.ch.vertical = 0; break;
+        case FlagShadow: s.ch.shadow = on; break;
         }
         break;
     case RtfKind::CharValue:
@@ -630,6 +632,16 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const {
 void Reader::insertRun(const QString& text, const CharState& ch) {
     ensureTableContext();
     QTextCharFormat f = charFormat(ch);
+    // Shadowed text inside a bookmark is the placeholder the caret-code
+    // converter writes there ("<B>"): it is bookmark text, which the
+    // display hides. Shadowed text elsewhere stays visible.
+    if (ch.shadow && openBookmarks_ > 0 && !ch.hidden) {
+        f.setObjectType(HiddenTextObject);
+        f.setProperty(HiddenText, text);
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
+        lastRunDouble_ = false;
+        return;
+    }
     if (ch.hidden) {
         const int at = cursor_.position();
         f.setObjectType(HiddenTextObject);
@@ -822,6 +834,7 @@ void Reader::addBookmark(bool end) {
     f.setObjectType(BookmarkObject);
     f.setProperty(BookmarkName, name);
     if (end) f.setProperty(BookmarkEnd, true);
+    openBookmarks_ = end ? qMax(0, openBookmarks_ - 1) : openBookmarks_ + 1;
     cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
     lastRunDouble_ = false;
 }

@@ -112,6 +112,17 @@ TEST(CaretCode, HyperlinksAndBookmarks) {
     EXPECT_GE(findBookmark(s.doc, QStringLiteral("intro")), 0);
 }
 
+// The "<B>" placeholder (shadowed text inside the bookmark) is read as
+// hidden text; shadowed text outside a bookmark stays visible.
+TEST(CaretCode, BookmarkPlaceholderIsHidden) {
+    Shown s("one ^MIntro^mtwo\r\n");
+    EXPECT_EQ(s.visible(), QStringLiteral("one two "));
+    EXPECT_GE(findBookmark(s.doc, QStringLiteral("Intro")), 0);
+    QTextDocument plain;
+    ASSERT_TRUE(loadText(plain, "{\\rtf1 {\\shad shade} x}", TextKind::Rtf).ok);
+    EXPECT_EQ(visibleText(plain), QStringLiteral("shade x"));
+}
+
 // Mends: broken bookmark codes never hide the text that follows.
 TEST(CaretCode, BrokenBookmarksDoNotSwallowText) {
     struct Case { const char* in; const char* visible; } cases[] = {
