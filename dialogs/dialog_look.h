@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QByteArray>
 // The look every dialog and pop-up of the runtime shares: the publication's
 // dialog font (CUSTOMFONTNAME=, CUSTOMFONTSIZE=, CUSTOMFONTSTYLE=,
 // CUSTOMCHARSET=) and the loader of dialog images.
@@ -18,6 +19,9 @@ struct DialogLook {
     // A dialog image by the publication's name, drawn with the runtime's
     // transparent-colour convention (the mask); null when it does not load.
     std::function<QPixmap(const QString&)> loadImage;
+    // A publication file's bytes (an embedded member or a file); false when
+    // it cannot be read. Unset: read as a host file.
+    std::function<bool(const QString&, QByteArray&)> loadFile;
 };
 
 QFont dialogFont(const DialogLook& look);

@@ -5,8 +5,10 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
 namespace tavrin {
@@ -31,25 +33,52 @@ PopupMenu::PopupMenu(const QStringList& items, const DialogLook& look, int workA
     }
     int width = widest + 2 * kMargin + 4;
     // Taller than the work area: limited to it, with room for a scroll bar.
+    int bar = 0;
     if (workAreaHeight > 0 && height > workAreaHeight) {
+        bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        scroll_ = new QScrollBar(Qt::Vertical, this);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setRange(0, height - workAreaHeight);
+        scroll_->setPageStep(workAreaHeight - 2);
+        scroll_->setSingleStep(kItemHeight);
+        connect(scroll_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
         height = workAreaHeight;
-        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        width += bar;
     }
     resize(width, height);
+    if (scroll_) scroll_->setGeometry(width - 1 - bar, 1, bar, height - 2);
 }
 
 QRect PopupMenu::itemRect(int item) const
 {
-    int top = 1;
+    int top = 1 - (scroll_ ? scroll_->value() : 0);
     for (int i = 1; i < item; ++i) top += isSeparator(i) ? kSeparatorHeight : kItemHeight;
-    return {1, top, width() - 2, isSeparator(item) ? kSeparatorHeight : kItemHeight};
+    const int right = scroll_ ? scroll_->x() : width() - 1;
+    return {1, top, right - 1, isSeparator(item) ? kSeparatorHeight : kItemHeight};
 }
 
 int PopupMenu::itemAt(QPoint at) const
 {
+    // The frame and the scroll bar hold no item.
+    if (at.y() < 1 || at.y() >= height() - 1 || (scroll_ && at.x() >= scroll_->x())) return 0;
     for (int i = 1; i <= items_.size(); ++i)
         if (itemRect(i).contains(at)) return i;
     return 0;
+}
+
+void PopupMenu::showHighlight()
+{
+    if (!scroll_ || highlight_ < 1) return;
+    const QRect r = itemRect(highlight_);
+    if (r.top() < 1)
+        scroll_->setValue(scroll_->value() + r.top() - 1);
+    else if (r.bottom() > height() - 2)
+        scroll_->setValue(scroll_->value() + r.bottom() - (height() - 2));
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* event)
+{
+    if (scroll_) QApplication::sendEvent(scroll_, event);
 }
 
 void PopupMenu::paintEvent(QPaintEvent*)
@@ -59,8 +88,10 @@ void PopupMenu::paintEvent(QPaintEvent*)
     p.fillRect(rect(), pal.color(QPalette::Window));
     p.setPen(pal.color(QPalette::Dark));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setClipRect(QRect(1, 1, (scroll_ ? scroll_->x() : width() - 1) - 1, height() - 2));
     for (int i = 1; i <= items_.size(); ++i) {
         const QRect r = itemRect(i);
+        if (r.bottom() < 1) continue;
         if (r.top() > height()) break;
         if (isSeparator(i)) {
             const int y = r.top() + r.height() / 2 - 1;
@@ -119,6 +150,7 @@ void PopupMenu::moveHighlight(int step)
         if (!isSeparator(item)) break;
     }
     highlight_ = item;
+    showHighlight();
     update();
 }
 
@@ -155,6 +187,7 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
             if (!items_.at(i - 1).contains(u'&' + letter, Qt::CaseInsensitive)) continue;
             // The highlight shows for a moment before the menu closes.
             highlight_ = i;
+            showHighlight();
             update();
             QEventLoop pause;
             QTimer::singleShot(150, &pause, &QEventLoop::quit);

@@ -7,6 +7,8 @@
 #include "dialogs/dialog_look.h"
 #include "dialogs/popup_window.h"
 
+class QScrollBar;
+
 namespace tavrin {
 
 class PopupMenu : public PopupWindow {
@@ -22,7 +24,10 @@ public:
     int highlighted() const { return highlight_; }
     // The item at a point of the list (1-based), 0 for none.
     int itemAt(QPoint at) const;
+    // Where the item is drawn now (the scroll position taken off).
     QRect itemRect(int item) const;
+    // The scroll bar of a menu taller than the work area; null otherwise.
+    QScrollBar* scrollBar() const { return scroll_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,14 +36,20 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void finish(int result) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // While a menu is open the main window's shortcuts are off.
+    bool switchesOffShortcuts() const override { return true; }
 
 private:
     bool isSeparator(int item) const { return items_.value(item - 1) == QLatin1String("-"); }
     void moveHighlight(int step);
+    // Scrolls so that the highlighted item is wholly in view.
+    void showHighlight();
 
     QStringList items_;
     int highlight_ = 0;
     int chosen_ = 0;
+    QScrollBar* scroll_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -127,6 +127,12 @@ bool PopupWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::ShortcutOverride:
+        // Accepted, the key is no shortcut: the menu bar's accelerators stay
+        // quiet while a menu is open.
+        if (switchesOffShortcuts()) event->accept();
+        return true;
+    case QEvent::Shortcut:
+        return switchesOffShortcuts();
     case QEvent::KeyRelease:
         return true;
     default:

@@ -42,6 +42,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     virtual void finish(int result);
+    // A pop-up menu switches off the main window's keyboard shortcuts while
+    // it is open; the other pop-ups only take the keys.
+    virtual bool switchesOffShortcuts() const { return false; }
 
 private:
     bool isMine(QObject* watched) const;

@@ -16,6 +16,7 @@
 #include "dialogs/hover_release.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/sticky_note.h"
+#include "richtext/text_loading.h"
 
 namespace tavrin {
 
@@ -199,9 +200,14 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
         open->raise();
         return true;
     }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = in.readAll();
+    QByteArray data;
+    if (look_.loadFile) {
+        if (!look_.loadFile(file, data)) return false;
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        data = in.readAll();
+    }
     auto* window = new QTextBrowser;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
@@ -211,11 +217,8 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
     QPalette pal = window->palette();
     pal.setColor(QPalette::Base, Qt::white);
     window->setPalette(pal);
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
-        window->setHtml(QString::fromUtf8(data));
-    else
-        window->setPlainText(QString::fromLatin1(data));
+    // RTF or plain text, as the article reads it, through the rich-text engine.
+    richtext::loadText(*window->document(), data);
     window->setLineWrapMode(options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? QTextEdit::WidgetWidth
                                                                                                : QTextEdit::NoWrap);
     window->document()->adjustSize();

@@ -1,10 +1,12 @@
 #include "window/dialog_setup.h"
 
+#include <QtCore/QFile>
 #include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 
 #include "description/publication_settings.h"
 #include "language/interpreter.h"
+#include "startup/container_library.h"
 #include "startup/image_cache.h"
 #include "window/runtime_dialogs.h"
 
@@ -49,6 +51,26 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
             pixmap.setMask(mask);
         }
         return pixmap;
+    };
+    // Text files for the text windows: an embedded member, else the file
+    // the publication names.
+    ContainerLibrary* library = interpreter_.services().library;
+    look.loadFile = [library](const QString& name, QByteArray& data) {
+        QString path = name;
+        if (library) {
+            const QString member = library->resolveMemberName(name);
+            if (library->findMember(member)) {
+                MemoryResult loaded = library->loadMemberToMemory(member);
+                if (loaded.code != 0) return false;
+                data = std::move(loaded.data);
+                return true;
+            }
+            path = library->resolver().resolve(name);
+        }
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        data = in.readAll();
+        return true;
     };
     if (auto* qt = dynamic_cast<MessageBoxDialogs*>(&door_)) qt->qt().setLook(look);
     popups_.setLook(look);

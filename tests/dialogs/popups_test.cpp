@@ -8,8 +8,14 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextBrowser>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QAction>
 
 #include "dialogs/balloon.h"
+#include "dialogs/hover_release.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/qt_popup_host.h"
 #include "dialogs/sticky_note.h"
@@ -175,6 +181,126 @@ TEST(PopupMenu, SizeKeysAndChoice)
 
     PopupMenu tall(QStringList(100, QStringLiteral("Item")), look, 300);
     EXPECT_EQ(tall.height(), 300);
+}
+
+TEST(PopupMenu, TallMenuScrolls)
+{
+    QStringList items;
+    for (int i = 1; i <= 100; ++i) items.append(QStringLiteral("Item %1").arg(i));
+    PopupMenu tall(items, testLook(), 300);
+    QScrollBar* bar = tall.scrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 100 * 18 + 2 - 300);
+    // The scroll bar takes its room at the right, inside the frame.
+    EXPECT_EQ(bar->geometry().right(), tall.width() - 2);
+    EXPECT_EQ(tall.itemAt(QPoint(bar->x() + 2, 10)), 0);
+    EXPECT_EQ(tall.itemAt(QPoint(5, 10)), 1);
+    bar->setValue(18 * 10);
+    EXPECT_EQ(tall.itemAt(QPoint(5, 10)), 11);
+    // End moves the highlight to the last item and scrolls it into view;
+    // a click there chooses it.
+    QTimer::singleShot(10, &tall, [&tall] {
+        sendKey(&tall, Qt::Key_End);
+        const QRect last = tall.itemRect(100);
+        EXPECT_GE(last.top(), 1);
+        EXPECT_LE(last.bottom(), tall.height() - 2);
+        sendClick(&tall, last.center());
+    });
+    tall.run(QPoint(0, 0), 0);
+    EXPECT_EQ(tall.chosen(), 100);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    PopupMenu shortMenu(QStringList{QStringLiteral("A")}, testLook(), 300);
+    EXPECT_EQ(shortMenu.scrollBar(), nullptr);
+}
+
+TEST(PopupMenu, SwitchesOffShortcutsWhileOpen)
+{
+    QWidget main;
+    main.resize(100, 100);
+    main.show();
+    int fired = 0;
+    QAction action(&main);
+    action.setShortcut(QKeySequence(Qt::Key_F5));
+    main.addAction(&action);
+    QObject::connect(&action, &QAction::triggered, [&fired] { ++fired; });
+
+    // The override a shortcut check asks first: a menu accepts it (the key
+    // is no shortcut), another pop-up leaves it.
+    auto overridden = [&main] {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+        override.ignore();
+        QApplication::sendEvent(&main, &override);
+        return override.isAccepted();
+    };
+    bool byMenu = false, byNote = true;
+    PopupMenu menu(QStringList{QStringLiteral("A")}, testLook(), 1000);
+    QTimer::singleShot(10, &menu, [&] {
+        byMenu = overridden();
+        menu.cancel();
+    });
+    menu.run(QPoint(0, 0), 0);
+    TTavrinStickyNote note(QStringLiteral("Note"), testLook(), 1000);
+    QTimer::singleShot(10, &note, [&] {
+        byNote = overridden();
+        note.cancel();
+    });
+    note.run(QPoint(0, 0), 0);
+    EXPECT_TRUE(byMenu);
+    EXPECT_FALSE(byNote);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(PopupHover, HoveredWidgetsGetTheirLeave)
+{
+    struct Tracker : QWidget {
+        using QWidget::QWidget;
+        int leaves = 0;
+        void leaveEvent(QEvent*) override { ++leaves; }
+    };
+    Tracker outer;
+    auto* inner = new Tracker(&outer);
+    Tracker other;
+    outer.setAttribute(Qt::WA_UnderMouse, true);
+    inner->setAttribute(Qt::WA_UnderMouse, true);
+    leaveHoveredWidgets();
+    EXPECT_EQ(inner->leaves, 1);
+    EXPECT_EQ(outer.leaves, 1);
+    EXPECT_EQ(other.leaves, 0);
+    EXPECT_FALSE(inner->underMouse());
+    leaveHoveredWidgets();  // nothing hovered any more
+    EXPECT_EQ(inner->leaves, 1);
+}
+
+TEST(QtPopupHost, TextWindowReadsRtfAndPlainText)
+{
+    QtPopupHost host;
+    host.setPageArea([] { return QRect(0, 0, 400, 300); });
+    DialogLook look = testLook();
+    look.loadFile = [](const QString& name, QByteArray& data) {
+        if (name == QLatin1String("story.rtf"))
+            data = QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words\\par Second line}");
+        else if (name == QLatin1String("plain.txt"))
+            data = QByteArrayLiteral("just text\r\nline two");
+        else
+            return false;
+        return true;
+    };
+    host.setLook(look);
+    EXPECT_FALSE(host.textWindow(QStringLiteral("T"), 0, 0, 0, 0, QStringLiteral("missing.rtf"), QString()));
+    ASSERT_TRUE(host.textWindow(QStringLiteral("Story"), 0, 0, 200, 100, QStringLiteral("story.rtf"), QStringLiteral("wordwrap")));
+    auto* story = qobject_cast<QTextBrowser*>(host.findWindow(QStringLiteral("STORY.rtf")));
+    ASSERT_NE(story, nullptr);
+    // The RTF is read, not shown as its source.
+    EXPECT_EQ(story->document()->toPlainText(), QStringLiteral("Bold words\nSecond line"));
+    EXPECT_TRUE(story->document()->firstBlock().begin().fragment().charFormat().font().bold());
+    EXPECT_EQ(story->lineWrapMode(), QTextEdit::WidgetWidth);
+    ASSERT_TRUE(host.textWindow(QStringLiteral("Plain"), 0, 0, 0, 0, QStringLiteral("plain.txt"), QString()));
+    auto* plain = qobject_cast<QTextBrowser*>(host.findWindow(QStringLiteral("plain.txt")));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->document()->toPlainText(), QStringLiteral("just text\nline two"));
+    EXPECT_EQ(plain->lineWrapMode(), QTextEdit::NoWrap);
+    host.closeAll();
 }
 
 TEST(QtPopupHost, PopUpImageAndWindows)
