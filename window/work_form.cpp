@@ -667,6 +667,9 @@ void TWorkForm::applyGeometry()
         setGeometry(style == 1 && screen ? screen->geometry() : work);
         return;
     }
+    // The scroll area's own minimum (its bars and frame) must not make a
+    // small publication's window larger than its pages.
+    scroll_->setMinimumSize(1, 1);
     QSize client(w, h + menuHeight);
     client = client.boundedTo(work.size());
     if (!frame.sizable) setFixedSize(client);

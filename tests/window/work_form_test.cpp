@@ -4,21 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QMenu>
 
 #include "actions/action_families.h"
 #include "actions/registry_store.h"
+#include "language/dialog_services.h"
 #include "language/interpreter.h"
 #include "language/script_kinds.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
 #include "variables/variable_store.h"
+#include "platform/path_resolver.h"
 #include "window/page_list.h"
+#include "window/publication_switch.h"
 #include "window/publication_clock.h"
 #include "window/runtime_dialogs.h"
+#include "window/splash_screen.h"
+#include "window/tray_icon.h"
 #include "window/window_placement.h"
 #include "window/work_form.h"
 
@@ -37,9 +46,11 @@ public:
         return answer;
     }
     std::optional<QString> password(const QString&, const QString&) override { return passwordAnswer; }
+    QStringList shown;  // the texts of the other dialogs through the door
     // The window asks for passwords through the one dialog door.
     DialogResult show(const DialogRequest& request) override
     {
+        if (request.kind != DialogKind::Password) shown.append(request.text);
         if (request.kind != DialogKind::Password || !passwordAnswer) return DialogResult::cancel();
         DialogResult result;
         result.cancelled = false;
@@ -82,12 +93,15 @@ protected:
         test::FixtureContainer c;
         c.singleInstance = singleInstance;
         c.add("RUNTIME.PUB", desc, false, 1);
+        if (containerSetup) containerSetup(c);
         return c.writeTo(temp.file(QStringLiteral("pub%1.exe").arg(++packed)));
     }
 
     StartResult start(const QByteArray& desc, StartupOptions options = {})
     {
-        form = std::make_unique<TWorkForm>(WorkFormServices{&store, &interpreter, &clock, &dialogs, &registry});
+        WorkFormServices services{&store, &interpreter, &clock, &dialogs, &registry};
+        services.trayIcons = trays;
+        form = std::make_unique<TWorkForm>(services);
         form->addNoticeListener([this](PageNotice n, int page, const QString&) {
             static const QHash<int, const char*> names = {{int(PageNotice::Leaving), "leave"},
                                                           {int(PageNotice::Entering), "entering"},
@@ -123,6 +137,9 @@ protected:
     MemoryRegistryStore registry;
     std::unique_ptr<TWorkForm> form;
     int packed = 0;
+    // Extra members and header fields of the next container.
+    std::function<void(test::FixtureContainer&)> containerSetup;
+    TrayIconFactory trays;  // null: the desktop's (none offscreen)
 };
 
 TEST_F(WorkFormTest, StartupScriptRunsAfterTheFirstPageIsDrawnAndBeforeItsEnterScript)
@@ -420,6 +437,390 @@ TEST_F(WorkFormTest, PageBackgroundsAndTheMasterPage)
     run(QStringLiteral("GotoPage \"Gradient\""));
     EXPECT_LT(pixel(1, 25).red(), 20);   // horizontal: dark on the left
     EXPECT_GT(pixel(98, 25).red(), 230); // light on the right
+}
+
+// --- timers on the virtual clock -------------------------------------------
+
+TEST_F(WorkFormTest, IdleTimerRunsTheReturnActionAndInputRestartsIt)
+{
+    ASSERT_EQ(start(threePages({"AUTORETURN=Yes", "RETURNTIME=5", "RETURNACTION=SetVar \"[Idle]\" \"[Idle]x\""})),
+              StartResult::Started);
+    clock.advance(4999);
+    EXPECT_EQ(var("Idle"), QString());
+    clock.advance(1);
+    EXPECT_EQ(var("Idle"), QStringLiteral("x"));
+    clock.advance(3000);
+    // A key restarts the interval: 5 s from now, not 2 s.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(form->pageList(), &press);
+    clock.advance(4999);
+    EXPECT_EQ(var("Idle"), QStringLiteral("x"));
+    clock.advance(1);
+    EXPECT_EQ(var("Idle"), QStringLiteral("xx"));
+    // So does a page change.
+    clock.advance(4000);
+    run(QStringLiteral("GotoPage \"Second\""));
+    clock.advance(4999);
+    EXPECT_EQ(var("Idle"), QStringLiteral("xx"));
+    clock.advance(1);
+    EXPECT_EQ(var("Idle"), QStringLiteral("xxx"));
+}
+
+TEST_F(WorkFormTest, IdleTimerNeedsAutoReturnAndAScript)
+{
+    const struct {
+        const char* autoReturn;
+        const char* action;
+    } cases[] = {{"AUTORETURN=No", "RETURNACTION=SetVar \"[Idle]\" \"x\""}, {"AUTORETURN=Yes", "RETURNACTION="}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(start(threePages({c.autoReturn, "RETURNTIME=1", c.action})), StartResult::Started);
+        clock.advance(120000);
+        EXPECT_EQ(var("Idle"), QString()) << c.autoReturn << ' ' << c.action;
+        form.reset();
+    }
+}
+
+TEST_F(WorkFormTest, UpdateTimerAnnouncesTheTimeEachSecondAndTheDateAfterMidnight)
+{
+    clock.setTimeOfDay(QTime(23, 59, 58, 500));
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    QStringList announced;
+    form->addNoticeListener([&](PageNotice n, int page, const QString& variable) {
+        if (n == PageNotice::VariableChanged && page == 1 && variable.startsWith(u'[')) announced.append(variable);
+    });
+    const QStringList time{"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"};
+    const QStringList date{"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"};
+    clock.advance(999);
+    EXPECT_TRUE(announced.isEmpty());
+    clock.advance(1);  // 23:59:59.5
+    EXPECT_EQ(announced, time);
+    announced.clear();
+    clock.advance(1000);  // 00:00:00.5: midnight passed
+    EXPECT_EQ(announced, time + date);
+    announced.clear();
+    clock.advance(1000);
+    EXPECT_EQ(announced, time);
+}
+
+TEST_F(WorkFormTest, UpdateTimerOff)
+{
+    ASSERT_EQ(start(threePages({"USEUPDATETIMER=No"})), StartResult::Started);
+    int announced = 0;
+    form->addNoticeListener([&](PageNotice n, int, const QString&) { announced += n == PageNotice::VariableChanged; });
+    clock.advance(5000);
+    EXPECT_EQ(announced, 0);
+}
+
+// --- activation scripts -------------------------------------------------------
+
+TEST_F(WorkFormTest, ActivateAndDeactivateScriptsArePosted)
+{
+    ASSERT_EQ(start(threePages({"ACTIVATEACTION=SetVar \"[Log]\" \"[Log]on,\"",
+                                "DEACTIVATEACTION=SetVar \"[Log]\" \"[Log]off,\""})),
+              StartResult::Started);
+    QCoreApplication::processEvents();
+    store.assignVariable(QStringLiteral("Log"), QString());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_EQ(var("Log"), QString());  // not inside the activation itself
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(form.get(), &deactivate);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(var("Log"), QStringLiteral("on,off,"));
+}
+
+// --- splash screen --------------------------------------------------------------
+
+TEST(SplashScreenTest, ProgressAndTheMinimumTimeOnTheClock)
+{
+    const struct {
+        qint64 loading;  // time the description took to read
+        qint64 closedAt; // clock when the splash has closed
+    } cases[] = {{400, 1600}, {1500, 1600}, {2000, 2100}};
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (const auto& c : cases) {
+        VirtualClock clock;
+        SplashScreen splash(image, QString(), clock);
+        EXPECT_TRUE(splash.isVisible());
+        splash.setProgress(50);
+        EXPECT_EQ(splash.progress(), 50);
+        clock.advance(c.loading);
+        splash.finish();
+        EXPECT_EQ(clock.nowMs(), c.closedAt) << c.loading;
+        EXPECT_EQ(splash.progress(), 110);
+        EXPECT_FALSE(splash.isVisible());
+    }
+    VirtualClock clock;
+    SplashScreen text(QImage(), QStringLiteral("Please wait"), clock);
+    text.setProgress(500);
+    EXPECT_EQ(text.progress(), 110);
+    text.setProgress(-3);
+    EXPECT_EQ(text.progress(), 0);
+}
+
+// --- tray icon ------------------------------------------------------------------
+
+class FakeTray : public TrayIcon {
+public:
+    QString toolTip;
+    QMenu* menu = nullptr;
+    bool shown = false;
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void setMenu(QMenu* m) override { menu = m; }
+    void show() override { shown = true; }
+};
+
+TEST_F(WorkFormTest, TrayPublicationWithoutStartupScriptStartsHiddenInTheTray)
+{
+    FakeTray* tray = nullptr;
+    trays = [&](QWidget*, const QIcon&) {
+        auto t = std::make_unique<FakeTray>();
+        tray = t.get();
+        return t;
+    };
+    containerSetup = [](test::FixtureContainer& c) { c.runMode = 2; };
+    ASSERT_EQ(start(description({"Title=Short name|the long part", "ScreenWidth=100", "ScreenHeight=50", "ShowErrors=No",
+                                 "TRAYMENUBEGIN", "MENUNAME=Open", "MENUTEXT=Open", "MENUACTION=SetVar \"[Chosen]\" \"yes\"",
+                                 "MENUEND", "MASTERPAGE", "NEWPAGE=One"})),
+              StartResult::Started);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(tray->shown);
+    EXPECT_EQ(tray->toolTip, QStringLiteral("Short name"));
+    ASSERT_NE(tray->menu, nullptr);
+    ASSERT_EQ(tray->menu->actions().size(), 1);
+    tray->menu->actions().first()->trigger();
+    EXPECT_EQ(var("Chosen"), QStringLiteral("yes"));
+    EXPECT_TRUE(form->firstPaintDone());
+    EXPECT_FALSE(form->isVisible());
+    tray->onRestore();  // the left button on the icon
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(WorkFormTest, TrayPublicationWithStartupScriptGoesToTheTrayUnlessToldNot)
+{
+    const struct {
+        const char* startup;
+        bool visible;
+    } cases[] = {{"STARTUPACTION=SetVar \"[Started]\" \"yes\"", false},
+                 {"STARTUPACTION=SetVar \"[StartInSystemTray]\" \"false\"", true}};
+    for (const auto& c : cases) {
+        trays = [](QWidget*, const QIcon&) { return std::make_unique<FakeTray>(); };
+        containerSetup = [](test::FixtureContainer& fc) { fc.runMode = 2; };
+        ASSERT_EQ(start(threePages({c.startup})), StartResult::Started);
+        EXPECT_EQ(form->isVisible(), c.visible) << c.startup;
+        EXPECT_TRUE(form->startupActionDone());
+        form.reset();
+        store.resetVariables();
+    }
+}
+
+TEST_F(WorkFormTest, TrayPublicationOnADesktopWithoutATrayShowsItsWindow)
+{
+    trays = [](QWidget*, const QIcon&) { return std::unique_ptr<TrayIcon>(); };
+    containerSetup = [](test::FixtureContainer& c) { c.runMode = 2; };
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    EXPECT_EQ(form->trayIcon(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+}
+
+// --- window shape -----------------------------------------------------------------
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(WorkFormTest, ShapeFileGivesTheWindowItsRegionAndSize)
+{
+    // Left half red, right half the transparent colour (white); an alpha
+    // image keeps its opaque pixels.
+    QImage keyed(40, 20, QImage::Format_RGB32);
+    keyed.fill(Qt::white);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) keyed.setPixel(x, y, qRgb(255, 0, 0));
+    QImage alpha(40, 20, QImage::Format_ARGB32);
+    alpha.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x) alpha.setPixel(x, y, qRgba(0, 0, 255, 255));
+    const struct {
+        QImage image;
+        QPoint inside, outside;
+    } cases[] = {{keyed, {5, 5}, {30, 5}}, {alpha, {30, 5}, {5, 5}}};
+    for (const auto& c : cases) {
+        const QByteArray data = png(c.image);
+        containerSetup = [&](test::FixtureContainer& fc) {
+            fc.add("shape.png", data, false, 3);
+            fc.members.last().width = 40;
+            fc.members.last().height = 20;
+        };
+        ASSERT_EQ(start(description({"Title=T", "ScreenWidth=100", "ScreenHeight=50", "ShowErrors=No", "WINDOWSTYLE=2",
+                                     "SHAPEFILE=shape.png", "SHAPETRANSCOLOR=16777215", "MASTERPAGE", "NEWPAGE=One"})),
+                  StartResult::Started);
+        EXPECT_EQ(form->pageList()->size(), QSize(40, 20));
+        const QRegion mask = form->mask();
+        EXPECT_TRUE(mask.contains(c.inside));
+        EXPECT_FALSE(mask.contains(c.outside));
+        // The window is the image's size, and its region stops short of the
+        // last column and row.
+        EXPECT_EQ(form->size(), QSize(40, 20));
+        EXPECT_FALSE(mask.contains(QPoint(39, 19)));
+        form.reset();
+    }
+}
+
+TEST_F(WorkFormTest, NoShapeOutsideStyle2)
+{
+    containerSetup = [](test::FixtureContainer& fc) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        fc.add("shape.png", png(image), false, 3);
+    };
+    ASSERT_EQ(start(threePages({"SHAPEFILE=shape.png", "SHAPETRANSCOLOR=16777215"})), StartResult::Started);
+    EXPECT_TRUE(form->mask().isEmpty());
+}
+
+// --- F1 and the help file -------------------------------------------------------------
+
+class FakeHelp : public HelpViewer {
+public:
+    QStringList files;
+    QByteArray content;
+    bool ok = true;
+    bool showHelp(const QString& file, const QString&, QString& error) override
+    {
+        files.append(file);
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) content = f.readAll();
+        if (!ok) error = QStringLiteral("cannot show ") + file;
+        return ok;
+    }
+};
+
+TEST_F(WorkFormTest, F1OpensTheHelpFile)
+{
+    FakeHelp help;
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    // Without variables the name is obtained: the embedded member extracted.
+    containerSetup = [](test::FixtureContainer& c) { c.add("manual.html", "<p>help</p>"); };
+    ASSERT_EQ(start(threePages({"HELPFILE=manual.html"})), StartResult::Started);
+    interpreter.services().dialogs->help = &help;
+    help.files.clear();
+    QCoreApplication::sendEvent(form->pageList(), &f1);
+    ASSERT_EQ(help.files.size(), 1);
+    EXPECT_EQ(help.content, QByteArray("<p>help</p>"));
+    // A viewer that fails says why.
+    help.ok = false;
+    QCoreApplication::sendEvent(form->pageList(), &f1);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().startsWith(QStringLiteral("cannot show ")));
+}
+
+TEST_F(WorkFormTest, F1WithVariablesInTheHelpFileName)
+{
+    const QString folder = temp.path();
+    QFile file(folder + QStringLiteral("/guide.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("guide");
+    file.close();
+    ASSERT_EQ(start(threePages({"HELPFILE=[HelpFolder]\\GUIDE.TXT"})), StartResult::Started);
+    store.assignVariable(QStringLiteral("HelpFolder"), folder);
+    FakeHelp help;
+    interpreter.services().dialogs->help = &help;
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->pageList(), &f1);
+    ASSERT_EQ(help.files.size(), 1);
+    EXPECT_EQ(help.content, QByteArray("guide"));  // found without regard to case
+}
+
+TEST_F(WorkFormTest, F1WithoutHelpFileOrWithAMissingOne)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    FakeHelp help;
+    interpreter.services().dialogs->help = &help;
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->pageList(), &f1);
+    EXPECT_TRUE(help.files.isEmpty());
+    form.reset();
+    ASSERT_EQ(start(threePages({"HELPFILE=nowhere.chm"})), StartResult::Started);
+    interpreter.services().dialogs->help = &help;
+    QCoreApplication::sendEvent(form->pageList(), &f1);
+    EXPECT_TRUE(help.files.isEmpty());
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().contains(QStringLiteral("nowhere.chm")));
+}
+
+// --- cursors ----------------------------------------------------------------------------
+
+TEST_F(WorkFormTest, HotSpotAndDragCursors)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    EXPECT_EQ(form->hotSpotCursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->dragCursor().shape(), Qt::ClosedHandCursor);
+    form.reset();
+    containerSetup = [](test::FixtureContainer& c) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        c.add("hand.png", png(image), false, 3);
+    };
+    ASSERT_EQ(start(threePages({"HOTSPOTCURSOR=hand.png", "DRAGCURSOR=missing.png"})), StartResult::Started);
+    EXPECT_EQ(form->hotSpotCursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form->dragCursor().shape(), Qt::ClosedHandCursor);
+}
+
+// --- switching: finding the file --------------------------------------------------------
+
+TEST(PublicationSwitchTest, FindsTheFileAsNamedBesideThePublicationOrOnTheSearchPath)
+{
+    test::TempFolder temp;
+    const QString pub = temp.path() + QStringLiteral("/pub");
+    const QString bin = temp.path() + QStringLiteral("/bin");
+    QDir().mkpath(pub + QStringLiteral("/sub"));
+    QDir().mkpath(bin);
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(touch(pub + QStringLiteral("/Next.pkg")));
+    ASSERT_TRUE(touch(pub + QStringLiteral("/sub/deep.pkg")));
+    ASSERT_TRUE(touch(bin + QStringLiteral("/onpath.pkg")));
+    const PathResolver resolver(pub);
+    const QString path = QStringLiteral("/nonexistent:") + bin;
+    const struct {
+        const char* name;
+        QString expected;
+    } cases[] = {
+        {"sub\\deep.pkg", pub + QStringLiteral("/sub/deep.pkg")},     // as named, with a folder
+        {"next.PKG", pub + QStringLiteral("/Next.pkg")},              // no folder: the publication's
+        {"C:\\Gone\\Next.pkg", pub + QStringLiteral("/Next.pkg")},    // folder missing: its file name there
+        {"onpath.pkg", bin + QStringLiteral("/onpath.pkg")},          // the search path
+        {"missing.pkg", QString()},
+        {"", QString()},
+        {"sub\\", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findPublicationFile(QString::fromLatin1(c.name), resolver, path), c.expected) << c.name;
+}
+
+TEST(PublicationSwitchTest, OptionWordsAnywhereInAnyCase)
+{
+    const struct {
+        const char* text;
+        bool clear, close;
+    } cases[] = {{"", false, false},
+                 {"CLEARVARS", true, false},
+                 {"closewindows", false, true},
+                 {"x ClearVars,CloseWindows", true, true},
+                 {"CLEAR VARS", false, false}};
+    for (const auto& c : cases) {
+        const SwitchOptions o = parseSwitchOptions(QString::fromLatin1(c.text));
+        EXPECT_EQ(o.clearVariables, c.clear) << c.text;
+        EXPECT_EQ(o.closeWindows, c.close) << c.text;
+    }
 }
 
 }  // namespace
