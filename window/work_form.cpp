@@ -262,7 +262,7 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     if (header.runMode == RunTray) {
         QIcon icon = windowIcon();
         if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-        tray_ = services_.trayIcons ? services_.trayIcons(this, icon) : createDesktopTrayIcon(this, icon);
+        tray_ = trayIcons_ ? trayIcons_(this, icon) : createDesktopTrayIcon(this, icon);
         if (tray_) {
             tray_->setToolTip(shortTitle(settings_.title).left(63));
             if (trayMenu_) tray_->setMenu(trayMenu_);

@@ -108,7 +108,6 @@ struct WorkFormServices {
     RuntimeDialogs* dialogs = nullptr;
     RegistryStore* registry = nullptr;  // saved window position; null: none
     ObjectFactory* objects = nullptr;   // page objects; null: records only
-    TrayIconFactory trayIcons;          // null: the desktop's tray
 };
 
 class TWorkForm : public QMainWindow,
@@ -128,6 +127,9 @@ public:
     // Creating the publication (also on a switch).
     StartResult createPublication(const StartupOptions& options);
     QString failureText() const { return failureText_; }
+    // Where a tray publication's icon comes from (tests); the desktop's tray
+    // by default.
+    void setTrayIconFactory(TrayIconFactory factory) { trayIcons_ = std::move(factory); }
     // Shows the window as the settings ask (or keeps it hidden in tray mode
     // without a start-up script); the first paint completes the start.
     void showPublication();
@@ -325,6 +327,7 @@ private:
     int menuBarItems_ = -1;  // the menu-bar's handle
     QPointer<QMenu> trayMenu_;
     std::unique_ptr<TrayIcon> tray_;
+    TrayIconFactory trayIcons_;
     std::vector<NoticeListener> noticeListeners_;
 
     int loadPage_ = -1;

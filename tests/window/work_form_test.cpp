@@ -99,9 +99,8 @@ protected:
 
     StartResult start(const QByteArray& desc, StartupOptions options = {})
     {
-        WorkFormServices services{&store, &interpreter, &clock, &dialogs, &registry};
-        services.trayIcons = trays;
-        form = std::make_unique<TWorkForm>(services);
+        form = std::make_unique<TWorkForm>(WorkFormServices{&store, &interpreter, &clock, &dialogs, &registry});
+        form->setTrayIconFactory(trays);
         form->addNoticeListener([this](PageNotice n, int page, const QString&) {
             static const QHash<int, const char*> names = {{int(PageNotice::Leaving), "leave"},
                                                           {int(PageNotice::Entering), "entering"},
