@@ -221,6 +221,9 @@ void TTavrinArticle::notice(ObjectNotice n, const QString& text)
     TBaseArticle::notice(n, text);
     switch (n) {
     case ObjectNotice::PageEnter: createControl(); break;
+    case ObjectNotice::AfterLoad:
+        if (onCurrentPage(*this)) createControl();
+        break;
     case ObjectNotice::PageLeave:
         if (view_) savedLine_ = view_->firstVisibleLine();
         releaseControl();

@@ -25,19 +25,29 @@ namespace tavrin {
 
 namespace {
 
-// The linked articles under `root` in component order, into groups and
-// containers (an explicit stack: nesting comes from the description).
+// The linked articles under `root` in component order, into groups,
+// containers and any other holder (an explicit stack: nesting comes from
+// the description).
 void collectFrames(QWidget* root, QList<TTavrinLinkedArticle*>& out)
 {
-    QList<TTavrinObj*> stack = childObjects(root);
+    auto widgetsOf = [](QObject* parent) {
+        QList<QWidget*> widgets;
+        for (QObject* c : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(c)) widgets.append(w);
+        return widgets;
+    };
+    QList<QWidget*> stack = widgetsOf(root);
     std::reverse(stack.begin(), stack.end());
     while (!stack.isEmpty()) {
-        TTavrinObj* o = stack.takeLast();
-        if (auto* frame = dynamic_cast<TTavrinLinkedArticle*>(o)) out.append(frame);
-        if (dynamic_cast<TTavrinRepositor*>(o)) {
-            QList<TTavrinObj*> inner = childObjects(o);
-            for (auto it = inner.crbegin(); it != inner.crend(); ++it) stack.append(*it);
+        QWidget* w = stack.takeLast();
+        if (auto* frame = dynamic_cast<TTavrinLinkedArticle*>(w)) {
+            out.append(frame);
+            continue;
         }
+        // Inner controls of objects hold no frames.
+        if (dynamic_cast<TTavrinObj*>(w) && !dynamic_cast<TTavrinRepositor*>(w)) continue;
+        const QList<QWidget*> inner = widgetsOf(w);
+        for (auto it = inner.crbegin(); it != inner.crend(); ++it) stack.append(*it);
     }
 }
 
@@ -258,7 +268,10 @@ void TTavrinLinkedArticle::notice(ObjectNotice n, const QString& text)
 {
     TBaseArticle::notice(n, text);
     switch (n) {
-    case ObjectNotice::AfterLoad: buildChains(); break;
+    case ObjectNotice::AfterLoad:
+        if (onCurrentPage(*this)) createControl();
+        buildChains();
+        break;
     case ObjectNotice::PageEnter: createControl(); break;
     case ObjectNotice::PageLeave: saveAndRelease(); break;
     case ObjectNotice::ContainerResized: realign(); break;

@@ -106,6 +106,7 @@ void TTavrinText::notice(ObjectNotice n, const QString& text)
     case ObjectNotice::PageEnter: createControl(); break;
     case ObjectNotice::PageLeave: releaseControl(); break;
     case ObjectNotice::AfterLoad:
+        if (!view_ && onCurrentPage(*this)) createControl();
         if (view_) {
             fields_ = makeVariableFields(*this, *view_->document());
             refreshDependencies();

@@ -16,6 +16,8 @@
 #include "startup/container_library.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
+#include "window/page_list.h"
+#include "window/page_surface.h"
 #include "window/work_form.h"
 
 namespace tavrin {
@@ -132,35 +134,37 @@ std::optional<QString> followHyperlink(TTavrinObj& object, const richtext::Hyper
 
 void applyFontToDocument(QTextDocument& document, const QFont& font, FontStyleMode mode)
 {
-    QTextCursor c(&document);
-    c.beginEditBlock();
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            QTextCharFormat format;
-            format.setFontFamilies(QStringList{font.family()});
-            if (font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF());
-            if (mode == FontStyleMode::Replace) {
-                format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
-                format.setFontItalic(font.italic());
-                format.setFontUnderline(font.underline());
-                format.setFontStrikeOut(font.strikeOut());
-            } else {
-                if (font.bold()) format.setFontWeight(QFont::Bold);
-                if (font.italic()) format.setFontItalic(true);
-                if (font.underline()) format.setFontUnderline(true);
-                if (font.strikeOut()) format.setFontStrikeOut(true);
-            }
-            c.setPosition(f.position());
-            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
-            c.mergeCharFormat(format);
-        }
+    // Only the properties set here change; every run keeps the rest (so
+    // adding a style keeps the bold and italic the text already has).
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{font.family()});
+    if (font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF());
+    if (mode == FontStyleMode::Replace) {
+        format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(font.italic());
+        format.setFontUnderline(font.underline());
+        format.setFontStrikeOut(font.strikeOut());
+    } else {
+        if (font.bold()) format.setFontWeight(QFont::Bold);
+        if (font.italic()) format.setFontItalic(true);
+        if (font.underline()) format.setFontUnderline(true);
+        if (font.strikeOut()) format.setFontStrikeOut(true);
     }
-    c.endEditBlock();
+    QTextCursor c(&document);
+    c.select(QTextCursor::Document);
+    c.mergeCharFormat(format);
     QFont base = document.defaultFont();
     base.setFamily(font.family());
     if (font.pointSizeF() > 0) base.setPointSizeF(font.pointSizeF());
     document.setDefaultFont(base);
+}
+
+bool onCurrentPage(const TTavrinObj& object)
+{
+    const ObjectContext* c = object.context();
+    const TTavrinBackground* surface = object.ownerPage();
+    if (!c || !c->form() || !c->form()->pageList() || !surface) return false;
+    return surface->isVisibleTo(c->form()->pageList());
 }
 
 QFont documentFont(const TTavrinObj& object)

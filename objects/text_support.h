@@ -52,6 +52,11 @@ enum class FontStyleMode { Add = 1, Replace = 2 };
 // Every character of the document gets the family and size of `font`, and
 // its style added or replaced.
 void applyFontToDocument(QTextDocument& document, const QFont& font, FontStyleMode mode);
+// True when the object's page is the window's current page (or the master
+// page shown with it). The first page gets no page-enter notice: its
+// objects make their controls at after-load.
+bool onCurrentPage(const TTavrinObj& object);
+
 // The object's font as the documents take it (point sizes).
 QFont documentFont(const TTavrinObj& object);
 

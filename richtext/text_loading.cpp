@@ -43,6 +43,8 @@ QString visibleRange(const QTextDocument& document, int from, int to) {
             if (s >= e) continue;
             QString t = frag.text().mid(s - frag.position(), e - s);
             t.remove(QChar::ObjectReplacementCharacter);
+            // The mark an empty variable field shows is not text.
+            if (frag.charFormat().hasProperty(FieldName)) t.remove(QChar(0x200B));
             t.replace(QChar::LineSeparator, QLatin1Char('\n'));
             out += t;
         }
