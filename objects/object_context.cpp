@@ -69,6 +69,8 @@ void ObjectContext::removed(TTavrinObj* object)
 
 bool ObjectContext::eventsSuspended() const { return form_ ? form_->eventsSuspended() : suspended_; }
 
+ImageCache* ObjectContext::images() const { return form_ ? form_->imageCache() : images_; }
+
 bool ObjectContext::showMarquee() const { return form_ ? form_->settings().showMarquee : showMarquee_; }
 
 }  // namespace tavrin

@@ -11,6 +11,7 @@
 
 namespace tavrin {
 
+class ImageCache;
 class Interpreter;
 class TTavrinObj;
 class TWorkForm;
@@ -48,6 +49,10 @@ public:
     Interpreter& interpreter() const { return interpreter_; }
     void setForm(TWorkForm* form) { form_ = form; }
     TWorkForm* form() const { return form_; }
+    // The window's image cache (button and track bar images); set directly
+    // in tests. Null: objects draw without images.
+    ImageCache* images() const;
+    void setImages(ImageCache* images) { images_ = images; }
 
     // From the window when there is one; set directly in tests.
     bool eventsSuspended() const;
@@ -68,6 +73,7 @@ private:
     VariableStore& variables_;
     Interpreter& interpreter_;
     TWorkForm* form_ = nullptr;
+    ImageCache* images_ = nullptr;
     bool suspended_ = false;
     bool showMarquee_ = false;
     VariableIndex index_;

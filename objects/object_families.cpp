@@ -31,15 +31,6 @@ QBrush shapeBrush(const ShapeStyle& s)
     return QBrush(fill);
 }
 
-int alignmentFlags(int alignment)
-{
-    switch (alignment) {
-    case 1: return Qt::AlignLeft;
-    case 4: return Qt::AlignRight;
-    default: return Qt::AlignHCenter;
-    }
-}
-
 }  // namespace
 
 // --- drag objects ----------------------------------------------------------------

@@ -38,6 +38,7 @@ void TTavrinObj::setTxt(const QString& text)
     txt_ = text;
     refreshDependencies();
     update();
+    txtChanged();
 }
 
 void TTavrinObj::setVisibleState(bool on)
@@ -144,6 +145,7 @@ void TTavrinObj::setValue(const char* property, const QVariant& v)
     for (const char* p : kDependent)
         if (qstrcmp(p, property) == 0) refreshDependencies();
     if (qstrcmp(property, "ClickAction") == 0 || qstrcmp(property, "DragMode") == 0) updateCursor();
+    valueChanged(QByteArrayView(property));
 }
 
 void TTavrinObj::endReading()

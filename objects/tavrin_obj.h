@@ -127,6 +127,10 @@ protected:
     virtual void drawShape(QPainter& painter, const ShapeStyle& style);
     virtual void fillChanged() {}
     virtual void lineChanged() {}
+    // A family value (setValue) or the caption (setTxt) was set; the
+    // families that keep inner controls or derived state follow here.
+    virtual void valueChanged(QByteArrayView property) { Q_UNUSED(property); }
+    virtual void txtChanged() {}
     // The texts whose variable references this object shows (caption, file
     // names, bound variable); the index is kept from them.
     virtual QStringList dependentTexts() const;

@@ -268,12 +268,15 @@ TEST(HotKeys, FirstVisibleEnabledObjectInComponentOrderIncludingGroups)
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(ObjectLayer::shortcutCode(&f5), 0x74 | 0x2000 | 0x8000);
 
-    // The button is pressed, held 150 ms, and its click runs.
-    static_cast<TTavrinButton*>(found)->visibleClick(150);
-    EXPECT_TRUE(static_cast<TTavrinButton*>(found)->pressedLook());
+    // The button is pressed, held 150 ms and released; its click is deferred.
+    auto* button = static_cast<TTavrinButton*>(found);
+    QElapsedTimer held;
+    held.start();
+    button->visibleClick(150);
+    EXPECT_GE(held.elapsed(), 150);
+    EXPECT_EQ(button->state(), button_state::Up);
     EXPECT_EQ(f.var("Out"), QString());
-    waitMs(250);
-    EXPECT_FALSE(static_cast<TTavrinButton*>(found)->pressedLook());
+    waitMs(50);
     EXPECT_EQ(f.var("Out"), QStringLiteral("hot InGroup;"));
 }
 

@@ -1,0 +1,265 @@
+#include "objects/edit_field.h"
+
+#include <QtGui/QValidator>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "language/script_kinds.h"
+#include "objects/bound_variable.h"
+#include "objects/object_context.h"
+#include "variables/variable_store.h"
+
+namespace tavrin {
+
+const char* const kIncompleteMaskText = "Invalid input value. Use ESC to abandon changes.";
+
+namespace {
+
+constexpr int kDefaultMaxLength = 60000;
+
+// Upper or lower case for typed letters, digits only for a numbers field.
+class EditCaseValidator : public QValidator {
+public:
+    EditCaseValidator(int charCase, bool digitsOnly, QObject* parent)
+        : QValidator(parent), charCase_(charCase), digitsOnly_(digitsOnly)
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        if (digitsOnly_)
+            for (QChar c : std::as_const(input))
+                if (!(c.isDigit() && c.unicode() < 128)) return Invalid;
+        if (charCase_ == 1) input = input.toUpper();
+        else if (charCase_ == 2) input = input.toLower();
+        return Acceptable;
+    }
+
+private:
+    int charCase_;
+    bool digitsOnly_;
+};
+
+QString toCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+EditMask convertEditMask(const QString& text)
+{
+    EditMask m;
+    const QStringList fields = text.split(u';');
+    const QString mask = fields.value(0);
+    if (mask.isEmpty()) return m;
+    if (fields.size() > 1) m.keepLiterals = fields.at(1).trimmed() != QLatin1String("0");
+    if (fields.size() > 2 && !fields.at(2).isEmpty()) m.blank = fields.at(2).at(0);
+    static const QString kQtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        auto input = [&](QChar qt) {
+            m.qtMask.append(qt);
+            m.literal.append(false);
+        };
+        auto literal = [&](QChar ch) {
+            if (kQtSpecial.contains(ch)) m.qtMask.append(u'\\');
+            m.qtMask.append(ch);
+            m.literal.append(true);
+        };
+        switch (c.unicode()) {
+        case '0': input(u'9'); break;  // digit, required
+        case '9': input(u'0'); break;  // digit, optional
+        case '#': input(u'#'); break;
+        case 'L': input(u'A'); break;  // letter, required
+        case 'l': input(u'a'); break;
+        case 'A': input(u'N'); break;  // letter or digit, required
+        case 'a': input(u'n'); break;
+        case 'C': input(u'X'); break;  // any character, required
+        case 'c': input(u'x'); break;
+        case '>':
+            m.qtMask.append(u'>');
+            break;
+        case '<':
+            if (i + 1 < mask.size() && mask.at(i + 1) == u'>') {
+                m.qtMask.append(u'!');
+                ++i;
+            } else {
+                m.qtMask.append(u'<');
+            }
+            break;
+        case '!': break;  // blanks trimmed: not used here
+        case '\\':
+            if (i + 1 < mask.size()) literal(mask.at(++i));
+            break;
+        default: literal(c); break;
+        }
+    }
+    m.qtMask.append(u';');
+    m.qtMask.append(m.blank);
+    return m;
+}
+
+TTavrinEditField::TTavrinEditField(QWidget* parent, ObjectContext* context, int objType)
+    : TTavrinInput(parent, context, objType)
+{
+    rebuildEditor();
+}
+
+QLineEdit* TTavrinEditField::lineEdit() const { return qobject_cast<QLineEdit*>(innerControl()); }
+QPlainTextEdit* TTavrinEditField::multiLineEdit() const { return qobject_cast<QPlainTextEdit*>(innerControl()); }
+
+int TTavrinEditField::maxLength() const
+{
+    const int n = value("MaxLength").toInt();
+    return n > 0 ? qMin(n, kDefaultMaxLength) : kDefaultMaxLength;
+}
+
+void TTavrinEditField::rebuildEditor()
+{
+    const QString kept = innerControl() ? editText() : QString();
+    building_ = true;
+    QWidget* editor = nullptr;
+    if (multiLine()) {
+        auto* e = new QPlainTextEdit(this);
+        e->setFrameShape(QFrame::NoFrame);
+        e->setLineWrapMode(value("WordWrap").toBool() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        const bool bars = value("ScrollBar").toBool();
+        e->setVerticalScrollBarPolicy(bars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(bars && !value("WordWrap").toBool() ? Qt::ScrollBarAsNeeded
+                                                                            : Qt::ScrollBarAlwaysOff);
+        e->setPlainText(QString(kept).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        connect(e, &QPlainTextEdit::textChanged, this, [this] { textChangedByEdit(); });
+        editor = e;
+    } else {
+        auto* e = new QLineEdit(this);
+        e->setFrame(false);
+        e->setText(kept);
+        connect(e, &QLineEdit::textChanged, this, [this] { textChangedByEdit(); });
+        editor = e;
+    }
+    editor->setFont(font());
+    editor->installEventFilter(this);
+    setInnerControl(editor);
+    applyEditSettings();
+    building_ = false;
+}
+
+void TTavrinEditField::applyEditSettings()
+{
+    QLineEdit* e = lineEdit();
+    if (!e) return;
+    const bool numbers = value("NumbersOnly").toBool();
+    e->setMaxLength(maxLength());
+    e->setInputMask(convertEditMask(text("EditMask")).qtMask);
+    // A masked entry starts at its first position.
+    if (!e->inputMask().isEmpty()) e->setCursorPosition(0);
+    if (value("PasswordMode").toBool()) {
+        e->setEchoMode(QLineEdit::Password);
+        // Every character shows as "*".
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    } else {
+        e->setEchoMode(QLineEdit::Normal);
+        e->setStyleSheet(QString());
+    }
+    delete e->validator();
+    const int charCase = value("CharCase").toInt();
+    if (numbers || charCase == 1 || charCase == 2) e->setValidator(new EditCaseValidator(charCase, numbers, e));
+}
+
+void TTavrinEditField::valueChanged(QByteArrayView p)
+{
+    if (building_) return;
+    if (p == "MultiLine" || p == "WordWrap" || p == "ScrollBar" || p == "NumbersOnly") {
+        rebuildEditor();
+    } else if (p == "MaxLength" || p == "EditMask" || p == "PasswordMode" || p == "CharCase") {
+        applyEditSettings();
+    }
+}
+
+void TTavrinEditField::layoutInner()
+{
+    QWidget* editor = innerControl();
+    if (!editor) return;
+    const QRect area = clientRect();
+    if (multiLine()) {
+        editor->setGeometry(area);
+        return;
+    }
+    // A single line sits across the middle, as high as its font.
+    const int lw = qMax(0, lineWidth());
+    const int textHeight = QFontMetrics(font()).height();
+    editor->setGeometry(area.left() + lw + 4, area.height() / 2 - textHeight / 2, qMax(0, area.width() - 2 * lw - 5),
+                        textHeight + 1);
+}
+
+QString TTavrinEditField::editText() const
+{
+    if (QPlainTextEdit* e = multiLineEdit()) return toCrLf(e->toPlainText());
+    QLineEdit* e = lineEdit();
+    if (!e) return QString();
+    const EditMask mask = convertEditMask(text("EditMask"));
+    if (mask.qtMask.isEmpty() || mask.keepLiterals) return e->text();
+    // Without the literals the text is the typed characters only.
+    const QString shown = e->displayText();
+    QString typed;
+    for (qsizetype i = 0; i < shown.size() && i < mask.literal.size(); ++i)
+        if (!mask.literal.at(i) && shown.at(i) != mask.blank) typed.append(shown.at(i));
+    return typed;
+}
+
+void TTavrinEditField::textChangedByEdit()
+{
+    if (updatingFromVariable_ || building_ || reading()) return;
+    assignBoundVariable(*this, editText());
+    if (!eventsSuspended()) runObjectScript(text("ChangeAction"), event_kind::EditChanged, script_mode::Deferred);
+}
+
+void TTavrinEditField::setFromVariable(const QString& v)
+{
+    if (editText() == v) return;
+    // A numbers field keeps its text when the variable holds anything else.
+    if (value("NumbersOnly").toBool() && !v.isEmpty() && !readWholeNumber(v, nullptr)) return;
+    updatingFromVariable_ = true;
+    const QString shown = v.left(maxLength());
+    if (QPlainTextEdit* e = multiLineEdit()) {
+        e->setPlainText(QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        e->moveCursor(QTextCursor::End);
+        e->ensureCursorVisible();
+    } else if (QLineEdit* e = lineEdit()) {
+        e->setText(shown);
+        e->end(false);
+    }
+    updatingFromVariable_ = false;
+}
+
+void TTavrinEditField::notice(ObjectNotice n, const QString& name)
+{
+    if (n == ObjectNotice::AfterLoad) {
+        applyColours();
+        // The initial text as written; putting it in is a change like any other.
+        if (QPlainTextEdit* e = multiLineEdit()) e->setPlainText(QString(txt()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        else if (QLineEdit* e = lineEdit()) e->setText(txt());
+        updateTabStop();
+        return;
+    }
+    if (n == ObjectNotice::VariableChanged) {
+        if (isBoundTo(*this, name)) setFromVariable(boundVariableValue(*this));
+        return;
+    }
+    TTavrinInput::notice(n, name);
+}
+
+bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == innerControl()) {
+        // An incomplete masked entry is only reported in [LastError].
+        QLineEdit* e = lineEdit();
+        if (e && !e->inputMask().isEmpty() && !e->hasAcceptableInput() && context())
+            context()->variables().setLastErrorText(QString::fromLatin1(kIncompleteMaskText));
+        if (e) e->deselect();
+    }
+    return TTavrinInput::eventFilter(watched, event);
+}
+
+}  // namespace tavrin
