@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/file_errors.h"
+#include "platform/unique_fd.h"
 
 namespace tavrin {
 
@@ -20,24 +21,7 @@ namespace {
 
 QByteArray hostBytes(const QString& path) { return QFile::encodeName(path); }
 
-// An owned file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 int writeAll(int fd, const char* data, qint64 size) {
     while (size > 0) {

@@ -16,6 +16,7 @@
 #include "actions/file_operations.h"
 #include "actions/string_functions.h"
 #include "platform/file_errors.h"
+#include "platform/unique_fd.h"
 
 namespace tavrin {
 
@@ -23,26 +24,7 @@ namespace {
 
 QByteArray hostBytes(const QString& path) { return QFile::encodeName(path); }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 // Reads lines from a file descriptor through a buffer of its own. A line
 // ends at CR LF, LF or a lone CR; the last line needs no line end.

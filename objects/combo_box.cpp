@@ -10,7 +10,7 @@
 namespace tavrin {
 
 TTavrinComboBox::TTavrinComboBox(QWidget* parent, ObjectContext* context, int objType)
-    : TTavrinInput(parent, context, objType)
+    : TTavrinItemList(parent, context, objType)
 {
     auto* combo = new QComboBox(this);
     combo->setEditable(false);
@@ -104,27 +104,6 @@ void TTavrinComboBox::itemsChanged()
 {
     const QString v = selectionValue();
     if (v != boundVariableValue(*this)) assignBoundVariable(*this, v);
-}
-
-void TTavrinComboBox::notice(ObjectNotice n, const QString& name)
-{
-    if (n == ObjectNotice::AfterLoad) {
-        applyColours();
-        rebuildItems();
-        updateTabStop();
-        selectFromValue(boundVariableValue(*this));
-        return;
-    }
-    if (n == ObjectNotice::VariableChanged) {
-        if (txt().toUpper().contains(name.toUpper())) {
-            rebuildItems();
-            selectFromValue(boundVariableValue(*this));
-        } else if (isBoundTo(*this, name)) {
-            selectFromValue(boundVariableValue(*this));
-        }
-        return;
-    }
-    TTavrinInput::notice(n, name);
 }
 
 }  // namespace tavrin

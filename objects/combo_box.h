@@ -8,7 +8,7 @@ class QComboBox;
 
 namespace tavrin {
 
-class TTavrinComboBox : public TTavrinInput {
+class TTavrinComboBox : public TTavrinItemList {
 public:
     TTavrinComboBox(QWidget* parent, ObjectContext* context, int objType);
 
@@ -16,11 +16,9 @@ public:
     QStringList items() const;
     TTavrinListBoxVariableTypes variableType() const;
     QString selectionValue() const;
-    void selectFromValue(const QString& value);
+    void selectFromValue(const QString& value) override;
     // After actions changed the items: the variable follows the selection.
     void itemsChanged();
-
-    void notice(ObjectNotice notice, const QString& text) override;
 
 protected:
     void updateCursor() override;
@@ -28,7 +26,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuildItems();
+    void rebuildItems() override;
     void userSelected();
     bool settingSelection_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
+#include "objects/bound_variable.h"
 #include "objects/object_context.h"
 
 namespace tavrin {
@@ -75,6 +76,27 @@ void TTavrinInput::mousePressEvent(QMouseEvent* e)
     // A click on the border gives the inner control the focus.
     if (inner_ && e->button() == Qt::LeftButton) inner_->setFocus(Qt::MouseFocusReason);
     TTavrinObj::mousePressEvent(e);
+}
+
+void TTavrinItemList::notice(ObjectNotice n, const QString& name)
+{
+    if (n == ObjectNotice::AfterLoad) {
+        applyColours();
+        rebuildItems();
+        updateTabStop();
+        selectFromValue(boundVariableValue(*this));
+        return;
+    }
+    if (n == ObjectNotice::VariableChanged) {
+        if (txt().toUpper().contains(name.toUpper())) {
+            rebuildItems();
+            selectFromValue(boundVariableValue(*this));
+        } else if (isBoundTo(*this, name)) {
+            selectFromValue(boundVariableValue(*this));
+        }
+        return;
+    }
+    TTavrinInput::notice(n, name);
 }
 
 }  // namespace tavrin

@@ -33,4 +33,17 @@ private:
     QPointer<QWidget> inner_;
 };
 
+// List and combo boxes: their items come from their text (which may show
+// variables) and their selection follows the bound variable.
+class TTavrinItemList : public TTavrinInput {
+public:
+    using TTavrinInput::TTavrinInput;
+    // Selects from a value as a script's change of the variable does.
+    virtual void selectFromValue(const QString& value) = 0;
+    void notice(ObjectNotice notice, const QString& text) override;
+
+protected:
+    virtual void rebuildItems() = 0;
+};
+
 }  // namespace tavrin

@@ -61,7 +61,7 @@ public:
 }  // namespace
 
 TTavrinListBox::TTavrinListBox(QWidget* parent, ObjectContext* context, int objType)
-    : TTavrinInput(parent, context, objType)
+    : TTavrinItemList(parent, context, objType)
 {
     auto* list = new QListWidget(this);
     list->setFrameShape(QFrame::NoFrame);
@@ -180,27 +180,6 @@ void TTavrinListBox::itemsChanged()
     const QString v = selectionValue();
     if (v != boundVariableValue(*this)) assignBoundVariable(*this, v);
     selectFromValue(boundVariableValue(*this));
-}
-
-void TTavrinListBox::notice(ObjectNotice n, const QString& name)
-{
-    if (n == ObjectNotice::AfterLoad) {
-        applyColours();
-        rebuildItems();
-        updateTabStop();
-        selectFromValue(boundVariableValue(*this));
-        return;
-    }
-    if (n == ObjectNotice::VariableChanged) {
-        if (txt().toUpper().contains(name.toUpper())) {
-            rebuildItems();
-            selectFromValue(boundVariableValue(*this));
-        } else if (isBoundTo(*this, name)) {
-            selectFromValue(boundVariableValue(*this));
-        }
-        return;
-    }
-    TTavrinInput::notice(n, name);
 }
 
 }  // namespace tavrin

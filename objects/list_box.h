@@ -27,7 +27,7 @@ int rowForValue(const QStringList& items, TTavrinListBoxVariableTypes type, cons
 QString valueForRow(const QStringList& items, TTavrinListBoxVariableTypes type, int row);
 }  // namespace list_items
 
-class TTavrinListBox : public TTavrinInput {
+class TTavrinListBox : public TTavrinItemList {
 public:
     TTavrinListBox(QWidget* parent, ObjectContext* context, int objType);
 
@@ -38,19 +38,17 @@ public:
     // The value of the current selection.
     QString selectionValue() const;
     // Selects from a value as a script's change of the variable does.
-    void selectFromValue(const QString& value);
+    void selectFromValue(const QString& value) override;
     // After actions changed the items: the variable follows the selection
     // (no change script), then the selection follows the variable.
     void itemsChanged();
-
-    void notice(ObjectNotice notice, const QString& text) override;
 
 protected:
     void updateCursor() override;
     void valueChanged(QByteArrayView property) override;
 
 private:
-    void rebuildItems();
+    void rebuildItems() override;
     void userSelectionChanged();
     bool settingSelection_ = false;
 };

@@ -254,21 +254,27 @@ QString substituteFileName(const VariableStore& store, QStringView text)
     return result;
 }
 
-QString variableValue(const VariableStore& store, QStringView nameText)
+QString bracketedName(QStringView nameText)
 {
-    if (nameText.isEmpty())
-        return QString();
     QString text = nameText.toString();
     if (!text.startsWith(u'['))
         text.prepend(u'[');
     if (!text.endsWith(u']'))
         text.append(u']');
     const auto open = text.count(u'['), close = text.count(u']');
+    // Only one bracket is ever added, whatever the difference.
     if (open > close)
         text.append(u']');
     else if (close > open)
         text.prepend(u'[');
-    return substituteVariables(store, text, SubstitutionMode::Value);
+    return text;
+}
+
+QString variableValue(const VariableStore& store, QStringView nameText)
+{
+    if (nameText.isEmpty())
+        return QString();
+    return substituteVariables(store, bracketedName(nameText), SubstitutionMode::Value);
 }
 
 bool isPlainNumber(QStringView text, QChar decimalSymbol)

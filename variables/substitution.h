@@ -53,6 +53,11 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
 // the test-run name map.
 QString substituteFileName(const VariableStore& store, QStringView text);
 // The value of one variable given as "Name" or "[Name]".
+// A variable name as written, with its outer brackets completed: a missing
+// "[" or "]" at either end is added, then one more bracket evens out the
+// counts (only one, whatever the difference).
+QString bracketedName(QStringView nameText);
+
 QString variableValue(const VariableStore& store, QStringView nameText);
 
 // The shape of a raw parameter, worked out once when its script is parsed:

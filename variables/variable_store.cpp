@@ -64,18 +64,7 @@ QString VariableStore::normalizeVariableName(QStringView nameText)
     // costs no substitution.
     if (!needsNormalizing(nameText))
         return nameText.toString();
-    QString text = nameText.toString();
-    if (!text.startsWith(u'['))
-        text.prepend(u'[');
-    if (!text.endsWith(u']'))
-        text.append(u']');
-    const auto open = text.count(u'['), close = text.count(u']');
-    // Only one bracket is ever added, whatever the difference.
-    if (open > close)
-        text.append(u']');
-    else if (close > open)
-        text.prepend(u'[');
-    return substituteVariables(*this, text, SubstitutionMode::Name);
+    return substituteVariables(*this, bracketedName(nameText), SubstitutionMode::Name);
 }
 
 QString VariableStore::lookupHashChar(QStringView storedName) const
