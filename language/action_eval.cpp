@@ -136,6 +136,19 @@ void TActionEval::execute()
     releaseModal();
 }
 
+// The end of a block while its kind is being skipped: an inner block's end
+// closes only that block; the skipped block's own end resumes execution.
+void TActionEval::endSkippedBlock(int& depth)
+{
+    if (depth > 0) {
+        --depth;
+        report(line_status::Skipped);
+    } else {
+        m_skipMode = skip_mode::Executing;
+        report(line_status::Executed);
+    }
+}
+
 void TActionEval::handleKeyword(const ParsedLine& line)
 {
     switch (line.keyword) {
@@ -158,26 +171,14 @@ void TActionEval::handleKeyword(const ParsedLine& line)
         break;
     case BlockKeyword::EndIf:
         if (m_skipMode == skip_mode::IfFalse || m_skipMode == skip_mode::Else) {
-            if (m_ifDepth > 0) {
-                --m_ifDepth;
-                report(line_status::Skipped);
-            } else {
-                m_skipMode = skip_mode::Executing;
-                report(line_status::Executed);
-            }
+            endSkippedBlock(m_ifDepth);
         } else if (m_skipMode == skip_mode::Executing) {
             report(line_status::Executed);
         }
         break;
     case BlockKeyword::EndWhile:
         if (m_skipMode == skip_mode::While) {
-            if (m_whileDepth > 0) {
-                --m_whileDepth;
-                report(line_status::Skipped);
-            } else {
-                m_skipMode = skip_mode::Executing;
-                report(line_status::Executed);
-            }
+            endSkippedBlock(m_whileDepth);
         } else if (m_skipMode == skip_mode::Executing) {
             report(line_status::Executed);
             if (const int start = m_script->blockStartBefore(m_currentLine, BlockKind::While))
@@ -186,13 +187,7 @@ void TActionEval::handleKeyword(const ParsedLine& line)
         break;
     case BlockKeyword::EndLoop:
         if (m_skipMode == skip_mode::Loop) {
-            if (m_loopDepth > 0) {
-                --m_loopDepth;
-                report(line_status::Skipped);
-            } else {
-                m_skipMode = skip_mode::Executing;
-                report(line_status::Executed);
-            }
+            endSkippedBlock(m_loopDepth);
         } else if (m_skipMode == skip_mode::Executing) {
             report(line_status::Executed);
             if (const int start = m_script->blockStartBefore(m_currentLine, BlockKind::Loop)) {

@@ -63,6 +63,7 @@ public:
     void raiseError(int code, const QString& argument = QString());
 
 private:
+    void endSkippedBlock(int& depth);
     void handleKeyword(const ParsedLine& line);
     void handleAction(const ParsedLine& line);
     void dispatch(const ParsedLine& line, const Action& action);
