@@ -13,10 +13,13 @@
 #include <QtWidgets/QTextBrowser>
 
 #include "dialogs/balloon.h"
+#include "dialogs/custom_window.h"
 #include "dialogs/hover_release.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/sticky_note.h"
+#include "language/interpreter.h"
 #include "richtext/text_loading.h"
+#include "variables/variable_store.h"
 
 namespace tavrin {
 
@@ -48,6 +51,20 @@ protected:
 private:
     QPixmap picture_;
 };
+
+// The stay-on-top style of a floating window; changing a window's flags
+// hides it, so a shown one is shown again.
+void setStayOnTop(QWidget& window, bool on)
+{
+    if (auto* custom = dynamic_cast<CustomWindowForm*>(&window)) {
+        custom->setStayOnTop(on);
+        return;
+    }
+    if (bool(window.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    const bool shown = window.isVisible();
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) window.show();
+}
 
 }  // namespace
 
@@ -133,21 +150,42 @@ int QtPopupHost::menu(int left, int top, const QStringList& items)
 
 void QtPopupHost::prune()
 {
-    floating_.removeIf([](const Floating& f) { return f.window.isNull() || !f.window->isVisible(); });
+    floating_.removeIf([](const Floating& f) {
+        if (f.window.isNull() || f.window->isHidden()) return true;
+        const auto* custom = dynamic_cast<const CustomWindowForm*>(f.window.data());
+        return custom && custom->closing();
+    });
 }
 
 QWidget* QtPopupHost::findWindow(const QString& name) const
 {
     for (const Floating& f : floating_)
-        if (f.window && f.window->isVisible() && f.name.compare(name, Qt::CaseInsensitive) == 0) return f.window;
+        if (f.window && !f.window->isHidden() && f.name.compare(name, Qt::CaseInsensitive) == 0) return f.window;
     return nullptr;
+}
+
+QList<QWidget*> QtPopupHost::customWindowObjects() const
+{
+    QList<QWidget*> objects;
+    for (const Floating& f : floating_) {
+        const auto* custom = dynamic_cast<const CustomWindowForm*>(f.window.data());
+        if (custom && !custom->closing() && custom->object()) objects.append(custom->object());
+    }
+    return objects;
+}
+
+bool QtPopupHost::exclusiveOpen() const
+{
+    for (const Floating& f : floating_)
+        if (f.window && !f.window->isHidden() && (f.flags & 2)) return true;
+    return false;
 }
 
 int QtPopupHost::openWindowCount() const
 {
     int n = 0;
     for (const Floating& f : floating_)
-        if (f.window && f.window->isVisible()) ++n;
+        if (f.window && !f.window->isHidden()) ++n;
     return n;
 }
 
@@ -186,7 +224,8 @@ bool QtPopupHost::imageWindow(const QString& title, int left, int top, const QSt
     window->resize(picture.size());
     window->setMaximumSize(picture.size());
     placeFloating(*window, left, top);
-    floating_.append({window, file, 0, false});
+    floating_.append({window, file, 0, false, 0});
+    if (exclusiveOpen()) setStayOnTop(*window, false);
     window->show();
     return true;
 }
@@ -227,15 +266,118 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
     const int h = height >= 1 ? height : int(natural.height());
     window->resize(w, h);
     placeFloating(*window, left, top);
-    floating_.append({window, file, 1, false});
+    floating_.append({window, file, 1, false, options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? 1 : 0});
+    if (exclusiveOpen()) setStayOnTop(*window, false);
     window->show();
     return true;
 }
 
-CustomWindowOutcome QtPopupHost::customWindow(const QString&, int, int, const QString&, const QString&)
+void QtPopupHost::runSubroutine(const QString& label)
 {
-    // Page objects cannot yet be lifted off their pages: no object is found.
-    return CustomWindowOutcome::NoSuchObject;
+    // Called as by GoSub when the publication has the label; nothing else.
+    if (interpreter_) interpreter_->guarded([&] { interpreter_->runSubroutine(label, 0); });
+}
+
+void QtPopupHost::restackFloating()
+{
+    // While exclusive windows are open the other floating windows are not
+    // stay-on-top; when the last one has closed they all are again.
+    const bool exclusive = exclusiveOpen();
+    for (const Floating& f : QList<Floating>(floating_))
+        if (f.window && !f.window->isHidden() && !(f.flags & 2)) setStayOnTop(*f.window, !exclusive);
+}
+
+void QtPopupHost::placeCustom(CustomWindowForm& window, int left, int top)
+{
+    if (!window.options().fixedPosition) {
+        placeFloating(window, left, top);
+        return;
+    }
+    // Relative to the main window's client area less its scroll position;
+    // -1 centres in the page area.
+    QWidget* main = window.parentWidget();
+    const QPoint origin = site_ ? site_->fixedOrigin() : QPoint();
+    const QRect page = main ? QRect(main->mapFromGlobal(pageArea().topLeft()), pageArea().size()) : QRect();
+    window.move(left == kCentred ? page.left() + (page.width() - window.width()) / 2 : origin.x() + left,
+                top == kCentred ? page.top() + (page.height() - window.height()) / 2 : origin.y() + top);
+}
+
+CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, int top, const QString& objectName,
+                                              const QString& optionText)
+{
+    prune();
+    if (QWidget* open = findWindow(objectName)) {
+        open->showNormal();
+        open->raise();
+        if (exclusiveOpen()) setStayOnTop(*open, false);
+        return CustomWindowOutcome::Reused;
+    }
+    QWidget* object = site_ && !objectName.isEmpty() ? site_->findPageObject(objectName) : nullptr;
+    if (!object) return CustomWindowOutcome::NoSuchObject;
+
+    const CustomWindowOptions options = parseCustomWindowOptions(optionText);
+    QWidget* parent = options.fixedPosition ? site_->mainWindow() : nullptr;
+    auto* window = new CustomWindowForm(objectName, options, *site_, parent);
+    const QPointer<CustomWindowForm> guard(window);
+    window->setWindowTitle(options.border == CustomWindowOptions::Border::Tool ? u' ' + title : title);
+    window->lift(object);
+    window->onClose = [this](CustomWindowForm& w) { customWindowClosing(w); };
+    floating_.append({window, objectName, 3, options.persistent, options.flags()});
+    if (interpreter_)
+        interpreter_->variables().assignVariable(objectName + QStringLiteral(".WinHandle"),
+                                                 QString::number(window->handle()));
+    placeCustom(*window, left, top);
+    if (options.border != CustomWindowOptions::Border::Sizeable && !options.fixedPosition)
+        window->setFixedSize(window->size());
+    if (options.exclusive) {
+        window->setWindowModality(Qt::ApplicationModal);
+        restackFloating();
+    } else if (exclusiveOpen()) {
+        window->setStayOnTop(false);
+    }
+    window->show();
+
+    // Shown: the open subroutine, then the track sizes it may have set.
+    runSubroutine(objectName + QStringLiteral("_OnOpen"));
+    if (!guard || guard->closing()) return CustomWindowOutcome::Opened;
+    if (interpreter_ && options.border == CustomWindowOptions::Border::Sizeable) {
+        VariableStore& v = interpreter_->variables();
+        const auto size = [&](const char* which) {
+            const QString prefix = objectName + u'_' + QLatin1String(which);
+            return QSize(v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Width"))).trimmed().toInt(),
+                         v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Height"))).trimmed().toInt());
+        };
+        const QSize least = size("Min"), most = size("Max");
+        if (least.width() + least.height() > 0) window->setMinimumSize(least.expandedTo(QSize(0, 0)));
+        if (most.width() + most.height() > 0)
+            window->setMaximumSize(QSize(most.width() > 0 ? most.width() : QWIDGETSIZE_MAX,
+                                         most.height() > 0 ? most.height() : QWIDGETSIZE_MAX));
+    }
+    if (options.exclusive) {
+        // The action waits until the window has closed (or was hidden).
+        const auto isOpen = [guard] { return guard && !guard->closing() && !guard->isHidden(); };
+        if (exclusiveWait_) {
+            exclusiveWait_(*window, isOpen);
+        } else {
+            while (isOpen() && !QCoreApplication::closingDown())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        // Hidden by CloseWindow: the modal display is over, the window closes.
+        if (guard && !guard->closing()) guard->close();
+    }
+    return CustomWindowOutcome::Opened;
+}
+
+void QtPopupHost::customWindowClosing(CustomWindowForm& window)
+{
+    // The close subroutine runs first (not when the publication ends), then
+    // the handle variable is cleared and the window leaves the list; the
+    // window gives its object back after this.
+    const QString name = window.name();
+    if (!ending_) runSubroutine(name + QStringLiteral("_OnClose"));
+    if (interpreter_) interpreter_->variables().assignVariable(name + QStringLiteral(".WinHandle"), QString());
+    floating_.removeIf([&window](const Floating& f) { return f.window.data() == &window || f.window.isNull(); });
+    if (window.options().exclusive && !ending_) restackFloating();
 }
 
 void QtPopupHost::closeWindow(const QString& name)
@@ -260,9 +402,11 @@ void QtPopupHost::closeCustomWindow(const QString& name)
 
 void QtPopupHost::closeAll()
 {
+    ending_ = true;
     for (const Floating& f : QList<Floating>(floating_))
         if (f.window) f.window->close();
     floating_.clear();
+    ending_ = false;
 }
 
 }  // namespace tavrin

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace tavrin {
 
+class CustomWindowForm;
+class CustomWindowSite;
+class Interpreter;
 class PopupWindow;
 
 class QtPopupHost : public PopupHost {
@@ -30,6 +33,17 @@ public:
     void setHoverMode(bool on) { hover_ = on; }
     // Called before a pop-up opens (the hovered object gets its mouse-leave).
     void setBeforePopup(std::function<void()> f) { beforePopup_ = std::move(f); }
+    // The page objects and main window custom windows need; without one no
+    // object is found.
+    void setCustomWindowSite(CustomWindowSite* site) { site_ = site; }
+    // The interpreter of the custom windows' open and close subroutines and
+    // their variables; without one they are left out.
+    void setInterpreter(Interpreter* interpreter) { interpreter_ = interpreter; }
+    // How CustomWindow waits while an exclusive window is open: until
+    // `isOpen` turns false. By default a local event loop (the modal
+    // display); a headless driver waits on its scenario instead.
+    using ExclusiveWait = std::function<void(QWidget& window, const std::function<bool()>& isOpen)>;
+    void setExclusiveWait(ExclusiveWait wait) { exclusiveWait_ = std::move(wait); }
 
     int balloon(const QString& text, int left, int top, int displayTime) override;
     int stickyNote(int left, int top, const QString& text, int displayTime) override;
@@ -43,7 +57,9 @@ public:
                                      const QString& options) override;
     void closeWindow(const QString& name) override;
     void closeCustomWindow(const QString& name) override;
-    // The main window closes: every floating window, persistent ones too.
+    // The main window closes or the publication ends: every floating
+    // window, persistent ones too. The custom windows' close subroutines do
+    // not run then (the publication's pages may be gone already).
     void closeAll();
 
     QRect pageArea() const;
@@ -51,6 +67,9 @@ public:
     QSize imageSize(const QString& file) const;
     int openWindowCount() const;
     QWidget* findWindow(const QString& name) const;
+    // The page objects shown in open custom windows, in opening order.
+    QList<QWidget*> customWindowObjects() const;
+    bool exclusiveOpen() const;
 
 private:
     struct Floating {
@@ -58,7 +77,12 @@ private:
         QString name;
         int kind = 0;  // 0 image, 1 text, 3 custom
         bool persistent = false;
+        int flags = 0;  // 2 exclusive, 4 no close button, 8 fixed position, 16 persistent
     };
+    void placeCustom(CustomWindowForm& window, int left, int top);
+    void customWindowClosing(CustomWindowForm& window);
+    void runSubroutine(const QString& label);
+    void restackFloating();
     int runPopup(PopupWindow& popup, QPoint at, int displayTime);
     QPoint pagePoint(int left, int top, QSize size) const;
     void placeFloating(QWidget& window, int left, int top);
@@ -68,6 +92,10 @@ private:
     std::function<QRect()> pageArea_;
     std::function<void()> beforePopup_;
     bool hover_ = false;
+    bool ending_ = false;
+    CustomWindowSite* site_ = nullptr;
+    Interpreter* interpreter_ = nullptr;
+    ExclusiveWait exclusiveWait_;
     QPointer<PopupWindow> openMenu_;
     bool imageOpen_ = false;
     QList<Floating> floating_;

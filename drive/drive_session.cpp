@@ -20,8 +20,10 @@
 #include "language/action_request.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
+#include "objects/tavrin_obj.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
+#include "window/dialog_setup.h"
 #include "window/page_list.h"
 #include "window/publication_clock.h"
 #include "window/work_form.h"
@@ -91,6 +93,14 @@ int DriveSession::run(const QString& container, const QStringList& args)
     });
     form.onPageShown = [this](int page) { pageEntered(page); };
     qApp->installEventFilter(this);
+    // The pop-ups wait on the scenario and the virtual clock instead of a
+    // user (the start-up scripts' too, and after a switch to another
+    // publication); the floating windows stay the runtime's own.
+    if (DialogSetup* setup = form.dialogSetup()) {
+        popups_ = std::make_unique<ScriptedPopups>(transcript_, dialogs, clock, setup->popups());
+        popups_->setScenario(this);
+        setup->setPopupHost(popups_.get());
+    }
 
     // Answers written before any other command are queued before the start,
     // so the start password and the start-up scripts' dialogs can be
@@ -118,13 +128,6 @@ int DriveSession::run(const QString& container, const QStringList& args)
                      qPrintable(form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
         return ExitUsage;
     }
-    // The pop-ups wait on the scenario and the virtual clock instead of a
-    // user; the floating windows stay the runtime's own.
-    if (auto* qtPopups = dynamic_cast<QtPopupHost*>(interpreter.services().popups)) {
-        popups_ = std::make_unique<ScriptedPopups>(transcript_, dialogs, clock, *qtPopups);
-        popups_->setScenario(this);
-        interpreter.services().popups = popups_.get();
-    }
     form.showPublication();
     waitForFirstPage();
     if (settle()) {
@@ -134,7 +137,8 @@ int DriveSession::run(const QString& container, const QStringList& args)
             execute(commands_[next_++]);
         }
     }
-    if (popups_ && interpreter.services().popups == popups_.get()) interpreter.services().popups = nullptr;
+    // The windows still open close with the publication, not on the scenario.
+    if (DialogSetup* setup = form.dialogSetup()) setup->setPopupHost(nullptr);
     form_ = nullptr;
     qApp->removeEventFilter(this);
     return expectFailed_ ? ExitFailed : ExitOk;
@@ -198,7 +202,7 @@ void DriveSession::advance(qint64 ms)
         if (!settle()) return;
         // A pop-up closed by its display time: its script goes on now, and
         // the rest of the time passes after it.
-        if (waiting && waiting->result != popup_result::Open) {
+        if (waiting && !waiting->isOpen()) {
             carry_ += target - clock_->nowMs();
             return;
         }
@@ -218,6 +222,10 @@ void DriveSession::carryOn()
 
 void DriveSession::runWhileOpen(ScriptedPopup& popup)
 {
+    if (popup.kind == ScriptedPopup::Exclusive) {
+        runWhileExclusive(popup);
+        return;
+    }
     openPopups_.push_back(&popup);
     while (popup.result == popup_result::Open && !ended_) {
         carryOn();
@@ -274,6 +282,26 @@ void DriveSession::runWhileOpen(ScriptedPopup& popup)
     if (popup.result == popup_result::Open) popup.result = popup_result::Cancelled;
 }
 
+void DriveSession::runWhileExclusive(ScriptedPopup& popup)
+{
+    // The scenario goes on as usual while the window is open; the window's
+    // modality is kept by execute().
+    openPopups_.push_back(&popup);
+    while (!ended_) {
+        carryOn();
+        if (!popup.isOpen() || next_ >= commands_.size()) break;
+        execute(commands_[next_++]);
+    }
+    openPopups_.pop_back();
+}
+
+QWidget* DriveSession::exclusiveWindow() const
+{
+    for (auto it = openPopups_.rbegin(); it != openPopups_.rend(); ++it)
+        if ((*it)->kind == ScriptedPopup::Exclusive && (*it)->isOpen() && (*it)->window) return (*it)->window;
+    return nullptr;
+}
+
 void DriveSession::pageShown(int page)
 {
     if (page <= 0 || !form_) return;
@@ -301,9 +329,31 @@ QString DriveSession::currentPageName() const
     return p ? p->name() : QString();
 }
 
+namespace {
+
+// A visible page object of that name at or inside `object`.
+QWidget* findObjectIn(QWidget* object, const QString& name)
+{
+    const auto matches = [&name](QWidget* w) {
+        const auto* o = dynamic_cast<TTavrinObj*>(w);
+        return o && o->isVisible() && o->name().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (matches(object)) return object;
+    for (QWidget* child : object->findChildren<QWidget*>())
+        if (matches(child)) return child;
+    return nullptr;
+}
+
+}  // namespace
+
 QWidget* DriveSession::object(const QString& name)
 {
-    QWidget* w = form_->findVisibleObject(name);
+    // The objects shown in custom windows first, then the page's.
+    QWidget* w = nullptr;
+    if (DialogSetup* setup = form_->dialogSetup())
+        for (QWidget* shown : setup->popups().customWindowObjects())
+            if ((w = findObjectIn(shown, name))) break;
+    if (!w) w = form_->findVisibleObject(name);
     if (!w || !w->isVisible()) {
         transcript_.write(QStringLiteral("error: no object ") + name);
         return nullptr;
@@ -340,6 +390,19 @@ void DriveSession::chooseMenu(const QString& path)
     transcript_.write(QStringLiteral("error: no menu ") + path);
 }
 
+bool DriveSession::reachable(QWidget* object) const
+{
+    // An exclusive window takes the input from every other window.
+    QWidget* exclusive = exclusiveWindow();
+    return !exclusive || object->window() == exclusive;
+}
+
+QWidget* DriveSession::keyWindow() const
+{
+    QWidget* exclusive = exclusiveWindow();
+    return exclusive ? exclusive : form_;
+}
+
 void DriveSession::execute(const ScenarioCommand& c)
 {
     const QString arg = c.args.value(0);
@@ -348,28 +411,31 @@ void DriveSession::execute(const ScenarioCommand& c)
     case Verb::Click:
     case Verb::RightClick:
     case Verb::DoubleClick:
-        if (QWidget* w = object(arg))
+        if (QWidget* w = object(arg); w && reachable(w))
             input_.click(w, c.verb == Verb::Click        ? SyntheticInput::Click::Left
                             : c.verb == Verb::RightClick ? SyntheticInput::Click::Right
                                                          : SyntheticInput::Click::Double);
         break;
     case Verb::Hover:
-        if (QWidget* w = object(arg)) input_.hover(w);
+        if (QWidget* w = object(arg); w && reachable(w)) input_.hover(w);
         break;
     case Verb::Leave:
-        if (QWidget* w = object(arg)) input_.leave(w);
+        if (QWidget* w = object(arg); w && reachable(w)) input_.leave(w);
         break;
     case Verb::Focus:
-        if (QWidget* w = object(arg)) input_.focus(w);
+        if (QWidget* w = object(arg); w && reachable(w)) input_.focus(w);
         break;
-    case Verb::Type: input_.keys(form_, plainTextStrokes(arg)); break;
+    case Verb::Type: input_.keys(keyWindow(), plainTextStrokes(arg)); break;
     case Verb::Key:
         // Checked when the scenario was read.
-        if (const auto strokes = parseKeyText(arg, nullptr)) input_.keys(form_, *strokes);
+        if (const auto strokes = parseKeyText(arg, nullptr)) input_.keys(keyWindow(), *strokes);
         break;
     case Verb::Answer: dialogs_->queueAnswer(arg); return;
     case Verb::Advance: advance(c.milliseconds); return;
-    case Verb::Menu: chooseMenu(arg); return;
+    case Verb::Menu:
+        // An exclusive window keeps the main window's menu out of reach.
+        if (!exclusiveWindow()) chooseMenu(arg);
+        return;
     case Verb::Var:
         transcript_.write(arg + u'=' + escapeValue(variableValue(*variables_, arg)));
         return;

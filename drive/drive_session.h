@@ -53,6 +53,12 @@ private:
     void carryOn();
     void execute(const ScenarioCommand& command);
     QWidget* object(const QString& name);
+    void runWhileExclusive(ScriptedPopup& popup);
+    // The innermost exclusive window open, or null; whether input can reach
+    // an object while it is open; where keys go.
+    QWidget* exclusiveWindow() const;
+    bool reachable(QWidget* object) const;
+    QWidget* keyWindow() const;
     void chooseMenu(const QString& path);
     QString currentPageName() const;
     void pageShown(int page);

@@ -48,9 +48,22 @@ ScriptedPopups::ScriptedPopups(Transcript& transcript, ScriptedDialogs& answers,
                                QtPopupHost& windows)
     : transcript_(transcript), answers_(answers), clock_(clock), windows_(windows)
 {
+    windows_.setExclusiveWait([this](QWidget& window, const std::function<bool()>& isOpen) { holdExclusive(window, isOpen); });
 }
 
-ScriptedPopups::~ScriptedPopups() = default;
+ScriptedPopups::~ScriptedPopups() { windows_.setExclusiveWait(nullptr); }
+
+void ScriptedPopups::holdExclusive(QWidget& window, const std::function<bool()>& isOpen)
+{
+    // Exclusive windows nest: each waits for its own window.
+    ScriptedPopup popup;
+    popup.kind = ScriptedPopup::Exclusive;
+    popup.window = &window;
+    popup.windowOpen = isOpen;
+    open_.push_back(&popup);
+    const auto closed = qScopeGuard([this, &popup] { open_.erase(std::remove(open_.begin(), open_.end(), &popup), open_.end()); });
+    if (scenario_) scenario_->runWhileOpen(popup);
+}
 
 int ScriptedPopups::hold(ScriptedPopup::Kind kind, int displayTime)
 {

@@ -16,9 +16,15 @@
 //
 // Floating windows (image, text and custom windows) are the runtime's own,
 // on the offscreen platform: they never wait, except an exclusive custom
-// window, which stays open while the scenario goes on until it is closed.
+// window. Its action waits while the scenario goes on, never on real time,
+// until the window has closed (a script's CloseWindow or CloseCustomWindow,
+// or the main window closing); meanwhile clicks reach only the objects of
+// that window, keys go to it and the main window's menu is not reached. One
+// still open when the scenario ends lets its action go on, open.
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
@@ -40,6 +46,11 @@ struct ScriptedPopup {
     enum Kind { Balloon, StickyNote, Image, Exclusive };
     Kind kind = Balloon;
     int result = popup_result::Open;
+    // An exclusive window: the window, and whether it is still open.
+    QPointer<QWidget> window;
+    std::function<bool()> windowOpen;
+
+    bool isOpen() const { return result == popup_result::Open && (!windowOpen || windowOpen()); }
 };
 
 // What goes on while a pop-up is open: the scenario, from the driver's
@@ -74,6 +85,7 @@ public:
 
 private:
     int hold(ScriptedPopup::Kind kind, int displayTime);
+    void holdExclusive(QWidget& window, const std::function<bool()>& isOpen);
 
     Transcript& transcript_;
     ScriptedDialogs& answers_;

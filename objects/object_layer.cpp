@@ -7,10 +7,12 @@
 
 #include <algorithm>
 
+#include "objects/custom_window_objects.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_families.h"
 #include "objects/repositor.h"
 #include "startup/container_library.h"
+#include "window/dialog_setup.h"
 #include "window/page_list.h"
 #include "window/shortcut_keys.h"
 #include "window/work_form.h"
@@ -53,6 +55,8 @@ void ObjectLayer::attach(TWorkForm& form)
 {
     form_ = &form;
     context_.setForm(&form);
+    customWindows_ = std::make_unique<CustomWindowObjects>(form, *this);
+    if (DialogSetup* setup = form.dialogSetup()) setup->popups().setCustomWindowSite(customWindows_.get());
     form.addNoticeListener([this](PageNotice notice, int page, const QString& variable) {
         if (!form_) return;
         if (notice == PageNotice::VariableChanged) {

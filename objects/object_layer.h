@@ -6,11 +6,14 @@
 // the hot-spot and drag cursors.
 #include <QtCore/QObject>
 
+#include <memory>
+
 #include "objects/object_context.h"
 #include "window/object_factory.h"
 
 namespace tavrin {
 
+class CustomWindowObjects;
 class TTavrinObj;
 enum class PageNotice;
 
@@ -49,6 +52,9 @@ private:
 
     ObjectContext context_;
     TWorkForm* form_ = nullptr;
+    // What the custom windows need of the objects (the window's pop-up host
+    // is given it on attach).
+    std::unique_ptr<CustomWindowObjects> customWindows_;
 };
 
 }  // namespace tavrin

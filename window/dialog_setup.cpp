@@ -76,15 +76,26 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
     popups_.setLook(look);
     popups_.setPageArea(std::move(pageArea));
     popups_.setHoverMode(hoverMode);
+    popups_.setInterpreter(&interpreter_);
     interpreter_.services().dialogs = &services_;
-    interpreter_.services().popups = &popups_;
+    interpreter_.services().popups = popupHost_ ? popupHost_ : &popups_;
+}
+
+void DialogSetup::setPopupHost(PopupHost* host)
+{
+    PopupHost* hung = popupHost_ ? popupHost_ : &popups_;
+    popupHost_ = host;
+    // Already applied: the new host replaces the one hung now.
+    if (interpreter_.services().popups == hung) interpreter_.services().popups = host ? host : &popups_;
 }
 
 void DialogSetup::clear(bool closeWindows)
 {
     if (closeWindows) popups_.closeAll();
     if (interpreter_.services().dialogs == &services_) interpreter_.services().dialogs = nullptr;
-    if (interpreter_.services().popups == &popups_) interpreter_.services().popups = nullptr;
+    if (interpreter_.services().popups == &popups_ ||
+        (popupHost_ && interpreter_.services().popups == popupHost_))
+        interpreter_.services().popups = nullptr;
 }
 
 }  // namespace tavrin

@@ -36,6 +36,10 @@ public:
 
     DialogServices& services() { return services_; }
     QtPopupHost& popups() { return popups_; }
+    // A pop-up host to hang on the interpreter instead of the Qt one (a
+    // headless driver's, which may show the floating windows through
+    // popups()); kept across publication switches. Null: the Qt host.
+    void setPopupHost(PopupHost* host);
 
 private:
     Interpreter& interpreter_;
@@ -43,6 +47,7 @@ private:
     DialogServices services_;
     DesktopHelpViewer help_;
     QtPopupHost popups_;
+    PopupHost* popupHost_ = nullptr;
 };
 
 }  // namespace tavrin

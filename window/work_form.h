@@ -155,6 +155,8 @@ public:
     SlideShow& slideShow() { return *slideShow_; }
     ContainerLibrary* library() const { return library_.get(); }
     ImageCache* imageCache() const { return images_.get(); }
+    // The dialog and pop-up services (a driver hangs its pop-up host there).
+    DialogSetup* dialogSetup() const { return dialogSetup_.get(); }
     TrayIcon* trayIcon() const { return tray_.get(); }
     // The cursors of HOTSPOTCURSOR= and DRAGCURSOR= (or the built-in hand
     // and closed hand), for the objects that are clickable or dragged.
