@@ -329,13 +329,11 @@ CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, in
     placeCustom(*window, left, top);
     if (options.border != CustomWindowOptions::Border::Sizeable && !options.fixedPosition)
         window->setFixedSize(window->size());
-    if (options.exclusive) {
-        window->setWindowModality(Qt::ApplicationModal);
-        restackFloating();
-    } else if (exclusiveOpen()) {
-        window->setStayOnTop(false);
-    }
+    if (options.exclusive) window->setWindowModality(Qt::ApplicationModal);
+    else if (exclusiveOpen()) window->setStayOnTop(false);
     window->show();
+    // Counted as open once shown: the others lose stay-on-top now.
+    if (options.exclusive) restackFloating();
 
     // Shown: the open subroutine, then the track sizes it may have set.
     runSubroutine(objectName + QStringLiteral("_OnOpen"));
