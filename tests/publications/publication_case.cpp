@@ -11,6 +11,9 @@
 //   screenshot=F    the file the scenario's screenshot writes (default screen.png)
 //   tolerance=N     largest difference of a colour channel that still counts as equal (default 0)
 //   pixels=N        number of pixels allowed to differ beyond the tolerance (default 0)
+//   source=DIR      the publication source folder, relative to the case
+//                   (default: the case folder itself), so a case can drive
+//                   a publication kept elsewhere, such as the demo
 //   known=REASON    a known failure: the transcript is expected to differ
 //                   from expected.txt (which says what the publication must
 //                   do); the case fails once it matches, so the mark goes
@@ -152,7 +155,9 @@ int main(int argc, char** argv)
 
     QString error;
     const QString source = workDir + QStringLiteral("/source");
-    if (!copySource(caseDir, source, &error)) return fail(error);
+    const QString sourceDir =
+        ini.contains(QStringLiteral("source")) ? QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("source"))) : caseDir;
+    if (!copySource(sourceDir, source, &error)) return fail(error);
     tavrin::pack::PackOptions pack;
     pack.sourceDir = source;
     pack.output = workDir + QStringLiteral("/case.pkg");
