@@ -53,7 +53,7 @@ QByteArray makeGif(const QList<GifFrame>& frames, bool loop) {
     return g;
 }
 
-QByteArray makePcx(const PcxSpec& s) {
+QByteArray makePcx(const PcxLayout& s) {
     const int bpl = s.bytesPerLine ? s.bytesPerLine : (s.width * s.bits + 7) / 8;
     QByteArray h(128, '\0');
     h[0] = 0x0A;

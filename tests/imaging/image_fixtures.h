@@ -21,13 +21,13 @@ QByteArray makeGif(const QList<GifFrame>& frames, bool loop);
 
 // A PCX file. `rows` holds, per row, the plane bytes one after another
 // (bytesPerLine bytes per plane); the 256-colour palette is appended when given.
-struct PcxSpec {
+struct PcxLayout {
     int width = 1, height = 1, bits = 8, planes = 1, bytesPerLine = 0;  // 0: computed
     QList<QByteArray> rows;
     QByteArray headerPalette;  // 48 bytes (16 colours), optional
     QByteArray palette256;     // 768 bytes, optional
     bool rle = true;
 };
-QByteArray makePcx(const PcxSpec& spec);
+QByteArray makePcx(const PcxLayout& layout);
 
 }  // namespace tavrin::test

@@ -22,7 +22,7 @@ QByteArray palette256() {
 }  // namespace
 
 TEST(PcxDecoder, EightBitsWithAPalette) {
-    PcxSpec s;
+    PcxLayout s;
     s.width = 3;
     s.height = 2;
     s.bytesPerLine = 4;  // padded to even, as writers do
@@ -39,7 +39,7 @@ TEST(PcxDecoder, EightBitsWithAPalette) {
 }
 
 TEST(PcxDecoder, TrueColourPlanesAndAlpha) {
-    PcxSpec s;
+    PcxLayout s;
     s.width = 2;
     s.height = 1;
     s.bits = 8;
@@ -58,7 +58,7 @@ TEST(PcxDecoder, TrueColourPlanesAndAlpha) {
 }
 
 TEST(PcxDecoder, MonochromeAndSixteenColourPlanes) {
-    PcxSpec mono;
+    PcxLayout mono;
     mono.width = 10;
     mono.height = 1;
     mono.bits = 1;
@@ -70,7 +70,7 @@ TEST(PcxDecoder, MonochromeAndSixteenColourPlanes) {
     EXPECT_EQ(m.image.pixel(1, 0), qRgb(0, 0, 0));
     EXPECT_EQ(m.image.pixel(9, 0), qRgb(255, 255, 255));
 
-    PcxSpec ega;
+    PcxLayout ega;
     ega.width = 2;
     ega.height = 1;
     ega.bits = 1;
@@ -85,7 +85,7 @@ TEST(PcxDecoder, MonochromeAndSixteenColourPlanes) {
 }
 
 TEST(PcxDecoder, HostileFilesNeverReadOutOfBounds) {
-    PcxSpec s;
+    PcxLayout s;
     s.width = 4;
     s.height = 4;
     s.rows = {QByteArray(4, 'a'), QByteArray(4, 'b'), QByteArray(4, 'c'), QByteArray(4, 'd')};
@@ -97,14 +97,14 @@ TEST(PcxDecoder, HostileFilesNeverReadOutOfBounds) {
     // A run that promises more than there is, at the very end.
     EXPECT_FALSE(decodeImageData(good.left(128) + QByteArray("\xFF", 1)).isNull());
 
-    PcxSpec huge = s;
+    PcxLayout huge = s;
     huge.width = 65535;
     huge.height = 65535;
     EXPECT_TRUE(decodePcx(makePcx(huge)).error.contains(QStringLiteral("too large")));
-    PcxSpec shortLine = s;
+    PcxLayout shortLine = s;
     shortLine.bytesPerLine = 1;
     EXPECT_TRUE(decodePcx(makePcx(shortLine)).image.isNull());
-    PcxSpec odd = s;
+    PcxLayout odd = s;
     odd.bits = 8;
     odd.planes = 2;
     EXPECT_TRUE(decodePcx(makePcx(odd)).error.contains(QStringLiteral("not supported")));
