@@ -351,6 +351,18 @@ TEST(EditField, NumbersCaseLengthAndMask)
     EXPECT_EQ(k.f.var("LastError"), QString::fromLatin1(kIncompleteMaskText));
 }
 
+TEST(EditField, TypingIntoAMask)
+{
+    Controls k;
+    auto* masked = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[D]"}, {"EditMask", "00/00;0;_"}}));
+    QLineEdit* edit = masked->lineEdit();
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    typeInto(edit, QStringLiteral("1x234"));
+    EXPECT_EQ(edit->displayText(), QStringLiteral("12/34")) << "the letter does not fit the mask";
+    EXPECT_EQ(k.f.var("D"), QStringLiteral("1234")) << "literals are not kept";
+}
+
 TEST(EditMask, Conversion)
 {
     EXPECT_EQ(convertEditMask(QStringLiteral("00/00;0;_")).qtMask, QStringLiteral("99/99;_"));
