@@ -2,6 +2,8 @@
 
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "language/script_kinds.h"
@@ -250,6 +252,32 @@ void TTavrinEditField::notice(ObjectNotice n, const QString& name)
     TTavrinInput::notice(n, name);
 }
 
+// A multi-line edit has no validator: typed text gets the digits-only,
+// letter-case and length rules here. Returns true when the key is handled.
+bool TTavrinEditField::filterMultiLineKey(QPlainTextEdit& e, QKeyEvent& key)
+{
+    QString typed = key.text();
+    if (typed.isEmpty() || key.modifiers().testFlag(Qt::ControlModifier)) return false;
+    if (typed.size() == 1 && (typed[0] == u'\r' || typed[0] == u'\n' || typed[0] == u'\t' || typed[0].unicode() == 8 ||
+                              typed[0].unicode() == 127))
+        return false;  // line breaks, tabs and deletions keep their meaning
+    if (value("NumbersOnly").toBool()) {
+        for (QChar c : typed)
+            if (!c.isDigit()) return true;  // swallowed
+    }
+    const int charCase = value("CharCase").toInt();
+    if (charCase == 1) typed = typed.toUpper();
+    else if (charCase == 2) typed = typed.toLower();
+    QTextCursor cursor = e.textCursor();
+    const qsizetype room = maxLength() - (e.toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart()));
+    if (room <= 0) return true;
+    typed.truncate(room);
+    if (typed == key.text()) return false;  // nothing to change: let the edit take it
+    cursor.insertText(typed);
+    e.setTextCursor(cursor);
+    return true;
+}
+
 bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && watched == innerControl()) {
@@ -258,6 +286,10 @@ bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
         if (e && !e->inputMask().isEmpty() && !e->hasAcceptableInput() && context())
             context()->variables().setLastErrorText(QString::fromLatin1(kIncompleteMaskText));
         if (e) e->deselect();
+    }
+    if (event->type() == QEvent::KeyPress && watched == innerControl()) {
+        if (QPlainTextEdit* e = multiLineEdit(); e && filterMultiLineKey(*e, *static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return TTavrinInput::eventFilter(watched, event);
 }

@@ -40,6 +40,7 @@ protected:
     void valueChanged(QByteArrayView property) override;
     void layoutInner() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool filterMultiLineKey(QPlainTextEdit& edit, QKeyEvent& key);
 
 private:
     void rebuildEditor();

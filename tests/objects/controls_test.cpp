@@ -9,6 +9,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 
 #include "object_fixture.h"
 #include "objects/object_families.h"
@@ -361,6 +362,22 @@ TEST(EditField, TypingIntoAMask)
     typeInto(edit, QStringLiteral("1x234"));
     EXPECT_EQ(edit->displayText(), QStringLiteral("12/34")) << "the letter does not fit the mask";
     EXPECT_EQ(k.f.var("D"), QStringLiteral("1234")) << "literals are not kept";
+}
+
+TEST(EditField, MultiLineKeepsCaseDigitsAndLength)
+{
+    auto check = [](const char* what, Props keys, const char* typed, const char* expected) {
+        Controls k;
+        auto* e = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 120, 60), keys));
+        ASSERT_NE(e->multiLineEdit(), nullptr) << what;
+        typeInto(e->multiLineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(k.f.var("M"), QString::fromLatin1(expected)) << what;
+    };
+    check("upper case", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 1}}, "ab1c", "AB1C");
+    check("lower case", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 2}}, "AbC", "abc");
+    check("digits only", {{"VarName", "[M]"}, {"MultiLine", true}, {"NumbersOnly", true}}, "1a2 3", "123");
+    check("length", {{"VarName", "[M]"}, {"MultiLine", true}, {"MaxLength", 3}}, "abcdef", "abc");
+    check("upper case and length", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 1}, {"MaxLength", 2}}, "xyz", "XY");
 }
 
 TEST(EditMask, Conversion)
