@@ -2,6 +2,10 @@
 
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QPlainTextEdit>
@@ -132,6 +136,7 @@ void TTavrinEditField::rebuildEditor()
                                                                             : Qt::ScrollBarAlwaysOff);
         e->setPlainText(QString(kept).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         connect(e, &QPlainTextEdit::textChanged, this, [this] { textChangedByEdit(); });
+        e->viewport()->installEventFilter(this);  // drops land on the viewport
         editor = e;
     } else {
         auto* e = new QLineEdit(this);
@@ -286,6 +291,26 @@ bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
         if (e && !e->inputMask().isEmpty() && !e->hasAcceptableInput() && context())
             context()->variables().setLastErrorText(QString::fromLatin1(kIncompleteMaskText));
         if (e) e->deselect();
+    }
+    const bool dragTarget = watched == innerControl() || (multiLineEdit() && watched == multiLineEdit()->viewport());
+    const QEvent::Type type = event->type();
+    if (dragTarget && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        // Dropped files replace the text by their paths, one a line; dropped
+        // text is left to the edit, which inserts it at the drop point.
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStringList paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile()) paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+        if (!paths.isEmpty() && type != QEvent::Drop) {
+            drop->acceptProposedAction();
+            return true;
+        }
+        if (!paths.isEmpty()) {
+            if (QPlainTextEdit* e = multiLineEdit()) e->setPlainText(paths.join(u'\n'));
+            else if (QLineEdit* e = lineEdit()) e->setText(paths.join(QStringLiteral("\r\n")));
+            drop->acceptProposedAction();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && watched == innerControl()) {
         if (QPlainTextEdit* e = multiLineEdit(); e && filterMultiLineKey(*e, *static_cast<QKeyEvent*>(event)))

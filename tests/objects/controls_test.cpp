@@ -10,6 +10,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 
 #include "object_fixture.h"
 #include "objects/object_families.h"
@@ -378,6 +381,36 @@ TEST(EditField, MultiLineKeepsCaseDigitsAndLength)
     check("digits only", {{"VarName", "[M]"}, {"MultiLine", true}, {"NumbersOnly", true}}, "1a2 3", "123");
     check("length", {{"VarName", "[M]"}, {"MultiLine", true}, {"MaxLength", 3}}, "abcdef", "abc");
     check("upper case and length", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 1}, {"MaxLength", 2}}, "xyz", "XY");
+}
+
+TEST(EditField, DroppedFilesReplaceTheTextDroppedTextIsInserted)
+{
+    Controls k;
+    auto* single = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 200, 24), {{"VarName", "[S]"}, {"Txt", "old"}}));
+    auto* multi = static_cast<TTavrinEditField*>(
+        k.make(9, QRect(0, 30, 200, 60), {{"VarName", "[M]"}, {"MultiLine", true}, {"Txt", "old"}}));
+    auto dropFiles = [](QWidget* target) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
+        // As a drag brings it: entering makes the edit the drop target.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    dropFiles(single->lineEdit());
+    dropFiles(multi->multiLineEdit()->viewport());
+    EXPECT_EQ(k.f.var("S"), QStringLiteral("/tmp/a.txt\r\n/tmp/b.png"));
+    EXPECT_EQ(k.f.var("M"), QStringLiteral("/tmp/a.txt\r\n/tmp/b.png"));
+
+    auto* text = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 100, 200, 24), {{"VarName", "[T]"}, {"Txt", "end"}}));
+    QMimeData words;
+    words.setText(QStringLiteral("start "));
+    QDragEnterEvent enter(QPoint(1, 5), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text->lineEdit(), &enter);
+    QDropEvent drop(QPointF(1, 5), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text->lineEdit(), &drop);
+    EXPECT_EQ(k.f.var("T"), QStringLiteral("start end")) << "inserted at the drop point";
 }
 
 TEST(EditMask, Conversion)
