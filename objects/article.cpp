@@ -9,6 +9,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "objects/object_context.h"
+#include "objects/object_painting.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
 #include "richtext/variable_fields.h"
@@ -133,12 +134,7 @@ void TBaseArticle::drawShape(QPainter& painter, const ShapeStyle& s)
     if (focused && context() && context()->showMarquee() && lineWidth() > 0) {
         QRect r = rect();
         if (lineWidth() > 2) r.adjust(lineWidth() / 2, lineWidth() / 2, -(lineWidth() / 2), -(lineWidth() / 2));
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
-        painter.restore();
+        drawFocusMarquee(painter, r);
     }
 }
 

@@ -218,4 +218,14 @@ void paintTwoColourGradient(QPainter& painter, const QRect& r, quint32 start, qu
     }
 }
 
+void drawFocusMarquee(QPainter& painter, const QRect& r)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 }  // namespace tavrin

@@ -78,6 +78,8 @@ void fillShape(QPainter& painter, const QRect& r, const ShapeStyle& style);
 // The base shape: fill and border of the rectangle `r` (the client
 // rectangle of the object), in the current drawing mode.
 void drawRectangleShape(QPainter& painter, const QRect& r, const ShapeStyle& style);
+// The dotted focus rectangle (SHOWMARQUEE) inside `r`, never smoothed.
+void drawFocusMarquee(QPainter& painter, const QRect& r);
 // The 3-D frame of the raised and sunken styles, `width` pixels inside `r`.
 void drawBevelFrame(QPainter& painter, QRect r, int width, bool raised, const QColor& lineColour, DrawingMode mode);
 

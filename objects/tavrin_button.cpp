@@ -7,6 +7,7 @@
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
+#include "objects/object_painting.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 
@@ -174,13 +175,7 @@ bool TTavrinButton::focusShown() const { return hasFocus() && context() && conte
 
 void TTavrinButton::drawFocusRect(QPainter& painter, const QRect& r)
 {
-    if (!focusShown()) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
-    painter.restore();
+    if (focusShown()) drawFocusMarquee(painter, r);
 }
 
 // --- click and variables ----------------------------------------------------------

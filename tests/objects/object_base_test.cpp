@@ -184,16 +184,6 @@ TEST(Captions, HintsShowCurrentValues)
     QToolTip::hideText();
 }
 
-class CountPaints : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 TEST(VariableIndex, ReferencesAreTheInnermostBracketedNames)
 {
     struct Case {

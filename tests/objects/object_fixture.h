@@ -2,6 +2,7 @@
 // Objects on a stand-in page: a real variable store, interpreter and object
 // context, a page widget with a solid or gradient background, and objects
 // made through the catalogue with their keys set by property name.
+#include <QtCore/QEvent>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
@@ -46,6 +47,17 @@ public:
     VariableStore store;
     Interpreter interpreter;
     ObjectContext context;
+};
+
+// Counts the paint events of the widgets it filters.
+class CountPaints : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
 };
 
 }  // namespace tavrin::test

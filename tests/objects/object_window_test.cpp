@@ -13,6 +13,7 @@
 #include "language/interpreter.h"
 #include "objects/object_families.h"
 #include "objects/object_layer.h"
+#include "object_fixture.h"
 #include "objects/repositor.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
@@ -147,16 +148,6 @@ TEST_F(ObjectWindow, ScriptsRunThroughTheWindowsEventLoop)
     EXPECT_EQ(var("Clicks"), QStringLiteral("11"));
 }
 
-class CountPaints : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 TEST_F(ObjectWindow, VariableBoundCaptionsRedisplayAndOthersStayUntouched)
 {
     start(kPublication);
@@ -164,7 +155,7 @@ TEST_F(ObjectWindow, VariableBoundCaptionsRedisplayAndOthersStayUntouched)
     TTavrinObj* plain = object("Plain");
     ASSERT_TRUE(counter && plain);
     pump(50);
-    CountPaints counterPaints, plainPaints;
+    test::CountPaints counterPaints, plainPaints;
     counter->installEventFilter(&counterPaints);
     plain->installEventFilter(&plainPaints);
     interpreter.runScript(QStringLiteral("SetVar \"[Count]\" \"7\""), 0, 1, 3, QStringLiteral("Test"));
