@@ -8,8 +8,10 @@
 
 namespace tavrin {
 
-inline FileActionServices& fileActionServices(ActionCall& call) {
-    if (call.services.fileActions) return *call.services.fileActions;
+inline FileActionServices& fileActionServices(ActionCall& call)
+{
+    if (call.services.fileActions)
+        return *call.services.fileActions;
     static FileActionServices fallback;
     static MemoryRegistryStore fallbackRegistry;
     fallback.registry = &fallbackRegistry;
@@ -17,12 +19,14 @@ inline FileActionServices& fileActionServices(ActionCall& call) {
 }
 
 // A file context in the publication's code page.
-inline FileContext fileContext(ActionCall& call) {
+inline FileContext fileContext(ActionCall& call)
+{
     return fileActionServices(call).context(call.variables().codePage());
 }
 
 // [LastError] = text; an empty text clears it.
-inline void reportFileResult(ActionCall& call, const QString& error) {
+inline void reportFileResult(ActionCall& call, const QString& error)
+{
     if (error.isEmpty())
         call.variables().clearLastErrorText();
     else

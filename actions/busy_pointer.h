@@ -14,11 +14,15 @@ public:
 // early return, an exception) restores it.
 class BusyScope {
 public:
-    explicit BusyScope(BusyPointer* pointer, bool show = true) : pointer_(show ? pointer : nullptr) {
-        if (pointer_) pointer_->begin();
+    explicit BusyScope(BusyPointer* pointer, bool show = true) : pointer_(show ? pointer : nullptr)
+    {
+        if (pointer_)
+            pointer_->begin();
     }
-    ~BusyScope() {
-        if (pointer_) pointer_->end();
+    ~BusyScope()
+    {
+        if (pointer_)
+            pointer_->end();
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;

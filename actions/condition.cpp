@@ -19,8 +19,8 @@ struct ComparisonRow {
 
 // In code order.
 constexpr ComparisonRow kComparisons[] = {
-    {u"=", Comparison::Equal},      {u"<>", Comparison::NotEqual},   {u"<", Comparison::Less},
-    {u">", Comparison::Greater},    {u"<=", Comparison::LessOrEqual}, {u">=", Comparison::GreaterOrEqual},
+    {u"=", Comparison::Equal},   {u"<>", Comparison::NotEqual},    {u"<", Comparison::Less},
+    {u">", Comparison::Greater}, {u"<=", Comparison::LessOrEqual}, {u">=", Comparison::GreaterOrEqual},
 };
 
 template <typename T>

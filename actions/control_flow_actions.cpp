@@ -153,11 +153,8 @@ void gotoLineAction(ActionCall& call)
 void goSubAction(ActionCall& call)
 {
     switch (call.services.interpreter->runSubroutine(call.parameter(1), call.run.runFlags())) {
-    case SubroutineResult::Ran:
-        break;
-    case SubroutineResult::NoSuchLabel:
-        call.fail(script_error::NoSuchSubroutine);
-        break;
+    case SubroutineResult::Ran: break;
+    case SubroutineResult::NoSuchLabel: call.fail(script_error::NoSuchSubroutine); break;
     case SubroutineResult::NestedTooDeeply:
         call.fail(script_error::NestedTooDeeply, QString::number(Interpreter::kMaxNestedRuns));
         break;

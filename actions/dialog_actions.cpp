@@ -33,7 +33,8 @@ const DialogServices& dialogs(ActionCall& call)
 // an empty list has no buttons.
 QStringList buttonList(const QString& text)
 {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     return text.split(QLatin1Char('|')).mid(0, 50);
 }
 
@@ -41,7 +42,8 @@ QStringList buttonList(const QString& text)
 // when there is one.
 QString hostFolder(ActionCall& call, const QString& name)
 {
-    if (name.isEmpty()) return name;
+    if (name.isEmpty())
+        return name;
     if (call.services.fileActions && call.services.fileActions->resolver)
         return call.services.fileActions->resolver->resolve(name);
     return QDir::fromNativeSeparators(name);
@@ -89,7 +91,8 @@ void fileOpenBoxAction(ActionCall& call)
     if (!answer.cancelled) {
         value = answer.paths.isEmpty() ? answer.text : answer.paths.join(QLatin1Char(';'));
         // A single-file box returns one file whatever the host said.
-        if (!r.multiple && !answer.paths.isEmpty()) value = answer.paths.first();
+        if (!r.multiple && !answer.paths.isEmpty())
+            value = answer.paths.first();
     }
     call.variables().assignVariable(call.parameter(4), value);
 }
@@ -126,7 +129,8 @@ void folderBoxAction(ActionCall& call)
     r.kind = DialogKind::FolderBox;
     r.title = call.parameter(1);
     QString initial = variableValue(call.variables(), call.parameter(2));
-    while (initial.size() > 1 && PathResolver::isSeparator(initial.back())) initial.chop(1);
+    while (initial.size() > 1 && PathResolver::isSeparator(initial.back()))
+        initial.chop(1);
     r.folder = hostFolder(call, initial);
     r.initialText = initial;
     const DialogResult answer = dialogs(call).show(r);
@@ -145,33 +149,41 @@ QString findHelpFile(ActionCall& call, const QString& helpFile)
         const QString member = library->resolveMemberName(helpFile);
         if (library->findMember(member)) {
             const ObtainResult obtained = library->obtainFile(member);
-            if (obtained.errorCode() == 0 && !obtained.path.isEmpty()) return obtained.path;
+            if (obtained.errorCode() == 0 && !obtained.path.isEmpty())
+                return obtained.path;
         }
     }
-    const PathResolver* resolver =
-        call.services.fileActions ? call.services.fileActions->resolver : (call.services.library ? &call.services.library->resolver() : nullptr);
+    const PathResolver* resolver = call.services.fileActions
+        ? call.services.fileActions->resolver
+        : (call.services.library ? &call.services.library->resolver() : nullptr);
     if (resolver) {
         const QString inFolder = resolver->resolve(helpFile);
-        if (QFileInfo(inFolder).isFile()) return inFolder;
+        if (QFileInfo(inFolder).isFile())
+            return inFolder;
         const QString bare = resolver->resolve(PathResolver::fileNamePart(helpFile));
-        if (QFileInfo(bare).isFile()) return bare;
+        if (QFileInfo(bare).isFile())
+            return bare;
     }
-    if (QFileInfo(helpFile).isFile()) return helpFile;
+    if (QFileInfo(helpFile).isFile())
+        return helpFile;
     return QString();
 }
 
 void helpTopicAction(ActionCall& call)
 {
     const DialogServices& d = dialogs(call);
-    if (d.helpFile.isEmpty()) return;
+    if (d.helpFile.isEmpty())
+        return;
     const QString file = findHelpFile(call, d.helpFile);
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     QString error;
     if (!d.help) {
         call.variables().setLastErrorText(QStringLiteral("No help viewer is available for \"%1\".").arg(file));
         return;
     }
-    if (!d.help->showHelp(file, call.parameter(1), error)) call.variables().setLastErrorText(error);
+    if (!d.help->showHelp(file, call.parameter(1), error))
+        call.variables().setLastErrorText(error);
 }
 
 }  // namespace

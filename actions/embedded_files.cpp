@@ -5,20 +5,26 @@
 
 namespace tavrin {
 
-std::optional<qint64> LibraryEmbeddedFiles::memberSize(const QString& name) {
+std::optional<qint64> LibraryEmbeddedFiles::memberSize(const QString& name)
+{
     const LibRec* member = library_.findMember(name);
-    if (!member) return std::nullopt;
+    if (!member)
+        return std::nullopt;
     return member->contentSize();
 }
 
-std::optional<QByteArray> LibraryEmbeddedFiles::memberData(const QString& name, QString* error) {
+std::optional<QByteArray> LibraryEmbeddedFiles::memberData(const QString& name, QString* error)
+{
     MemoryResult r = library_.loadMemberToMemory(name);
-    if (r.code == 0) return std::move(r.data);
-    if (error) *error = r.code == 1 ? QString() : fileErrorText(file_error::ReadError);
+    if (r.code == 0)
+        return std::move(r.data);
+    if (error)
+        *error = r.code == 1 ? QString() : fileErrorText(file_error::ReadError);
     return std::nullopt;
 }
 
-bool LibraryEmbeddedFiles::extractToFile(const QString& name, const QString& hostTarget, QString* error) {
+bool LibraryEmbeddedFiles::extractToFile(const QString& name, const QString& hostTarget, QString* error)
+{
     return library_.extractMemberToFile(name, hostTarget, error);
 }
 

@@ -17,8 +17,10 @@ struct FileContext {
     EmbeddedFiles* embedded = nullptr;
 
     // The host path of a publication name (see PathResolver::resolve).
-    QString resolve(const QString& name) const {
-        if (resolver) return resolver->resolve(name);
+    QString resolve(const QString& name) const
+    {
+        if (resolver)
+            return resolver->resolve(name);
         return PathResolver().resolve(name);
     }
     QString publicationFolder() const { return resolver ? resolver->baseFolder() : QString(); }

@@ -19,15 +19,20 @@ namespace tavrin {
 
 namespace {
 
-QByteArray hostBytes(const QString& path) { return QFile::encodeName(path); }
+QByteArray hostBytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 using Fd = UniqueFd;
 
-int writeAll(int fd, const char* data, qint64 size) {
+int writeAll(int fd, const char* data, qint64 size)
+{
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fileErrorFromErrno(errno);
         }
         data += n;
@@ -36,7 +41,8 @@ int writeAll(int fd, const char* data, qint64 size) {
     return 0;
 }
 
-mode_t defaultFileMode() {
+mode_t defaultFileMode()
+{
     // The process umask, read without changing it (no other thread may see
     // a cleared umask).
     QFile status(QStringLiteral("/proc/self/status"));
@@ -45,7 +51,8 @@ mode_t defaultFileMode() {
             if (line.startsWith("Umask:")) {
                 bool ok = false;
                 const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok) return 0666 & ~mask;
+                if (ok)
+                    return 0666 & ~mask;
             }
         }
     }
@@ -56,35 +63,45 @@ mode_t defaultFileMode() {
 // when not committed.
 class AtomicWriter {
 public:
-    explicit AtomicWriter(const QString& hostTarget) {
+    explicit AtomicWriter(const QString& hostTarget)
+    {
         // Write through a link to the file it names, so the link survives.
         const QFileInfo info(hostTarget);
         target_ = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     }
-    ~AtomicWriter() {
-        if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    ~AtomicWriter()
+    {
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
     }
-    int open(std::optional<mode_t> mode = std::nullopt) {
+    int open(std::optional<mode_t> mode = std::nullopt)
+    {
         const QFileInfo info(target_);
-        QByteArray pattern = hostBytes(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tavrin-XXXXXX"));
+        QByteArray pattern =
+            hostBytes(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tavrin-XXXXXX"));
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? file_error::AccessDenied : file_error::TemporaryFile;
+        if (fd < 0)
+            return errno == ENOENT || errno == ENOTDIR ? file_error::AccessDenied : file_error::TemporaryFile;
         fd_.reset(fd);
         temp_ = pattern;
         struct stat st {};
         mode_t m = mode ? *mode : defaultFileMode();
-        if (!mode && ::stat(hostBytes(target_).constData(), &st) == 0) m = st.st_mode & 07777;
+        if (!mode && ::stat(hostBytes(target_).constData(), &st) == 0)
+            m = st.st_mode & 07777;
         ::fchmod(fd, m);
         return 0;
     }
     int write(const char* data, qint64 size) { return writeAll(fd_.get(), data, size); }
-    int commit(const struct timespec* modified = nullptr) {
+    int commit(const struct timespec* modified = nullptr)
+    {
         if (modified) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
             ::futimens(fd_.get(), times);
         }
-        if (::close(fd_.release()) != 0) return fileErrorFromErrno(errno);
-        if (::rename(temp_.constData(), hostBytes(target_).constData()) != 0) return fileErrorFromErrno(errno);
+        if (::close(fd_.release()) != 0)
+            return fileErrorFromErrno(errno);
+        if (::rename(temp_.constData(), hostBytes(target_).constData()) != 0)
+            return fileErrorFromErrno(errno);
         temp_.clear();
         return 0;
     }
@@ -95,70 +112,91 @@ private:
     QByteArray temp_;
 };
 
-bool statPath(const QString& hostPath, struct stat* st) {
+bool statPath(const QString& hostPath, struct stat* st)
+{
     return !hostPath.isEmpty() && ::stat(hostBytes(hostPath).constData(), st) == 0;
 }
 
 }  // namespace
 
-int writeFileAtomically(const QString& hostPath, QByteArrayView bytes) {
+int writeFileAtomically(const QString& hostPath, QByteArrayView bytes)
+{
     AtomicWriter writer(hostPath);
-    if (int code = writer.open()) return code;
-    if (int code = writer.write(bytes.data(), bytes.size())) return code;
+    if (int code = writer.open())
+        return code;
+    if (int code = writer.write(bytes.data(), bytes.size()))
+        return code;
     return writer.commit();
 }
 
-bool isSameFile(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
+bool isSameFile(const QString& a, const QString& b)
+{
+    struct stat sa {
+    }, sb{};
     return statPath(a, &sa) && statPath(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString embeddedMemberName(const QString& name) {
-    if (!PathResolver::isEmbeddedName(name)) return QString();
+QString embeddedMemberName(const QString& name)
+{
+    if (!PathResolver::isEmbeddedName(name))
+        return QString();
     QString rest = name.mid(9);  // after "embedded:"
     rest.replace(u'/', u'\\');
     return QStringLiteral("embedded:") + rest;
 }
 
-int readWholeFile(const QString& hostPath, QByteArray* out) {
+int readWholeFile(const QString& hostPath, QByteArray* out)
+{
     Fd fd(::open(hostBytes(hostPath).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return fileErrorFromErrno(errno);
+    if (!fd.valid())
+        return fileErrorFromErrno(errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fileErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return file_error::AccessDenied;
-    if (st.st_size > kMaxWholeFileBytes) return file_error::OutOfMemory;
+    if (::fstat(fd.get(), &st) != 0)
+        return fileErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return file_error::AccessDenied;
+    if (st.st_size > kMaxWholeFileBytes)
+        return file_error::OutOfMemory;
     QByteArray data;
     data.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fileErrorFromErrno(errno);
         }
-        if (n == 0) break;
-        if (data.size() + n > kMaxWholeFileBytes) return file_error::OutOfMemory;
+        if (n == 0)
+            break;
+        if (data.size() + n > kMaxWholeFileBytes)
+            return file_error::OutOfMemory;
         data.append(buffer, n);
     }
     *out = std::move(data);
     return 0;
 }
 
-bool fileExists(const FileContext& ctx, const QString& name) {
+bool fileExists(const FileContext& ctx, const QString& name)
+{
     const QString member = embeddedMemberName(name);
-    if (!member.isEmpty()) return ctx.embedded && ctx.embedded->memberSize(member).has_value();
+    if (!member.isEmpty())
+        return ctx.embedded && ctx.embedded->memberSize(member).has_value();
     struct stat st {};
     return statPath(ctx.resolve(name), &st) && !S_ISDIR(st.st_mode);
 }
 
-bool folderExists(const FileContext& ctx, const QString& name) {
+bool folderExists(const FileContext& ctx, const QString& name)
+{
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return false;
+    if (trimmed.isEmpty())
+        return false;
     struct stat st {};
     return statPath(ctx.resolve(trimmed), &st) && S_ISDIR(st.st_mode);
 }
 
-FileSizeResult fileSize(const FileContext& ctx, const QString& name) {
+FileSizeResult fileSize(const FileContext& ctx, const QString& name)
+{
     FileSizeResult r;
     const QString member = embeddedMemberName(name);
     if (!member.isEmpty()) {
@@ -180,42 +218,57 @@ FileSizeResult fileSize(const FileContext& ctx, const QString& name) {
     return r;
 }
 
-QString copyFile(const FileContext& ctx, const QString& source, const QString& destination) {
-    if (source.isEmpty() || destination.isEmpty()) return QStringLiteral("Cannot copy file.");
+QString copyFile(const FileContext& ctx, const QString& source, const QString& destination)
+{
+    if (source.isEmpty() || destination.isEmpty())
+        return QStringLiteral("Cannot copy file.");
     // A destination without a folder goes beside the source; one without a
     // name keeps the source's name.
     QString target = destination;
-    if (PathResolver::folderPart(target).isEmpty()) target = PathResolver::folderPart(source) + target;
-    if (PathResolver::fileNamePart(target).isEmpty()) target += PathResolver::fileNamePart(source);
+    if (PathResolver::folderPart(target).isEmpty())
+        target = PathResolver::folderPart(source) + target;
+    if (PathResolver::fileNamePart(target).isEmpty())
+        target += PathResolver::fileNamePart(source);
     const QString from = ctx.resolve(source);
     const QString to = ctx.resolve(target);
 
     BusyScope busy(ctx.busy);
     struct stat st {};
-    if (!statPath(from, &st)) return fileErrorTextFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return fileErrorText(file_error::AccessDenied);
+    if (!statPath(from, &st))
+        return fileErrorTextFromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return fileErrorText(file_error::AccessDenied);
     // Files, not names: a link or another name of the source is the source,
     // and copying it onto itself would empty it.
-    if (isSameFile(from, to)) return QStringLiteral("File cannot be copied onto itself.");
+    if (isSameFile(from, to))
+        return QStringLiteral("File cannot be copied onto itself.");
 
     Fd in(::open(hostBytes(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return fileErrorTextFromErrno(errno);
+    if (!in.valid())
+        return fileErrorTextFromErrno(errno);
     AtomicWriter writer(to);
     // The copy is never read-only.
-    if (writer.open((st.st_mode & 07777) | S_IWUSR)) return fileErrorText(file_error::AccessDenied);
+    if (writer.open((st.st_mode & 07777) | S_IWUSR))
+        return fileErrorText(file_error::AccessDenied);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fileErrorText(file_error::AccessDenied);
-        if (n == 0) break;
-        if (writer.write(buffer, n)) return fileErrorText(file_error::AccessDenied);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fileErrorText(file_error::AccessDenied);
+        if (n == 0)
+            break;
+        if (writer.write(buffer, n))
+            return fileErrorText(file_error::AccessDenied);
     }
-    if (writer.commit(&st.st_mtim)) return fileErrorText(file_error::AccessDenied);
+    if (writer.commit(&st.st_mtim))
+        return fileErrorText(file_error::AccessDenied);
     return QString();
 }
 
-QString eraseFile(const FileContext& ctx, const QString& name) {
+QString eraseFile(const FileContext& ctx, const QString& name)
+{
     const QString path = ctx.resolve(name);
     BusyScope busy(ctx.busy);
     struct stat st {};
@@ -224,31 +277,41 @@ QString eraseFile(const FileContext& ctx, const QString& name) {
         return fileErrorText(file_error::FileNotFound);
     // A file's own mode never stops its removal here (the folder's does), so
     // the second attempt after clearing attributes has nothing to clear.
-    if (::unlink(hostBytes(path).constData()) != 0) return fileErrorTextFromErrno(errno);
+    if (::unlink(hostBytes(path).constData()) != 0)
+        return fileErrorTextFromErrno(errno);
     return QString();
 }
 
-QString createFolder(const FileContext& ctx, const QString& name) {
-    if (name.isEmpty()) return fileErrorText(file_error::InvalidPath);
+QString createFolder(const FileContext& ctx, const QString& name)
+{
+    if (name.isEmpty())
+        return fileErrorText(file_error::InvalidPath);
     const QString path = ctx.resolve(name);
-    if (QFileInfo(path).isDir()) return QString();
-    if (!QDir().mkpath(path)) return fileErrorText(file_error::InvalidPath);
+    if (QFileInfo(path).isDir())
+        return QString();
+    if (!QDir().mkpath(path))
+        return fileErrorText(file_error::InvalidPath);
     return QString();
 }
 
-QString removeFolder(const FileContext& ctx, const QString& name) {
+QString removeFolder(const FileContext& ctx, const QString& name)
+{
     const QString path = ctx.resolve(name);
-    if (!path.isEmpty() && ::rmdir(hostBytes(path).constData()) == 0) return QString();
+    if (!path.isEmpty() && ::rmdir(hostBytes(path).constData()) == 0)
+        return QString();
     return u'"' + name + QStringLiteral("\"||Unable to remove this folder.");
 }
 
-bool matchesWildcard(const QString& name, const QString& pattern) {
-    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
+bool matchesWildcard(const QString& name, const QString& pattern)
+{
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
     // Iterative matching with one backtrack point: linear in practice, and
     // no recursion however many stars a script writes.
     qsizetype n = 0, p = 0, starP = -1, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern.at(p) == u'?' || pattern.at(p).toCaseFolded() == name.at(n).toCaseFolded())) {
+        if (p < pattern.size() &&
+            (pattern.at(p) == u'?' || pattern.at(p).toCaseFolded() == name.at(n).toCaseFolded())) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern.at(p) == u'*') {
@@ -261,22 +324,26 @@ bool matchesWildcard(const QString& name, const QString& pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern.at(p) == u'*') ++p;
+    while (p < pattern.size() && pattern.at(p) == u'*')
+        ++p;
     return p == pattern.size();
 }
 
-FileListResult listFiles(const FileContext& ctx, const QString& pattern, const QString& options) {
+FileListResult listFiles(const FileContext& ctx, const QString& pattern, const QString& options)
+{
     FileListResult r;
     const bool folders = options.contains(QLatin1String("FOLDERS"), Qt::CaseInsensitive);
     const bool files = !folders || options.contains(QLatin1String("FILES"), Qt::CaseInsensitive);
     const bool noExt = options.contains(QLatin1String("NOEXT"), Qt::CaseInsensitive);
 
     qsizetype cut = pattern.size();
-    while (cut > 0 && !PathResolver::isSeparator(pattern.at(cut - 1))) --cut;
+    while (cut > 0 && !PathResolver::isSeparator(pattern.at(cut - 1)))
+        --cut;
     const QString folderName = pattern.left(cut);
     const QStringList names = pattern.mid(cut).split(u'|');
-    const QString folder = folderName.isEmpty() ? (ctx.publicationFolder().isEmpty() ? QDir::currentPath() : ctx.publicationFolder())
-                                                : ctx.resolve(folderName);
+    const QString folder = folderName.isEmpty()
+        ? (ctx.publicationFolder().isEmpty() ? QDir::currentPath() : ctx.publicationFolder())
+        : ctx.resolve(folderName);
 
     QStringList found;
     int lastCode = 0;
@@ -299,10 +366,13 @@ FileListResult listFiles(const FileContext& ctx, const QString& pattern, const Q
         for (const QFileInfo& entry : entries) {
             const bool isFolder = entry.isDir();
             const bool isFile = entry.isFile();
-            if (!(isFolder && folders) && !(isFile && files)) continue;
+            if (!(isFolder && folders) && !(isFile && files))
+                continue;
             const QString entryName = entry.fileName();
-            if (!matchesWildcard(entryName, namePattern)) continue;
-            found.append(noExt ? entryName.left(entryName.size() - PathResolver::extensionPart(entryName).size()) : entryName);
+            if (!matchesWildcard(entryName, namePattern))
+                continue;
+            found.append(noExt ? entryName.left(entryName.size() - PathResolver::extensionPart(entryName).size())
+                               : entryName);
         }
     }
     // Only the last search's outcome counts.
@@ -315,21 +385,26 @@ FileListResult listFiles(const FileContext& ctx, const QString& pattern, const Q
     return r;
 }
 
-QString extractFile(const FileContext& ctx, const QString& member, const QString& destination) {
-    if (member.isEmpty()) return fileErrorText(file_error::FileNotFound);
+QString extractFile(const FileContext& ctx, const QString& member, const QString& destination)
+{
+    if (member.isEmpty())
+        return fileErrorText(file_error::FileNotFound);
     // The destination follows the copy rules; one without a folder lies in
     // the publication's folder (the resolver's base).
     QString target = destination;
-    if (PathResolver::fileNamePart(target).isEmpty()) target += PathResolver::fileNamePart(member);
+    if (PathResolver::fileNamePart(target).isEmpty())
+        target += PathResolver::fileNamePart(member);
     BusyScope busy(ctx.busy);
-    if (!ctx.embedded) return QStringLiteral("File does not exist.");
+    if (!ctx.embedded)
+        return QStringLiteral("File does not exist.");
     QString error;
     if (!ctx.embedded->extractToFile(member, ctx.resolve(target), &error))
         return error.isEmpty() ? QStringLiteral("File does not exist.") : error;
     return QString();
 }
 
-FileContentResult fileToVar(const FileContext& ctx, const QString& name) {
+FileContentResult fileToVar(const FileContext& ctx, const QString& name)
+{
     FileContentResult r;
     const QString member = embeddedMemberName(name);
     if (!member.isEmpty() && ctx.embedded && ctx.embedded->memberSize(member)) {

@@ -22,7 +22,10 @@ namespace tavrin {
 
 namespace {
 
-QByteArray hostBytes(const QString& path) { return QFile::encodeName(path); }
+QByteArray hostBytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 using Fd = UniqueFd;
 
@@ -33,11 +36,15 @@ public:
     explicit LineReader(Fd fd) : fd_(std::move(fd)), buffer_(kBufferSize, Qt::Uninitialized) {}
 
     // The next line into `line` (or skipped when null); false at the end.
-    bool next(QByteArray* line) {
-        if (!fill()) return false;
-        if (line) line->clear();
+    bool next(QByteArray* line)
+    {
+        if (!fill())
+            return false;
+        if (line)
+            line->clear();
         for (;;) {
-            if (pos_ == len_ && !fill()) return true;  // the last line had no line end
+            if (pos_ == len_ && !fill())
+                return true;  // the last line had no line end
             const char* start = buffer_.constData() + pos_;
             const size_t available = static_cast<size_t>(len_ - pos_);
             const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
@@ -45,15 +52,19 @@ public:
             const char* cr = static_cast<const char*>(std::memchr(start, '\r', upTo));
             const char* end = cr ? cr : lf;
             if (!end) {
-                if (line) line->append(start, static_cast<qsizetype>(available));
+                if (line)
+                    line->append(start, static_cast<qsizetype>(available));
                 pos_ = len_;
                 continue;
             }
-            if (line) line->append(start, end - start);
+            if (line)
+                line->append(start, end - start);
             pos_ += (end - start) + 1;
             if (*end == '\r') {
-                if (pos_ == len_) fill();
-                if (pos_ < len_ && buffer_.at(pos_) == '\n') ++pos_;
+                if (pos_ == len_)
+                    fill();
+                if (pos_ < len_ && buffer_.at(pos_) == '\n')
+                    ++pos_;
             }
             return true;
         }
@@ -64,14 +75,19 @@ public:
 private:
     static constexpr qsizetype kBufferSize = 64 * 1024;
 
-    bool fill() {
-        if (pos_ < len_) return true;
-        if (eof_) return false;
+    bool fill()
+    {
+        if (pos_ < len_)
+            return true;
+        if (eof_)
+            return false;
         for (;;) {
             const ssize_t n = ::read(fd_.get(), buffer_.data(), static_cast<size_t>(buffer_.size()));
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0) {
-                if (n < 0) error_ = fileErrorFromErrno(errno);
+                if (n < 0)
+                    error_ = fileErrorFromErrno(errno);
                 eof_ = true;
                 return false;
             }
@@ -98,55 +114,70 @@ struct FileIdentity {
     struct timespec modified {};
 
     static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-    bool operator==(const FileIdentity& o) const {
+    bool operator==(const FileIdentity& o) const
+    {
         return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
+            modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 
 // Lines of a text as a line list reads them: CR LF, LF and CR end lines; a
 // final line end adds no empty line.
-QList<QByteArray> splitLines(const QByteArray& data) {
+QList<QByteArray> splitLines(const QByteArray& data)
+{
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype n = data.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = data.at(i);
-        if (c != '\r' && c != '\n') continue;
+        if (c != '\r' && c != '\n')
+            continue;
         lines.append(data.mid(start, i - start));
-        if (c == '\r' && i + 1 < n && data.at(i + 1) == '\n') ++i;
+        if (c == '\r' && i + 1 < n && data.at(i + 1) == '\n')
+            ++i;
         start = i + 1;
     }
-    if (start < n) lines.append(data.mid(start));
+    if (start < n)
+        lines.append(data.mid(start));
     return lines;
 }
 
-QByteArray joinLines(const QList<QByteArray>& lines) {
+QByteArray joinLines(const QList<QByteArray>& lines)
+{
     qsizetype total = 0;
-    for (const QByteArray& l : lines) total += l.size() + 2;
+    for (const QByteArray& l : lines)
+        total += l.size() + 2;
     QByteArray out;
     out.reserve(total);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i) out.append("\r\n", 2);
+        if (i)
+            out.append("\r\n", 2);
         out.append(lines.at(i));
     }
     return out;
 }
 
-int readAllFromFd(int fd, QByteArray* out) {
+int readAllFromFd(int fd, QByteArray* out)
+{
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fileErrorFromErrno(errno);
-    if (st.st_size > kMaxWholeFileBytes) return file_error::OutOfMemory;
+    if (::fstat(fd, &st) != 0)
+        return fileErrorFromErrno(errno);
+    if (st.st_size > kMaxWholeFileBytes)
+        return file_error::OutOfMemory;
     QByteArray data;
     data.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     off_t offset = 0;
     for (;;) {
         const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fileErrorFromErrno(errno);
-        if (n == 0) break;
-        if (data.size() + n > kMaxWholeFileBytes) return file_error::OutOfMemory;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fileErrorFromErrno(errno);
+        if (n == 0)
+            break;
+        if (data.size() + n > kMaxWholeFileBytes)
+            return file_error::OutOfMemory;
         data.append(buffer, n);
         offset += n;
     }
@@ -166,31 +197,44 @@ struct TextFileLines::Cache {
     Cache(QString p, FileIdentity id, Fd fd) : path(std::move(p)), identity(id), reader(std::move(fd)) {}
 };
 
-qint64 readLineNumber(const QString& parameter) {
-    if (parameter.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) return -1;
+qint64 readLineNumber(const QString& parameter)
+{
+    if (parameter.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0)
+        return -1;
     return integerOrZero(parameter);
 }
 
-qint64 writeLineNumber(const QString& parameter) {
+qint64 writeLineNumber(const QString& parameter)
+{
     const QString p = parameter.trimmed();
-    if (p.compare(QLatin1String("APPEND"), Qt::CaseInsensitive) == 0) return 0;
-    if (p.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) return -1;
+    if (p.compare(QLatin1String("APPEND"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (p.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0)
+        return -1;
     return integerOrZero(parameter);
 }
 
-bool isDeviceName(const QString& fileParameter) {
+bool isDeviceName(const QString& fileParameter)
+{
     for (const char* device : kDeviceNames)
-        if (fileParameter.compare(QLatin1String(device), Qt::CaseInsensitive) == 0) return true;
+        if (fileParameter.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
-TextFileLines::TextFileLines(FileContext ctx) : TextFileLines(ctx, Options()) {}
-TextFileLines::TextFileLines(FileContext ctx, Options options) : ctx_(ctx), options_(std::move(options)) {}
+TextFileLines::TextFileLines(FileContext ctx) : TextFileLines(ctx, Options())
+{}
+TextFileLines::TextFileLines(FileContext ctx, Options options) : ctx_(ctx), options_(std::move(options))
+{}
 TextFileLines::~TextFileLines() = default;
 
-void TextFileLines::clearCache() { cache_.reset(); }
+void TextFileLines::clearCache()
+{
+    cache_.reset();
+}
 
-LineReadResult TextFileLines::read(const QString& name, qint64 line) {
+LineReadResult TextFileLines::read(const QString& name, qint64 line)
+{
     LineReadResult r;
     const QString path = ctx_.resolve(name);
     if (line < 1) {
@@ -236,14 +280,17 @@ LineReadResult TextFileLines::read(const QString& name, qint64 line) {
         }
         ++cache_->nextLine;
     }
-    if (found) found = cache_->reader.next(&bytes);
-    if (found) ++cache_->nextLine;
+    if (found)
+        found = cache_->reader.next(&bytes);
+    if (found)
+        ++cache_->nextLine;
     if (const int code = cache_->reader.error()) {
         cache_.reset();
         r.error = fileErrorText(code);
         return r;
     }
-    if (!found || cache_->reader.atEnd()) cache_.reset();
+    if (!found || cache_->reader.atEnd())
+        cache_.reset();
     r.ok = true;
     if (found) {
         r.text = ctx_.codes().decode(bytes);
@@ -252,30 +299,39 @@ LineReadResult TextFileLines::read(const QString& name, qint64 line) {
     return r;
 }
 
-qint64 TextFileLines::lineCount(const QString& name) {
+qint64 TextFileLines::lineCount(const QString& name)
+{
     const QString path = ctx_.resolve(name);
     Fd fd(path.isEmpty() ? -1 : ::open(hostBytes(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return 0;
+    if (!fd.valid())
+        return 0;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
     LineReader reader(std::move(fd));
     qint64 count = 0;
-    while (reader.next(nullptr)) ++count;
+    while (reader.next(nullptr))
+        ++count;
     return count;
 }
 
-QString TextFileLines::writeDevice(const QString& device, const QString& text) {
+QString TextFileLines::writeDevice(const QString& device, const QString& text)
+{
     const QByteArray bytes = ctx_.codes().encode(text) + "\r\n";
-    if (options_.deviceWriter) return options_.deviceWriter(device, bytes);
+    if (options_.deviceWriter)
+        return options_.deviceWriter(device, bytes);
     // A file named like a device is never created in its place.
     return QStringLiteral("The device ") + device + QStringLiteral(" is not available.");
 }
 
-QString TextFileLines::write(const QString& name, LineWriteMode mode, qint64 line, const QString& text, bool literal) {
-    if (isDeviceName(name)) return writeDevice(name.toUpper(), mode == LineWriteMode::Write ? text : QString());
+QString TextFileLines::write(const QString& name, LineWriteMode mode, qint64 line, const QString& text, bool literal)
+{
+    if (isDeviceName(name))
+        return writeDevice(name.toUpper(), mode == LineWriteMode::Write ? text : QString());
 
     const QString path = ctx_.resolve(name);
-    if (cache_ && cache_->path == path) cache_.reset();
+    if (cache_ && cache_->path == path)
+        cache_.reset();
 
     QString value = mode == LineWriteMode::Write ? text : QString();
     if (mode == LineWriteMode::Write && !literal) {
@@ -296,7 +352,8 @@ QString TextFileLines::write(const QString& name, LineWriteMode mode, qint64 lin
         for (;;) {
             Fd candidate(path.isEmpty() ? -1 : ::open(hostBytes(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
             if (candidate.valid() && ::flock(candidate.get(), LOCK_EX | LOCK_NB) == 0) {
-                struct stat held {}, now {};
+                struct stat held {
+                }, now{};
                 if (::fstat(candidate.get(), &held) == 0 && ::stat(hostBytes(path).constData(), &now) == 0 &&
                     held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
                     fd = std::move(candidate);
@@ -304,33 +361,42 @@ QString TextFileLines::write(const QString& name, LineWriteMode mode, qint64 lin
                 }
                 continue;  // replaced under us: not a failed attempt
             }
-            if (++attempts >= options_.openAttempts || path.isEmpty()) return fileErrorText(file_error::AccessDenied);
-            if (!busy) busy = std::make_unique<BusyScope>(ctx_.busy);
+            if (++attempts >= options_.openAttempts || path.isEmpty())
+                return fileErrorText(file_error::AccessDenied);
+            if (!busy)
+                busy = std::make_unique<BusyScope>(ctx_.busy);
             QThread::msleep(static_cast<unsigned long>(options_.retryPause.count()));
         }
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fileErrorTextFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return fileErrorText(file_error::AccessDenied);
+    if (::fstat(fd.get(), &st) != 0)
+        return fileErrorTextFromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return fileErrorText(file_error::AccessDenied);
 
     // fd's lock is held until the work is done.
     if (line == -1) {
         // "Write all" of an insert or a delete would empty the file: they
         // leave it as it is instead.
-        if (mode != LineWriteMode::Write) return QString();
+        if (mode != LineWriteMode::Write)
+            return QString();
         return fileErrorText(writeFileAtomically(path, encoded));
     }
-    if (line < 1) return append(path, encoded);
+    if (line < 1)
+        return append(path, encoded);
     return rewriteLines(path, mode, line, encoded);
 }
 
-QString TextFileLines::append(const QString& path, const QByteArray& encoded) {
+QString TextFileLines::append(const QString& path, const QByteArray& encoded)
+{
     // Appending never touches what is there, so it is done in place: a
     // failure can cost only the text being added.
     Fd fd(::open(hostBytes(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (!fd.valid()) return fileErrorText(file_error::AccessDenied);
+    if (!fd.valid())
+        return fileErrorText(file_error::AccessDenied);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fileErrorTextFromErrno(errno);
+    if (::fstat(fd.get(), &st) != 0)
+        return fileErrorTextFromErrno(errno);
     QByteArray out;
     if (st.st_size == 1) {
         out = "\r\n";
@@ -339,46 +405,58 @@ QString TextFileLines::append(const QString& path, const QByteArray& encoded) {
         if (::pread(fd.get(), tail, 2, st.st_size - 2) != 2) {
             // O_APPEND descriptors opened write-only cannot read: ask again.
             Fd reader(::open(hostBytes(path).constData(), O_RDONLY | O_CLOEXEC));
-            if (!reader.valid() || ::pread(reader.get(), tail, 2, st.st_size - 2) != 2) return fileErrorText(file_error::ReadError);
+            if (!reader.valid() || ::pread(reader.get(), tail, 2, st.st_size - 2) != 2)
+                return fileErrorText(file_error::ReadError);
         }
-        if (tail[0] != '\r' || tail[1] != '\n') out = "\r\n";
+        if (tail[0] != '\r' || tail[1] != '\n')
+            out = "\r\n";
     }
     out += encoded;
     qsizetype done = 0;
     while (done < out.size()) {
         const ssize_t n = ::write(fd.get(), out.constData() + done, static_cast<size_t>(out.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fileErrorTextFromErrno(errno);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fileErrorTextFromErrno(errno);
         done += n;
     }
     return QString();
 }
 
-QString TextFileLines::rewriteLines(const QString& path, LineWriteMode mode, qint64 line, const QByteArray& encoded) {
+QString TextFileLines::rewriteLines(const QString& path, LineWriteMode mode, qint64 line, const QByteArray& encoded)
+{
     Fd fd(::open(hostBytes(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return fileErrorTextFromErrno(errno);
+    if (!fd.valid())
+        return fileErrorTextFromErrno(errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fileErrorTextFromErrno(errno);
+    if (::fstat(fd.get(), &st) != 0)
+        return fileErrorTextFromErrno(errno);
     BusyScope busy(ctx_.busy, st.st_size > options_.busyThreshold);
     QByteArray data;
-    if (int code = readAllFromFd(fd.get(), &data)) return fileErrorText(code);
+    if (int code = readAllFromFd(fd.get(), &data))
+        return fileErrorText(code);
     QList<QByteArray> lines = splitLines(data);
     // A line number far beyond the file would pad it with that many empty
     // lines; the cap keeps a mistyped number from filling the disk.
     constexpr qint64 kMaxLines = 16 * 1024 * 1024;
-    if (line > kMaxLines) return fileErrorText(file_error::OutOfMemory);
+    if (line > kMaxLines)
+        return fileErrorText(file_error::OutOfMemory);
     const qsizetype index = static_cast<qsizetype>(line - 1);
     switch (mode) {
     case LineWriteMode::Write:
-        while (lines.size() < line) lines.append(QByteArray());
+        while (lines.size() < line)
+            lines.append(QByteArray());
         lines[index] = encoded;
         break;
     case LineWriteMode::Insert:
-        while (lines.size() < line) lines.append(QByteArray());
+        while (lines.size() < line)
+            lines.append(QByteArray());
         lines.insert(index, encoded);
         break;
     case LineWriteMode::Delete:
-        if (lines.size() < line) return QString();  // nothing to delete: the file stays as it is
+        if (lines.size() < line)
+            return QString();  // nothing to delete: the file stays as it is
         lines.removeAt(index);
         break;
     }

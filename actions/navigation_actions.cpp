@@ -13,7 +13,10 @@ namespace tavrin {
 
 namespace {
 
-NavigationHost* host(ActionCall& call) { return call.services.navigation; }
+NavigationHost* host(ActionCall& call)
+{
+    return call.services.navigation;
+}
 
 // The shared go-to rule: a valid page other than the current one, else
 // nothing and no report.
@@ -36,42 +39,50 @@ void goToReported(ActionCall& call, NavigationHost& nav, int index)
 
 void gotoPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) goToReported(call, *nav, nav->findPage(call.parameter(1)));
+    if (NavigationHost* nav = host(call))
+        goToReported(call, *nav, nav->findPage(call.parameter(1)));
 }
 
 void gotoPageNumAction(ActionCall& call)
 {
     NavigationHost* nav = host(call);
-    if (!nav) return;
+    if (!nav)
+        return;
     bool ok = false;
     int index = call.parameter(1).trimmed().toInt(&ok);
-    if (!ok) index = 0;
+    if (!ok)
+        index = 0;
     goToReported(call, *nav, index);
 }
 
 void gotoFirstPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) goTo(*nav, 1);
+    if (NavigationHost* nav = host(call))
+        goTo(*nav, 1);
 }
 
 void gotoLastPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) goTo(*nav, nav->pageCount() - 1);
+    if (NavigationHost* nav = host(call))
+        goTo(*nav, nav->pageCount() - 1);
 }
 
 void gotoPrevPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) goTo(*nav, nav->currentPageIndex() - 1);
+    if (NavigationHost* nav = host(call))
+        goTo(*nav, nav->currentPageIndex() - 1);
 }
 
 void gotoNextPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) goTo(*nav, nav->currentPageIndex() + 1);
+    if (NavigationHost* nav = host(call))
+        goTo(*nav, nav->currentPageIndex() + 1);
 }
 
 void returnToPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) nav->returnToPage();
+    if (NavigationHost* nav = host(call))
+        nav->returnToPage();
 }
 
 void startSlideShowAction(ActionCall& call)
@@ -82,22 +93,26 @@ void startSlideShowAction(ActionCall& call)
 
 void pauseSlideShowAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) nav->pauseSlideShow();
+    if (NavigationHost* nav = host(call))
+        nav->pauseSlideShow();
 }
 
 void stopSlideShowAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) nav->stopSlideShow();
+    if (NavigationHost* nav = host(call))
+        nav->stopSlideShow();
 }
 
 void exitAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) nav->exitPublication(call.parameter(1), call.parameter(2));
+    if (NavigationHost* nav = host(call))
+        nav->exitPublication(call.parameter(1), call.parameter(2));
 }
 
 void runTavrinAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call)) nav->runPublication(call.parameter(1), call.parameter(2));
+    if (NavigationHost* nav = host(call))
+        nav->runPublication(call.parameter(1), call.parameter(2));
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ int number(const QString& text, int fallback = 0)
 void balloonAction(ActionCall& call)
 {
     PopupHost* host = call.services.popups;
-    if (!host) return;
+    if (!host)
+        return;
     // Coordinates left out or not integers mean "at the mouse pointer".
     host->balloon(call.parameter(1), number(call.parameter(2), kCentred), number(call.parameter(3), kCentred),
                   number(call.parameter(4)));
@@ -41,17 +42,20 @@ void stickyNoteAction(ActionCall& call)
 void popUpImageAction(ActionCall& call)
 {
     PopupHost* host = call.services.popups;
-    if (!host) return;
+    if (!host)
+        return;
     const PopUpImageOutcome outcome =
         host->popUpImage(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
                          number(call.parameter(4)), call.parameter(5), number(call.parameter(6)));
-    if (outcome == PopUpImageOutcome::NotLoaded) call.fail(script_error::NoSuchFile, call.parameter(3));
+    if (outcome == PopUpImageOutcome::NotLoaded)
+        call.fail(script_error::NoSuchFile, call.parameter(3));
 }
 
 // The menu's items; none for an empty list.
 QStringList menuItems(const QString& text)
 {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     return text.split(QLatin1Char('|'));
 }
 
@@ -65,7 +69,8 @@ int showMenu(ActionCall& call, const QStringList& items)
 void menuAction(ActionCall& call)
 {
     const QStringList items = menuItems(call.parameter(3));
-    if (items.isEmpty()) return;
+    if (items.isEmpty())
+        return;
     const int count = int(items.size());
     const int chosen = showMenu(call, items);
     // The `count` lines after this one belong to the menu: item k runs line
@@ -83,14 +88,16 @@ void menuAction(ActionCall& call)
 void menuExAction(ActionCall& call)
 {
     const QStringList items = menuItems(call.parameter(3));
-    if (items.isEmpty()) return;
+    if (items.isEmpty())
+        return;
     call.variables().assignVariable(call.parameter(4), QString::number(showMenu(call, items)));
 }
 
 void imageWindowAction(ActionCall& call)
 {
     if (PopupHost* host = call.services.popups)
-        if (!host->imageWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)), call.parameter(4)))
+        if (!host->imageWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
+                               call.parameter(4)))
             call.fail(script_error::NoSuchFile, call.parameter(4));
 }
 
@@ -98,7 +105,8 @@ void textWindowAction(ActionCall& call)
 {
     if (PopupHost* host = call.services.popups)
         if (!host->textWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
-                              number(call.parameter(4)), number(call.parameter(5)), call.parameter(6), call.parameter(7)))
+                              number(call.parameter(4)), number(call.parameter(5)), call.parameter(6),
+                              call.parameter(7)))
             call.fail(script_error::NoSuchFile, call.parameter(6));
 }
 
@@ -106,22 +114,23 @@ void customWindowAction(ActionCall& call)
 {
     PopupHost* host = call.services.popups;
     const QString name = call.parameter(4);
-    const CustomWindowOutcome outcome =
-        host ? host->customWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)), name,
-                                  call.parameter(5))
-             : CustomWindowOutcome::NoSuchObject;
+    const CustomWindowOutcome outcome = host ? host->customWindow(call.parameter(1), number(call.parameter(2)),
+                                                                  number(call.parameter(3)), name, call.parameter(5))
+                                             : CustomWindowOutcome::NoSuchObject;
     if (outcome == CustomWindowOutcome::NoSuchObject)
         call.variables().setLastErrorText(u'"' + name + QStringLiteral("\"||This object does not exist."));
 }
 
 void closeWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups) host->closeWindow(call.parameter(1));
+    if (PopupHost* host = call.services.popups)
+        host->closeWindow(call.parameter(1));
 }
 
 void closeCustomWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups) host->closeCustomWindow(call.parameter(1));
+    if (PopupHost* host = call.services.popups)
+        host->closeCustomWindow(call.parameter(1));
 }
 
 }  // namespace

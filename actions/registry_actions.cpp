@@ -7,9 +7,11 @@ namespace tavrin {
 
 namespace {
 
-void registryReadAction(ActionCall& call) {
+void registryReadAction(ActionCall& call)
+{
     FileActionServices& s = fileActionServices(call);
-    const RegistryReadResult r = registryRead(*s.registry, call.parameter(1), call.parameter(2), call.variables().codePage());
+    const RegistryReadResult r =
+        registryRead(*s.registry, call.parameter(1), call.parameter(2), call.variables().codePage());
     if (!r.ok) {
         reportFileResult(call, r.error);
         return;
@@ -18,14 +20,18 @@ void registryReadAction(ActionCall& call) {
     call.variables().clearLastErrorText();
 }
 
-void registryWriteAction(ActionCall& call) {
+void registryWriteAction(ActionCall& call)
+{
     FileActionServices& s = fileActionServices(call);
-    reportFileResult(call, registryWrite(*s.registry, call.parameter(1), call.parameter(2), call.parameter(3), call.variables().codePage()));
+    reportFileResult(call,
+                     registryWrite(*s.registry, call.parameter(1), call.parameter(2), call.parameter(3),
+                                   call.variables().codePage()));
 }
 
 }  // namespace
 
-void registerRegistryActions(ActionRegistry& registry) {
+void registerRegistryActions(ActionRegistry& registry)
+{
     registry.bindHandler("RegistryRead", registryReadAction);
     registry.bindHandler("RegistryWrite", registryWriteAction);
 }

@@ -39,22 +39,25 @@ struct TypeRow {
 };
 
 constexpr TypeRow kTypes[] = {
-    {RegistryValue::Type::String, "string"},
-    {RegistryValue::Type::ExpandString, "expand_string"},
-    {RegistryValue::Type::Integer, "integer"},
-    {RegistryValue::Type::Binary, "binary"},
+    {RegistryValue::Type::String, "string"},   {RegistryValue::Type::ExpandString, "expand_string"},
+    {RegistryValue::Type::Integer, "integer"}, {RegistryValue::Type::Binary, "binary"},
     {RegistryValue::Type::Other, "other"},
 };
 
 constexpr qint64 kMaxStoreBytes = 64LL * 1024 * 1024;
 constexpr int kFormatVersion = 1;
 
-QString fold(const QString& s) { return s.toCaseFolded(); }
+QString fold(const QString& s)
+{
+    return s.toCaseFolded();
+}
 
-QJsonObject valueToJson(const RegistryValue& v) {
+QJsonObject valueToJson(const RegistryValue& v)
+{
     QJsonObject o;
     for (const TypeRow& row : kTypes)
-        if (row.type == v.type) o.insert(QStringLiteral("type"), QLatin1String(row.name));
+        if (row.type == v.type)
+            o.insert(QStringLiteral("type"), QLatin1String(row.name));
     switch (v.type) {
     case RegistryValue::Type::String:
     case RegistryValue::Type::ExpandString: o.insert(QStringLiteral("data"), v.text); break;
@@ -65,7 +68,8 @@ QJsonObject valueToJson(const RegistryValue& v) {
     return o;
 }
 
-std::optional<RegistryValue> valueFromJson(const QJsonObject& o) {
+std::optional<RegistryValue> valueFromJson(const QJsonObject& o)
+{
     RegistryValue v;
     const QString type = o.value(QStringLiteral("type")).toString();
     bool known = false;
@@ -74,7 +78,8 @@ std::optional<RegistryValue> valueFromJson(const QJsonObject& o) {
             v.type = row.type;
             known = true;
         }
-    if (!known) return std::nullopt;
+    if (!known)
+        return std::nullopt;
     const QJsonValue data = o.value(QStringLiteral("data"));
     switch (v.type) {
     case RegistryValue::Type::String:
@@ -86,49 +91,62 @@ std::optional<RegistryValue> valueFromJson(const QJsonObject& o) {
     return v;
 }
 
-QJsonObject keyToJson(const RegistryTree::Key& key) {
+QJsonObject keyToJson(const RegistryTree::Key& key)
+{
     QJsonObject keys;
-    for (const auto& [folded, sub] : key.keys) keys.insert(sub.name, keyToJson(sub));
+    for (const auto& [folded, sub] : key.keys)
+        keys.insert(sub.name, keyToJson(sub));
     QJsonObject values;
-    for (const auto& [folded, entry] : key.values) values.insert(entry.first, valueToJson(entry.second));
+    for (const auto& [folded, entry] : key.values)
+        values.insert(entry.first, valueToJson(entry.second));
     QJsonObject o;
-    if (!keys.isEmpty()) o.insert(QStringLiteral("keys"), keys);
-    if (!values.isEmpty()) o.insert(QStringLiteral("values"), values);
+    if (!keys.isEmpty())
+        o.insert(QStringLiteral("keys"), keys);
+    if (!values.isEmpty())
+        o.insert(QStringLiteral("values"), values);
     return o;
 }
 
-bool keyFromJson(const QJsonObject& o, RegistryTree::Key* key, int depth) {
-    if (depth > kMaxRegistryDepth) return false;
+bool keyFromJson(const QJsonObject& o, RegistryTree::Key* key, int depth)
+{
+    if (depth > kMaxRegistryDepth)
+        return false;
     const QJsonObject keys = o.value(QStringLiteral("keys")).toObject();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         RegistryTree::Key sub;
         sub.name = it.key();
-        if (!keyFromJson(it.value().toObject(), &sub, depth + 1)) return false;
+        if (!keyFromJson(it.value().toObject(), &sub, depth + 1))
+            return false;
         key->keys[fold(it.key())] = std::move(sub);
     }
     const QJsonObject values = o.value(QStringLiteral("values")).toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
         std::optional<RegistryValue> v = valueFromJson(it.value().toObject());
-        if (!v) return false;
+        if (!v)
+            return false;
         key->values[fold(it.key())] = {it.key(), *v};
     }
     return true;
 }
 
 // Identity, size and write time of a file, to notice another writer.
-QByteArray fileState(const QString& path) {
+QByteArray fileState(const QString& path)
+{
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
-           QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qint64(st.st_mtim.tv_nsec));
+        QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
 // "Software\Firm\" -> ["Software", "Firm"]; empty parts are dropped.
-QStringList keyParts(const QString& keyPath) {
+QStringList keyParts(const QString& keyPath)
+{
     QStringList parts;
     for (const QString& p : keyPath.split(u'\\'))
-        if (!p.isEmpty()) parts.append(p);
+        if (!p.isEmpty())
+            parts.append(p);
     return parts;
 }
 
@@ -137,10 +155,12 @@ struct KeyAndName {
     QString name;
 };
 
-KeyAndName splitKeyAndName(const QString& parameter) {
+KeyAndName splitKeyAndName(const QString& parameter)
+{
     const QString p = parameter.trimmed();
     const qsizetype cut = p.lastIndexOf(u'\\');
-    if (cut < 0) return {{}, p};
+    if (cut < 0)
+        return {{}, p};
     return {keyParts(p.left(cut + 1)), p.mid(cut + 1)};
 }
 
@@ -148,46 +168,58 @@ const QString kInvalidKey = QStringLiteral("Invalid registry key!");
 
 }  // namespace
 
-RegistryRoot registryRootFromText(const QString& text) {
+RegistryRoot registryRootFromText(const QString& text)
+{
     const QString t = text.trimmed();
     for (const RootRow& row : kRoots)
-        if (t.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) return row.root;
+        if (t.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
+            return row.root;
     return RegistryRoot::CurrentUser;
 }
 
-QString registryRootName(RegistryRoot root) {
+QString registryRootName(RegistryRoot root)
+{
     for (const RootRow& row : kRoots)
-        if (row.root == root) return QLatin1String(row.name);
+        if (row.root == root)
+            return QLatin1String(row.name);
     return QString();
 }
 
-const RegistryTree::Key* RegistryTree::find(RegistryRoot root, const QStringList& keyPath) const {
+const RegistryTree::Key* RegistryTree::find(RegistryRoot root, const QStringList& keyPath) const
+{
     static const Key emptyRoot;
     auto r = roots_.find(static_cast<int>(root));
     const Key* key = r == roots_.end() ? &emptyRoot : &r->second;
     for (const QString& part : keyPath) {
         auto it = key->keys.find(fold(part));
-        if (it == key->keys.end()) return nullptr;
+        if (it == key->keys.end())
+            return nullptr;
         key = &it->second;
     }
     return key;
 }
 
-RegistryTree::Key* RegistryTree::findOrCreate(RegistryRoot root, const QStringList& keyPath) {
-    if (keyPath.size() > kMaxRegistryDepth) return nullptr;
+RegistryTree::Key* RegistryTree::findOrCreate(RegistryRoot root, const QStringList& keyPath)
+{
+    if (keyPath.size() > kMaxRegistryDepth)
+        return nullptr;
     Key* key = &roots_[static_cast<int>(root)];
-    if (key->name.isEmpty()) key->name = registryRootName(root);
+    if (key->name.isEmpty())
+        key->name = registryRootName(root);
     for (const QString& part : keyPath) {
         Key& sub = key->keys[fold(part)];
-        if (sub.name.isEmpty()) sub.name = part;
+        if (sub.name.isEmpty())
+            sub.name = part;
         key = &sub;
     }
     return key;
 }
 
-QByteArray RegistryTree::toJson() const {
+QByteArray RegistryTree::toJson() const
+{
     QJsonObject roots;
-    for (const auto& [id, key] : roots_) roots.insert(registryRootName(static_cast<RegistryRoot>(id)), keyToJson(key));
+    for (const auto& [id, key] : roots_)
+        roots.insert(registryRootName(static_cast<RegistryRoot>(id)), keyToJson(key));
     QJsonObject top;
     top.insert(QStringLiteral("format"), QStringLiteral("tavrin-registry"));
     top.insert(QStringLiteral("version"), kFormatVersion);
@@ -195,18 +227,22 @@ QByteArray RegistryTree::toJson() const {
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-bool RegistryTree::fromJson(const QByteArray& json) {
+bool RegistryTree::fromJson(const QByteArray& json)
+{
     roots_.clear();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
     const QJsonObject top = doc.object();
-    if (top.value(QStringLiteral("format")).toString() != QLatin1String("tavrin-registry")) return false;
+    if (top.value(QStringLiteral("format")).toString() != QLatin1String("tavrin-registry"))
+        return false;
     const QJsonObject roots = top.value(QStringLiteral("roots")).toObject();
     for (auto it = roots.begin(); it != roots.end(); ++it) {
         bool known = false;
         for (const RootRow& row : kRoots) {
-            if (it.key() != QLatin1String(row.name)) continue;
+            if (it.key() != QLatin1String(row.name))
+                continue;
             known = true;
             Key& key = roots_[static_cast<int>(row.root)];
             key.name = it.key();
@@ -223,65 +259,90 @@ bool RegistryTree::fromJson(const QByteArray& json) {
     return true;
 }
 
-bool MemoryRegistryStore::keyExists(RegistryRoot root, const QStringList& keyPath) {
+bool MemoryRegistryStore::keyExists(RegistryRoot root, const QStringList& keyPath)
+{
     return tree_.find(root, keyPath) != nullptr;
 }
 
-std::optional<RegistryValue> MemoryRegistryStore::value(RegistryRoot root, const QStringList& keyPath, const QString& name) {
+std::optional<RegistryValue> MemoryRegistryStore::value(RegistryRoot root, const QStringList& keyPath,
+                                                        const QString& name)
+{
     const RegistryTree::Key* key = tree_.find(root, keyPath);
-    if (!key) return std::nullopt;
+    if (!key)
+        return std::nullopt;
     auto it = key->values.find(fold(name));
-    if (it == key->values.end()) return std::nullopt;
+    if (it == key->values.end())
+        return std::nullopt;
     return it->second.second;
 }
 
-QString MemoryRegistryStore::setValue(RegistryRoot root, const QStringList& keyPath, const QString& name, const RegistryValue& value) {
+QString MemoryRegistryStore::setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
+                                      const RegistryValue& value)
+{
     RegistryTree::Key* key = tree_.findOrCreate(root, keyPath);
-    if (!key) return kInvalidKey;
+    if (!key)
+        return kInvalidKey;
     auto& entry = key->values[fold(name)];
-    if (entry.first.isEmpty()) entry.first = name;
+    if (entry.first.isEmpty())
+        entry.first = name;
     entry.second = value;
     return QString();
 }
 
-FileRegistryStore::FileRegistryStore(QString path) : path_(std::move(path)) { refresh(); }
-
-QString FileRegistryStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tavrin/registry.json");
+FileRegistryStore::FileRegistryStore(QString path) : path_(std::move(path))
+{
+    refresh();
 }
 
-void FileRegistryStore::refresh() {
+QString FileRegistryStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/tavrin/registry.json");
+}
+
+void FileRegistryStore::refresh()
+{
     const QByteArray state = fileState(path_);
-    if (state == seenState_) return;
+    if (state == seenState_)
+        return;
     seenState_ = state;
     tree_.clear();
     unreadable_ = false;
-    if (state.isEmpty()) return;  // no store yet
+    if (state.isEmpty())
+        return;  // no store yet
     QFile file(path_);
-    if (QFileInfo(path_).size() > kMaxStoreBytes || !file.open(QIODevice::ReadOnly) || !tree_.fromJson(file.readAll())) {
+    if (QFileInfo(path_).size() > kMaxStoreBytes || !file.open(QIODevice::ReadOnly) ||
+        !tree_.fromJson(file.readAll())) {
         tree_.clear();
         unreadable_ = true;
     }
 }
 
-bool FileRegistryStore::keyExists(RegistryRoot root, const QStringList& keyPath) {
+bool FileRegistryStore::keyExists(RegistryRoot root, const QStringList& keyPath)
+{
     refresh();
     return MemoryRegistryStore::keyExists(root, keyPath);
 }
 
-std::optional<RegistryValue> FileRegistryStore::value(RegistryRoot root, const QStringList& keyPath, const QString& name) {
+std::optional<RegistryValue> FileRegistryStore::value(RegistryRoot root, const QStringList& keyPath,
+                                                      const QString& name)
+{
     refresh();
     return MemoryRegistryStore::value(root, keyPath, name);
 }
 
-QString FileRegistryStore::setValue(RegistryRoot root, const QStringList& keyPath, const QString& name, const RegistryValue& value) {
+QString FileRegistryStore::setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
+                                    const RegistryValue& value)
+{
     refresh();
     const QString error = MemoryRegistryStore::setValue(root, keyPath, name, value);
-    if (!error.isEmpty()) return error;
+    if (!error.isEmpty())
+        return error;
     return save();
 }
 
-QString FileRegistryStore::save() {
+QString FileRegistryStore::save()
+{
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("Unable to create the registry folder ") + info.absolutePath() + u'.';
@@ -289,19 +350,24 @@ QString FileRegistryStore::save() {
         // Keep what could not be read rather than writing over it.
         const QString keep = path_ + QStringLiteral(".unreadable");
         QFile::remove(keep);
-        if (!QFile::rename(path_, keep)) return QStringLiteral("Unable to keep the unreadable registry store ") + path_ + u'.';
+        if (!QFile::rename(path_, keep))
+            return QStringLiteral("Unable to keep the unreadable registry store ") + path_ + u'.';
         unreadable_ = false;
     }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Unable to write the registry store: ") + file.errorString();
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Unable to write the registry store: ") + file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(tree_.toJson());
-    if (!file.commit()) return QStringLiteral("Unable to write the registry store: ") + file.errorString();
+    if (!file.commit())
+        return QStringLiteral("Unable to write the registry store: ") + file.errorString();
     seenState_ = fileState(path_);
     return QString();
 }
 
-RegistryReadResult registryRead(RegistryStore& store, const QString& root, const QString& keyAndName, const CodePage& codePage) {
+RegistryReadResult registryRead(RegistryStore& store, const QString& root, const QString& keyAndName,
+                                const CodePage& codePage)
+{
     RegistryReadResult r;
     const RegistryRoot rootKey = registryRootFromText(root);
     const KeyAndName kn = splitKeyAndName(keyAndName);
@@ -311,7 +377,8 @@ RegistryReadResult registryRead(RegistryStore& store, const QString& root, const
     }
     r.ok = true;
     const std::optional<RegistryValue> v = store.value(rootKey, kn.keyPath, kn.name);
-    if (!v) return r;  // a missing value reads as empty text
+    if (!v)
+        return r;  // a missing value reads as empty text
     switch (v->type) {
     case RegistryValue::Type::Integer: r.value = QString::number(v->integer); break;
     case RegistryValue::Type::String:
@@ -328,10 +395,12 @@ RegistryReadResult registryRead(RegistryStore& store, const QString& root, const
 }
 
 QString registryWrite(RegistryStore& store, const QString& root, const QString& keyAndName, const QString& text,
-                      const CodePage& codePage) {
+                      const CodePage& codePage)
+{
     const RegistryRoot rootKey = registryRootFromText(root);
     const KeyAndName kn = splitKeyAndName(keyAndName);
-    if (kn.keyPath.size() > kMaxRegistryDepth) return kInvalidKey;
+    if (kn.keyPath.size() > kMaxRegistryDepth)
+        return kInvalidKey;
     const std::optional<RegistryValue> existing = store.value(rootKey, kn.keyPath, kn.name);
     RegistryValue v = RegistryValue::string(text);
     if (existing && existing->type == RegistryValue::Type::Integer) {
@@ -344,7 +413,8 @@ QString registryWrite(RegistryStore& store, const QString& root, const QString& 
     } else if (existing && existing->type == RegistryValue::Type::Binary) {
         QByteArray bytes = codePage.encode(text);
         // A binary value never becomes empty: empty text is one zero byte.
-        if (bytes.isEmpty()) bytes = QByteArray(1, '\0');
+        if (bytes.isEmpty())
+            bytes = QByteArray(1, '\0');
         v = RegistryValue::binary(bytes);
     }
     return store.setValue(rootKey, kn.keyPath, kn.name, v);

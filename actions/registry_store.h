@@ -48,7 +48,8 @@ public:
     virtual std::optional<RegistryValue> value(RegistryRoot root, const QStringList& keyPath, const QString& name) = 0;
     // Creates missing keys. Returns "" or the reason the store could not
     // take the value.
-    virtual QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name, const RegistryValue& value) = 0;
+    virtual QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
+                             const RegistryValue& value) = 0;
 };
 
 // The keys and values themselves, shared by both stores.
@@ -75,7 +76,8 @@ class MemoryRegistryStore : public RegistryStore {
 public:
     bool keyExists(RegistryRoot root, const QStringList& keyPath) override;
     std::optional<RegistryValue> value(RegistryRoot root, const QStringList& keyPath, const QString& name) override;
-    QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name, const RegistryValue& value) override;
+    QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
+                     const RegistryValue& value) override;
     const RegistryTree& tree() const { return tree_; }
 
 protected:
@@ -94,7 +96,8 @@ public:
 
     bool keyExists(RegistryRoot root, const QStringList& keyPath) override;
     std::optional<RegistryValue> value(RegistryRoot root, const QStringList& keyPath, const QString& name) override;
-    QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name, const RegistryValue& value) override;
+    QString setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
+                     const RegistryValue& value) override;
     QString path() const { return path_; }
 
 private:
@@ -112,7 +115,8 @@ struct RegistryReadResult {
     QString value;
     QString error;
 };
-RegistryReadResult registryRead(RegistryStore& store, const QString& root, const QString& keyAndName, const CodePage& codePage);
+RegistryReadResult registryRead(RegistryStore& store, const QString& root, const QString& keyAndName,
+                                const CodePage& codePage);
 // Returns the [LastError] text.
 QString registryWrite(RegistryStore& store, const QString& root, const QString& keyAndName, const QString& text,
                       const CodePage& codePage);

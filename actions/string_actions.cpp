@@ -10,17 +10,42 @@ namespace tavrin {
 
 namespace {
 
-void assign(ActionCall& call, int n, const QString& value) { call.variables().assignVariable(call.parameter(n), value); }
-qint64 number(ActionCall& call, int n) { return integerOrZero(call.parameter(n)); }
+void assign(ActionCall& call, int n, const QString& value)
+{
+    call.variables().assignVariable(call.parameter(n), value);
+}
+qint64 number(ActionCall& call, int n)
+{
+    return integerOrZero(call.parameter(n));
+}
 
-void strLenAction(ActionCall& call) { assign(call, 2, strLen(call.parameter(1))); }
-void subStrAction(ActionCall& call) { assign(call, 4, subStr(call.parameter(1), number(call, 2), number(call, 3))); }
-void strDelAction(ActionCall& call) { assign(call, 4, strDel(call.parameter(1), number(call, 2), number(call, 3))); }
-void strInsAction(ActionCall& call) { assign(call, 4, strIns(call.parameter(1), call.parameter(2), number(call, 3))); }
-void strUpperAction(ActionCall& call) { assign(call, 2, strUpper(call.parameter(1))); }
-void strLowerAction(ActionCall& call) { assign(call, 2, strLower(call.parameter(1))); }
+void strLenAction(ActionCall& call)
+{
+    assign(call, 2, strLen(call.parameter(1)));
+}
+void subStrAction(ActionCall& call)
+{
+    assign(call, 4, subStr(call.parameter(1), number(call, 2), number(call, 3)));
+}
+void strDelAction(ActionCall& call)
+{
+    assign(call, 4, strDel(call.parameter(1), number(call, 2), number(call, 3)));
+}
+void strInsAction(ActionCall& call)
+{
+    assign(call, 4, strIns(call.parameter(1), call.parameter(2), number(call, 3)));
+}
+void strUpperAction(ActionCall& call)
+{
+    assign(call, 2, strUpper(call.parameter(1)));
+}
+void strLowerAction(ActionCall& call)
+{
+    assign(call, 2, strLower(call.parameter(1)));
+}
 
-void searchStrAction(ActionCall& call) {
+void searchStrAction(ActionCall& call)
+{
     SearchOptions options;
     options.caseSensitive = call.count >= 4 && wantsCaseSensitive(call.parameter(4));
     options.findLiteral = call.isLiteral(1);
@@ -28,24 +53,28 @@ void searchStrAction(ActionCall& call) {
     assign(call, 3, QString::number(searchStr(call.parameter(1), call.parameter(2), options)));
 }
 
-void strReplaceAction(ActionCall& call) {
+void strReplaceAction(ActionCall& call)
+{
     const bool caseSensitive = (call.count >= 5 && wantsCaseSensitive(call.parameter(5))) || call.isLiteral(2);
     assign(call, 4, strReplace(call.parameter(1), call.parameter(2), call.parameter(3), caseSensitive));
 }
 
-void strParseAction(ActionCall& call) {
+void strParseAction(ActionCall& call)
+{
     VariableStore& store = call.variables();
     const QStringList pieces = strParse(call.parameter(1), call.parameter(2));
     // Piece k goes to the array element: the array's stored name and k.
     const QString array = store.normalizeVariableName(call.parameter(3));
     if (!array.isEmpty())
-        for (qsizetype k = 0; k < pieces.size(); ++k) store.assignVariable(array + QString::number(k + 1), pieces.at(k));
+        for (qsizetype k = 0; k < pieces.size(); ++k)
+            store.assignVariable(array + QString::number(k + 1), pieces.at(k));
     store.assignVariable(call.parameter(4), QString::number(pieces.size()));
 }
 
 }  // namespace
 
-void registerStringActions(ActionRegistry& registry) {
+void registerStringActions(ActionRegistry& registry)
+{
     registry.bindHandler("StrLen", strLenAction);
     registry.bindHandler("SubStr", subStrAction);
     registry.bindHandler("StrDel", strDelAction);

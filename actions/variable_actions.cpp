@@ -24,8 +24,8 @@ void setVarAction(ActionCall& call)
     // values (literal, one character, plain numbers) never are, and for
     // them the type lookup is skipped; the result is the same.
     PreparedParameter value = call.prepare(2, ParameterKind::Value, false);
-    if (!value.literal && value.text.size() > 1 && !isPlainNumber(value.text, store.decimalSymbol())
-        && evaluatesFor(store.variableType(name)))
+    if (!value.literal && value.text.size() > 1 && !isPlainNumber(value.text, store.decimalSymbol()) &&
+        evaluatesFor(store.variableType(name)))
         value = call.prepare(2, ParameterKind::Value, true);
     store.assignVariable(name, value.text);
 }

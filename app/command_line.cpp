@@ -7,17 +7,21 @@ namespace tavrin {
 bool isPlayerName(const QString& program)
 {
     QString base = QFileInfo(program).fileName();
-    if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) base.chop(4);
+    if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        base.chop(4);
     return base.compare(QLatin1String("DIVava5"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QChar> switchLetter(const QString& p)
 {
-    if (p.size() < 2 || (p[0] != u'-' && p[0] != u'/') || !p[1].isLetter()) return std::nullopt;
+    if (p.size() < 2 || (p[0] != u'-' && p[0] != u'/') || !p[1].isLetter())
+        return std::nullopt;
     const QChar letter = p[1].toUpper();
-    if (p.size() == 2) return letter;
+    if (p.size() == 2)
+        return letter;
     // Only K carries a value; a page name holds no path separator.
-    if (letter == u'K' && !p.mid(2).contains(u'/') && !p.mid(2).contains(u'\\')) return letter;
+    if (letter == u'K' && !p.mid(2).contains(u'/') && !p.mid(2).contains(u'\\'))
+        return letter;
     return std::nullopt;
 }
 
@@ -54,11 +58,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExe
     // Every parameter is looked at; the last occurrence with a value counts.
     for (const QString& p : params) {
         const auto letter = switchLetter(p);
-        if (!letter) continue;
-        if (*letter == u'B') c.bypassPrintDialog = true;
+        if (!letter)
+            continue;
+        if (*letter == u'B')
+            c.bypassPrintDialog = true;
         if (*letter == u'K') {
             const QString name = p.mid(2).toUpper();
-            if (!name.isEmpty()) c.startPageName = name;
+            if (!name.isEmpty())
+                c.startPageName = name;
         }
     }
     return c;

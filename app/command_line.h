@@ -10,9 +10,9 @@
 namespace tavrin {
 
 struct CommandLine {
-    bool player = false;          // started under the player name "DIVava5"
-    QString publicationFile;      // the container to play; empty: none found
-    QString commandLineText;      // the publication's parameters joined by CR
+    bool player = false;      // started under the player name "DIVava5"
+    QString publicationFile;  // the container to play; empty: none found
+    QString commandLineText;  // the publication's parameters joined by CR
     bool bypassPrintDialog = false;
     std::optional<QString> startPageName;  // K with a name, upper case
     // Our own options, taken out before the publication sees the parameters.

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     tavrin::MessageBoxDialogs dialogs;
     if (commandLine.player &&
         (commandLine.publicationFile.isEmpty() || !QFileInfo(commandLine.publicationFile).isFile())) {
-        dialogs.message(QStringLiteral("Tavrin 5 Player"), QStringLiteral("This is not an application! Try another exe file."));
+        dialogs.message(QStringLiteral("Tavrin 5 Player"),
+                        QStringLiteral("This is not an application! Try another exe file."));
         return 1;
     }
 
@@ -48,9 +49,7 @@ int main(int argc, char** argv)
     case tavrin::StartResult::Started: break;
     case tavrin::StartResult::HandedOver:
     case tavrin::StartResult::Refused: return 0;
-    case tavrin::StartResult::Failed:
-        dialogs.message(QStringLiteral("Tavrin"), form.failureText());
-        return 1;
+    case tavrin::StartResult::Failed: dialogs.message(QStringLiteral("Tavrin"), form.failureText()); return 1;
     }
     form.showPublication();
     // --screenshot FILE --quit-after MS: the demo and tests without a display.

@@ -13,6 +13,8 @@ using R = Rule;
 using PS = PublicationSettings;
 
 // Object families by type number.
+// The rows are aligned as a table.
+// clang-format off
 constexpr ObjectMask kArticle = objectBit(2), kPushBtn = objectBit(3), kPicture = objectBit(4),
                      kRect = objectBit(5), kCircle = objectBit(6), kLine = objectBit(7), kText = objectBit(8),
                      kEdit = objectBit(9), kListBox = objectBit(10), kCombo = objectBit(11),
@@ -339,28 +341,39 @@ constexpr const char* kObjectClasses[] = {
     "TTavrinRoundRect",  "TTavrinMediaPlayer", "TTavrinAnimator", "TTavrinGroup",     "TTavrinContainer",
     "TTavrinFlash",      "TTavrinPolygon",  "TTavrinLinkedArticle",
 };
+// clang-format on
 static_assert(std::size(kObjectClasses) == kLastObjectType - kFirstObjectType + 1);
 
 }  // namespace
 
-const char* KeyRow::propertyFor(int type) const {
-    if (!isObjectType(type)) return nullptr;
+const char* KeyRow::propertyFor(int type) const
+{
+    if (!isObjectType(type))
+        return nullptr;
     for (const ObjectProperty& p : objects)
-        if (p.objects & objectBit(type)) return p.property;
+        if (p.objects & objectBit(type))
+            return p.property;
     return nullptr;
 }
 
-ObjectMask KeyRow::objectMask() const {
+ObjectMask KeyRow::objectMask() const
+{
     ObjectMask m = 0;
-    for (const ObjectProperty& p : objects) m |= p.objects;
+    for (const ObjectProperty& p : objects)
+        m |= p.objects;
     return m;
 }
 
-std::span<const KeyRow> keyTable() { return rows(); }
+std::span<const KeyRow> keyTable()
+{
+    return rows();
+}
 
-const KeyRow* findKey(QByteArrayView key) {
+const KeyRow* findKey(QByteArrayView key)
+{
     // Keys are ASCII; anything longer than the longest key cannot match.
-    if (key.isEmpty() || key.size() > kLongestKey) return nullptr;
+    if (key.isEmpty() || key.size() > kLongestKey)
+        return nullptr;
     char buf[kLongestKey];
     for (qsizetype i = 0; i < key.size(); ++i) {
         const char c = key[i];
@@ -369,14 +382,20 @@ const KeyRow* findKey(QByteArrayView key) {
     return index().value(QByteArray::fromRawData(buf, key.size()), nullptr);
 }
 
-const KeyRow* findKey(const QString& key) {
-    if (key.size() > kLongestKey) return nullptr;
+const KeyRow* findKey(const QString& key)
+{
+    if (key.size() > kLongestKey)
+        return nullptr;
     return findKey(QByteArrayView(key.toLatin1()));
 }
 
-bool isObjectType(int type) { return type >= kFirstObjectType && type <= kLastObjectType; }
+bool isObjectType(int type)
+{
+    return type >= kFirstObjectType && type <= kLastObjectType;
+}
 
-QString objectClassName(int type) {
+QString objectClassName(int type)
+{
     return isObjectType(type) ? QString::fromLatin1(kObjectClasses[type - kFirstObjectType]) : QString();
 }
 

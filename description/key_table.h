@@ -17,7 +17,7 @@ namespace tavrin::description {
 struct PublicationSettings;
 
 enum class ValueType : quint8 {
-    Marker = 0,   // no value: the line is the key alone
+    Marker = 0,  // no value: the line is the key alone
     Text = 1,
     Integer = 2,
     Boolean = 3,  // true exactly when the value is "Yes" in any case
@@ -57,13 +57,13 @@ enum class Rule : quint8 {
     MenuEnd,
     MenuName,
     // header keys whose effect depends on the run mode or the value
-    ScreenColors,     // taken only for the six colour counts
-    WindowStyle,      // 1 as a screen saver, 0 in its configure modes
-    WindowOrder,      // 1 as a screen saver
-    WindowProps,      // 13 in the screen saver's configure modes
-    MouseExit,        // counts only as a screen saver
-    NoCtrlAltDel,     // always on as a screen saver
-    EmbeddedFiles,    // name map, only in a test run
+    ScreenColors,   // taken only for the six colour counts
+    WindowStyle,    // 1 as a screen saver, 0 in its configure modes
+    WindowOrder,    // 1 as a screen saver
+    WindowProps,    // 13 in the screen saver's configure modes
+    MouseExit,      // counts only as a screen saver
+    NoCtrlAltDel,   // always on as a screen saver
+    EmbeddedFiles,  // name map, only in a test run
     // object keys offset by the page area's origin at page level
     OriginX,
     OriginY,
@@ -71,7 +71,10 @@ enum class Rule : quint8 {
 
 // Object type numbers as bits of a mask (type n is bit n).
 using ObjectMask = quint32;
-constexpr ObjectMask objectBit(int type) { return ObjectMask(1) << type; }
+constexpr ObjectMask objectBit(int type)
+{
+    return ObjectMask(1) << type;
+}
 
 // One object family and the property a key sets on it.
 struct ObjectProperty {
@@ -89,11 +92,11 @@ struct KeyRow {
     KeyTarget target;
     Conversion conversion = Conversion::AsGiven;
     Rule rule = Rule::None;
-    const char* defaultValue = nullptr;  // the value in force when the key is absent
-    SettingsField field{};               // header keys
-    const char* property = nullptr;      // page keys; menu keys
+    const char* defaultValue = nullptr;       // the value in force when the key is absent
+    SettingsField field{};                    // header keys
+    const char* property = nullptr;           // page keys; menu keys
     std::array<ObjectProperty, 6> objects{};  // object keys
-    bool namesFile = false;              // the value is a file the publication refers to
+    bool namesFile = false;                   // the value is a file the publication refers to
 
     QString name() const { return QString::fromLatin1(key); }
     // The property this key sets on an object of `type`, or nullptr when that

@@ -25,7 +25,8 @@ public:
 
     // A header or publication-text key, after `settings` took the value.
     virtual void headerKey(const description::KeyRow& row, const description::RecordValue& value,
-                           const description::PublicationSettings& settings) {}
+                           const description::PublicationSettings& settings)
+    {}
 
     // Pages. Page 0 is the master page and always exists.
     virtual int pageCount() const = 0;

@@ -7,10 +7,12 @@
 
 namespace tavrin::description {
 
-PublicationSettings::PublicationSettings() {
+PublicationSettings::PublicationSettings()
+{
     // The defaults live in the key table, next to each key.
     for (const KeyRow& row : keyTable()) {
-        if (row.target != KeyTarget::Header || !row.defaultValue) continue;
+        if (row.target != KeyTarget::Header || !row.defaultValue)
+            continue;
         RecordValue v;
         v.text = QString::fromLatin1(row.defaultValue);
         v.integer = readInteger(QByteArrayView(row.defaultValue));
@@ -19,7 +21,8 @@ PublicationSettings::PublicationSettings() {
     }
 }
 
-void PublicationSettings::apply(const KeyRow& row, const RecordValue& value) {
+void PublicationSettings::apply(const KeyRow& row, const RecordValue& value)
+{
     if (row.target == KeyTarget::PublicationText) {
         QString name = row.name();
         name.chop(1);  // the "="
@@ -39,19 +42,24 @@ void PublicationSettings::apply(const KeyRow& row, const RecordValue& value) {
         row.field);
 }
 
-void PublicationSettings::buildEmbeddedFileMap() {
+void PublicationSettings::buildEmbeddedFileMap()
+{
     embeddedFileMap.clear();
     for (const QString& pair : embeddedFiles.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf(u'=');
-        if (eq <= 0) continue;
+        if (eq <= 0)
+            continue;
         const QString name = pair.left(eq).toCaseFolded();
-        if (!embeddedFileMap.contains(name)) embeddedFileMap.insert(name, pair.mid(eq + 1));
+        if (!embeddedFileMap.contains(name))
+            embeddedFileMap.insert(name, pair.mid(eq + 1));
     }
 }
 
-QString PublicationSettings::embeddedFilePath(const QString& name) const {
+QString PublicationSettings::embeddedFilePath(const QString& name) const
+{
     static const QString kPrefix = QStringLiteral("embedded:\\\\\\");
-    if (!name.startsWith(kPrefix, Qt::CaseInsensitive)) return name;
+    if (!name.startsWith(kPrefix, Qt::CaseInsensitive))
+        return name;
     return embeddedFileMap.value(name.mid(kPrefix.size()).toCaseFolded(), name);
 }
 

@@ -12,32 +12,41 @@ namespace {
 constexpr char kJoin = char(0xB6);
 
 // Blanks are every byte up to the space, as the authoring tool trims them.
-QByteArrayView trimmed(QByteArrayView v) {
+QByteArrayView trimmed(QByteArrayView v)
+{
     qsizetype b = 0, e = v.size();
-    while (b < e && static_cast<unsigned char>(v[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(v[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(v[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(v[e - 1]) <= ' ')
+        --e;
     return v.sliced(b, e - b);
 }
 
-int digitValue(char c, int base) {
-    if (c >= '0' && c <= '9') return c - '0';
+int digitValue(char c, int base)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
     if (base == 16) {
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
     }
     return -1;
 }
 
 }  // namespace
 
-bool LineSplitter::feed(QByteArrayView chunk, const Sink& sink) {
+bool LineSplitter::feed(QByteArrayView chunk, const Sink& sink)
+{
     pending_.append(chunk.data(), chunk.size());
     qsizetype start = 0;
     qsizetype from = scanFrom_;
     bool go = true;
     while (go) {
         const qsizetype at = pending_.indexOf("\r\n", from);
-        if (at < 0) break;
+        if (at < 0)
+            break;
         ++line_;
         RawLine raw;
         raw.line = line_;
@@ -61,7 +70,8 @@ bool LineSplitter::feed(QByteArrayView chunk, const Sink& sink) {
     if (go && pending_.size() > max_) {
         // The unfinished line is over the cap: keep its beginning for the
         // report and drop the rest up to its CR LF.
-        if (!skipping_) overlongHead_ = pending_.left(64);
+        if (!skipping_)
+            overlongHead_ = pending_.left(64);
         skipping_ = true;
         pending_ = pending_.right(1);
         scanFrom_ = 0;
@@ -69,7 +79,8 @@ bool LineSplitter::feed(QByteArrayView chunk, const Sink& sink) {
     return go;
 }
 
-bool LineSplitter::finish(const Sink& sink) {
+bool LineSplitter::finish(const Sink& sink)
+{
     bool go = true;
     if (skipping_) {
         go = sink(RawLine{overlongHead_, ++line_, true});
@@ -83,12 +94,15 @@ bool LineSplitter::finish(const Sink& sink) {
     return go;
 }
 
-qint32 readInteger(QByteArrayView s) {
+qint32 readInteger(QByteArrayView s)
+{
     qsizetype i = 0;
     const qsizetype n = s.size();
-    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < n && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     bool negative = false;
-    if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i < n && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
     int base = 10;
     if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
         base = 16;
@@ -114,20 +128,28 @@ qint32 readInteger(QByteArrayView s) {
     const quint32 u = quint32(v);
     // Reading that stopped early drops the sign, as the authoring tool's
     // reader did.
-    if (stopped || !negative) return qint32(u);
+    if (stopped || !negative)
+        return qint32(u);
     return qint32(0u - u);
 }
 
-qint32 readInteger(const QString& text) { return readInteger(QByteArrayView(text.toLatin1())); }
+qint32 readInteger(const QString& text)
+{
+    return readInteger(QByteArrayView(text.toLatin1()));
+}
 
-bool readBoolean(QByteArrayView t) {
+bool readBoolean(QByteArrayView t)
+{
     return t.size() == 3 && (t[0] | 0x20) == 'y' && (t[1] | 0x20) == 'e' && (t[2] | 0x20) == 's';
 }
 
-QString normalizeVariableName(const QString& name) {
+QString normalizeVariableName(const QString& name)
+{
     QString s = name;
-    if (!s.startsWith(u'[')) s.prepend(u'[');
-    if (!s.endsWith(u']') || s.size() == 1) s.append(u']');
+    if (!s.startsWith(u'['))
+        s.prepend(u'[');
+    if (!s.endsWith(u']') || s.size() == 1)
+        s.append(u']');
     const qsizetype open = s.count(u'[');
     const qsizetype close = QStringView(s).mid(1).count(u']');
     if (open > close)
@@ -137,9 +159,11 @@ QString normalizeVariableName(const QString& name) {
     return s;
 }
 
-QByteArray expandJoins(QByteArrayView bytes) {
+QByteArray expandJoins(QByteArrayView bytes)
+{
     const qsizetype joins = bytes.count(kJoin);
-    if (joins == 0) return bytes.toByteArray();
+    if (joins == 0)
+        return bytes.toByteArray();
     QByteArray out;
     out.reserve(bytes.size() + joins);
     for (char c : bytes) {
@@ -151,7 +175,8 @@ QByteArray expandJoins(QByteArrayView bytes) {
     return out;
 }
 
-std::array<quint32, 256> parsePagePalette(const QString& text) {
+std::array<quint32, 256> parsePagePalette(const QString& text)
+{
     std::array<quint32, 256> palette{};
     const QStringList numbers = text.split(u' ', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < numbers.size() && i < qsizetype(palette.size()); ++i)
@@ -159,18 +184,21 @@ std::array<quint32, 256> parsePagePalette(const QString& text) {
     return palette;
 }
 
-RecordStatus readRecord(QByteArrayView line, qint64 lineNumber, const CodePage& codePage, RecordValue& out) {
+RecordStatus readRecord(QByteArrayView line, qint64 lineNumber, const CodePage& codePage, RecordValue& out)
+{
     out = RecordValue{};
     out.line = lineNumber;
     const qsizetype eq = line.indexOf('=');
     QByteArrayView key, value;
     if (eq < 0) {
         key = trimmed(line);
-        if (key.isEmpty()) return RecordStatus::Empty;
+        if (key.isEmpty())
+            return RecordStatus::Empty;
         out.marker = true;
     } else {
         value = line.sliced(eq + 1);
-        if (value.isEmpty()) return RecordStatus::Empty;
+        if (value.isEmpty())
+            return RecordStatus::Empty;
         // The key keeps its "="; blanks before the "=" are trimmed off.
         key = trimmed(line.first(eq));
     }
@@ -187,9 +215,12 @@ RecordStatus readRecord(QByteArrayView line, qint64 lineNumber, const CodePage& 
             out.row = findKey(QByteArrayView(buf, key.size() + 1));
         }
     }
-    if (!out.row) return RecordStatus::UnknownKey;
-    if (line.contains('\0')) return RecordStatus::BadBytes;
-    if (out.marker) return RecordStatus::Ok;
+    if (!out.row)
+        return RecordStatus::UnknownKey;
+    if (line.contains('\0'))
+        return RecordStatus::BadBytes;
+    if (out.marker)
+        return RecordStatus::Ok;
 
     const KeyRow& row = *out.row;
     out.text = codePage.decode(row.conversion == Conversion::Joins ? QByteArrayView(expandJoins(value)) : value);
@@ -201,7 +232,8 @@ RecordStatus readRecord(QByteArrayView line, qint64 lineNumber, const CodePage& 
     case ValueType::Integer: out.integer = readInteger(value); break;
     case ValueType::Boolean: out.boolean = readBoolean(value); break;
     case ValueType::Text:
-        if (row.conversion == Conversion::VariableName) out.text = normalizeVariableName(out.text);
+        if (row.conversion == Conversion::VariableName)
+            out.text = normalizeVariableName(out.text);
         break;
     case ValueType::Marker: break;
     }

@@ -60,9 +60,9 @@ struct RecordValue {
 
 enum class RecordStatus {
     Ok,
-    Empty,        // empty line, or empty value: skipped
-    UnknownKey,   // skipped
-    BadBytes,     // bytes the code page cannot decode (or a zero byte): skipped
+    Empty,       // empty line, or empty value: skipped
+    UnknownKey,  // skipped
+    BadBytes,    // bytes the code page cannot decode (or a zero byte): skipped
 };
 
 // Splits and converts one line. `out.row` is set for known keys.

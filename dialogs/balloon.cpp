@@ -18,11 +18,16 @@ QPoint TTavrinBalloon::placeFor(QPoint anchor, const QRect& screen)
 {
     QRect rect(QPoint(anchor.x() - width() / 2, anchor.y() - height()), size());
     stemOnTop_ = rect.top() < screen.top();
-    if (stemOnTop_) rect.moveTop(anchor.y());
-    if (rect.left() < screen.left()) rect.moveLeft(screen.left());
-    if (rect.right() > screen.right()) rect.moveRight(screen.right());
-    if (rect.bottom() > screen.bottom()) rect.moveBottom(screen.bottom());
-    if (rect.top() < screen.top()) rect.moveTop(screen.top());
+    if (stemOnTop_)
+        rect.moveTop(anchor.y());
+    if (rect.left() < screen.left())
+        rect.moveLeft(screen.left());
+    if (rect.right() > screen.right())
+        rect.moveRight(screen.right());
+    if (rect.bottom() > screen.bottom())
+        rect.moveBottom(screen.bottom());
+    if (rect.top() < screen.top())
+        rect.moveTop(screen.top());
     // The stem points at the anchor, but stays on the straight part of the
     // edge.
     const int limit = width() / 2 - kStemHalfBase - kCorner;

@@ -22,9 +22,12 @@ CustomWindowOptions parseCustomWindowOptions(const QString& text)
         return o;
     }
     // One border: the first of the words in this order.
-    if (has("NoBorder")) o.border = CustomWindowOptions::Border::None;
-    else if (has("ToolWindow")) o.border = CustomWindowOptions::Border::Tool;
-    else if (has("Sizeable")) o.border = CustomWindowOptions::Border::Sizeable;
+    if (has("NoBorder"))
+        o.border = CustomWindowOptions::Border::None;
+    else if (has("ToolWindow"))
+        o.border = CustomWindowOptions::Border::Tool;
+    else if (has("Sizeable"))
+        o.border = CustomWindowOptions::Border::Sizeable;
     o.exclusive = has("Exclusive");
     o.noCloseButton = has("NoCloseBtn");
     o.persistent = text.contains(u'@');
@@ -35,7 +38,8 @@ namespace {
 
 Qt::WindowFlags windowFlagsFor(const CustomWindowOptions& o)
 {
-    if (o.fixedPosition) return Qt::Widget;
+    if (o.fixedPosition)
+        return Qt::Widget;
     Qt::WindowFlags f = Qt::Window;
     switch (o.border) {
     case CustomWindowOptions::Border::None: f |= Qt::FramelessWindowHint; break;
@@ -43,8 +47,10 @@ Qt::WindowFlags windowFlagsFor(const CustomWindowOptions& o)
     case CustomWindowOptions::Border::Sizeable:
     case CustomWindowOptions::Border::Dialog: break;
     }
-    if (o.noCloseButton) f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    else f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (o.noCloseButton)
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    else
+        f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (o.border == CustomWindowOptions::Border::Sizeable && !o.noCloseButton)
         f |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     return f | Qt::WindowStaysOnTopHint;
@@ -74,7 +80,8 @@ CustomWindowForm::~CustomWindowForm()
 
 void CustomWindowForm::lift(QWidget* object)
 {
-    if (!object || object_) return;
+    if (!object || object_)
+        return;
     object_ = object;
     formerParent_ = object->parentWidget();
     formerGeometry_ = object->geometry();
@@ -98,8 +105,10 @@ void CustomWindowForm::lift(QWidget* object)
     object->move(0, 0);
     resize(size);
     surface_->setGeometry(rect());
-    if (site_.fillsParent(object)) object->setGeometry(surface_->rect());
-    if (options_.border == CustomWindowOptions::Border::None && !options_.fixedPosition && site_.isGroupOrContainer(object))
+    if (site_.fillsParent(object))
+        object->setGeometry(surface_->rect());
+    if (options_.border == CustomWindowOptions::Border::None && !options_.fixedPosition &&
+        site_.isGroupOrContainer(object))
         object->installEventFilter(this);
     site_.setObjectVisible(object, true);
     object->show();
@@ -107,7 +116,8 @@ void CustomWindowForm::lift(QWidget* object)
 
 void CustomWindowForm::giveBack()
 {
-    if (!object_) return;
+    if (!object_)
+        return;
     QPointer<QWidget> object = object_;
     object_ = nullptr;
     object->removeEventFilter(this);
@@ -119,7 +129,8 @@ void CustomWindowForm::giveBack()
     object->hide();
     object->setParent(formerParent_);
     object->setGeometry(formerGeometry_);
-    if (formerAbove_ && formerAbove_->parentWidget() == formerParent_) object->stackUnder(formerAbove_);
+    if (formerAbove_ && formerAbove_->parentWidget() == formerParent_)
+        object->stackUnder(formerAbove_);
     site_.objectMoved(object, false);
     // Shown again when its surface is (its page is the current page, or the
     // master page shown under it).
@@ -129,18 +140,21 @@ void CustomWindowForm::giveBack()
 
 void CustomWindowForm::setStayOnTop(bool on)
 {
-    if (options_.fixedPosition || bool(windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    if (options_.fixedPosition || bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     // Changing the flags hides a window.
-    if (shown) show();
+    if (shown)
+        show();
 }
 
 quint64 CustomWindowForm::handle()
 {
     // A fixed window is a child of the main window: it gets a native window
     // of its own, never its ancestors.
-    if (options_.fixedPosition) setAttribute(Qt::WA_DontCreateNativeAncestors);
+    if (options_.fixedPosition)
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
     return quint64(winId());
 }
 
@@ -151,7 +165,8 @@ void CustomWindowForm::closeEvent(QCloseEvent* event)
         return;
     }
     closing_ = true;
-    if (onClose) onClose(*this);
+    if (onClose)
+        onClose(*this);
     giveBack();
     closed_ = true;
     event->accept();
@@ -163,7 +178,8 @@ void CustomWindowForm::keyPressEvent(QKeyEvent* event)
         site_.help();
         return;
     }
-    if (site_.hotKey(surface_, event)) return;
+    if (site_.hotKey(surface_, event))
+        return;
     QWidget::keyPressEvent(event);
 }
 
@@ -171,7 +187,8 @@ void CustomWindowForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     surface_->setGeometry(rect());
-    if (object_ && object_->parentWidget() == surface_) site_.alignObjects(surface_, surface_->rect());
+    if (object_ && object_->parentWidget() == surface_)
+        site_.alignObjects(surface_, surface_->rect());
 }
 
 bool CustomWindowForm::eventFilter(QObject* watched, QEvent* event)
@@ -188,7 +205,8 @@ bool CustomWindowForm::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::MouseMove:
-            if (dragging_) move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragStart_);
+            if (dragging_)
+                move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragStart_);
             break;
         case QEvent::MouseButtonRelease: dragging_ = false; break;
         default: break;

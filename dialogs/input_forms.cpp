@@ -58,7 +58,10 @@ TInputBoxForm::TInputBoxForm(const QString& title, const QString& prompt, const 
     edit_->setFocus();
 }
 
-QString TInputBoxForm::text() const { return edit_->text(); }
+QString TInputBoxForm::text() const
+{
+    return edit_->text();
+}
 
 void TInputBoxForm::paintEvent(QPaintEvent*)
 {
@@ -87,8 +90,8 @@ QPixmap TPasswordEntryForm::lockPicture()
 }
 
 TPasswordEntryForm::TPasswordEntryForm(const QString& title, const QString& message, const QString& prompt,
-                                       const QString& okCaption, const QString& cancelCaption,
-                                       const DialogLook& look, QWidget* owner)
+                                       const QString& okCaption, const QString& cancelCaption, const DialogLook& look,
+                                       QWidget* owner)
     : QDialog(owner), message_(displayLines(message)), prompt_(prompt)
 {
     setWindowTitle(title);
@@ -96,7 +99,8 @@ TPasswordEntryForm::TPasswordEntryForm(const QString& title, const QString& mess
     const QFontMetrics fm(font());
     pictureRect_ = QRect(12, 12, 32, 32);
     messageRect_ = textRect(fm, pictureRect_.right() + 1 + 8, 12, message_);
-    if (messageRect_.height() < 32) messageRect_.moveTop(12 + (32 - messageRect_.height()) / 2);
+    if (messageRect_.height() < 32)
+        messageRect_.moveTop(12 + (32 - messageRect_.height()) / 2);
     const int rowTop = qMax(pictureRect_.bottom(), messageRect_.bottom()) + 1 + 12;
     edit_ = new QLineEdit(this);
     edit_->setEchoMode(QLineEdit::Password);
@@ -106,8 +110,8 @@ TPasswordEntryForm::TPasswordEntryForm(const QString& title, const QString& mess
     promptRect_ = textRect(fm, 12, rowTop, prompt_);
     promptRect_.moveTop(rowTop + (editHeight - promptRect_.height()) / 2);
     const QSize size = buttonSize(fm, okCaption, cancelCaption);
-    const int clientWidth = std::max({32 + messageRect_.width() + 32, promptRect_.width() + kPasswordEditWidth + 28,
-                                  2 * size.width() + 8 + 24});
+    const int clientWidth = std::max(
+        {32 + messageRect_.width() + 32, promptRect_.width() + kPasswordEditWidth + 28, 2 * size.width() + 8 + 24});
     const int editLeft = promptRect_.right() + 1 + 4;
     edit_->setGeometry(editLeft, rowTop, clientWidth - 12 - editLeft, editHeight);
     ok_ = new QPushButton(okCaption, this);
@@ -123,7 +127,10 @@ TPasswordEntryForm::TPasswordEntryForm(const QString& title, const QString& mess
     edit_->setFocus();
 }
 
-QString TPasswordEntryForm::text() const { return edit_->text(); }
+QString TPasswordEntryForm::text() const
+{
+    return edit_->text();
+}
 
 void TPasswordEntryForm::paintEvent(QPaintEvent*)
 {

@@ -17,7 +17,9 @@ namespace {
 QString shownText(const QString& item)
 {
     QString t = item;
-    return t.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 }  // namespace
 
@@ -46,13 +48,15 @@ PopupMenu::PopupMenu(const QStringList& items, const DialogLook& look, int workA
         width += bar;
     }
     resize(width, height);
-    if (scroll_) scroll_->setGeometry(width - 1 - bar, 1, bar, height - 2);
+    if (scroll_)
+        scroll_->setGeometry(width - 1 - bar, 1, bar, height - 2);
 }
 
 QRect PopupMenu::itemRect(int item) const
 {
     int top = 1 - (scroll_ ? scroll_->value() : 0);
-    for (int i = 1; i < item; ++i) top += isSeparator(i) ? kSeparatorHeight : kItemHeight;
+    for (int i = 1; i < item; ++i)
+        top += isSeparator(i) ? kSeparatorHeight : kItemHeight;
     const int right = scroll_ ? scroll_->x() : width() - 1;
     return {1, top, right - 1, isSeparator(item) ? kSeparatorHeight : kItemHeight};
 }
@@ -60,15 +64,18 @@ QRect PopupMenu::itemRect(int item) const
 int PopupMenu::itemAt(QPoint at) const
 {
     // The frame and the scroll bar hold no item.
-    if (at.y() < 1 || at.y() >= height() - 1 || (scroll_ && at.x() >= scroll_->x())) return 0;
+    if (at.y() < 1 || at.y() >= height() - 1 || (scroll_ && at.x() >= scroll_->x()))
+        return 0;
     for (int i = 1; i <= items_.size(); ++i)
-        if (itemRect(i).contains(at)) return i;
+        if (itemRect(i).contains(at))
+            return i;
     return 0;
 }
 
 void PopupMenu::showHighlight()
 {
-    if (!scroll_ || highlight_ < 1) return;
+    if (!scroll_ || highlight_ < 1)
+        return;
     const QRect r = itemRect(highlight_);
     if (r.top() < 1)
         scroll_->setValue(scroll_->value() + r.top() - 1);
@@ -78,7 +85,8 @@ void PopupMenu::showHighlight()
 
 void PopupMenu::wheelEvent(QWheelEvent* event)
 {
-    if (scroll_) QApplication::sendEvent(scroll_, event);
+    if (scroll_)
+        QApplication::sendEvent(scroll_, event);
 }
 
 void PopupMenu::paintEvent(QPaintEvent*)
@@ -91,8 +99,10 @@ void PopupMenu::paintEvent(QPaintEvent*)
     p.setClipRect(QRect(1, 1, (scroll_ ? scroll_->x() : width() - 1) - 1, height() - 2));
     for (int i = 1; i <= items_.size(); ++i) {
         const QRect r = itemRect(i);
-        if (r.bottom() < 1) continue;
-        if (r.top() > height()) break;
+        if (r.bottom() < 1)
+            continue;
+        if (r.top() > height())
+            break;
         if (isSeparator(i)) {
             const int y = r.top() + r.height() / 2 - 1;
             p.setPen(pal.color(QPalette::Dark));
@@ -131,7 +141,8 @@ void PopupMenu::leaveEvent(QEvent*)
 void PopupMenu::mousePressEvent(QMouseEvent* event)
 {
     const int item = itemAt(event->position().toPoint());
-    if (item == 0 || isSeparator(item)) return;
+    if (item == 0 || isSeparator(item))
+        return;
     highlight_ = item;
     confirm();
 }
@@ -144,10 +155,12 @@ void PopupMenu::moveHighlight(int step)
     for (int turns = 0, guard = 0; guard < 3 * n + 2; ++guard) {
         item += step;
         if (item < 1 || item > n) {
-            if (++turns > 2) return;
+            if (++turns > 2)
+                return;
             item = item < 1 ? n : 1;
         }
-        if (!isSeparator(item)) break;
+        if (!isSeparator(item))
+            break;
     }
     highlight_ = item;
     showHighlight();
@@ -157,12 +170,8 @@ void PopupMenu::moveHighlight(int step)
 void PopupMenu::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Up:
-        moveHighlight(-1);
-        return;
-    case Qt::Key_Down:
-        moveHighlight(1);
-        return;
+    case Qt::Key_Up: moveHighlight(-1); return;
+    case Qt::Key_Down: moveHighlight(1); return;
     case Qt::Key_Home:
         highlight_ = 0;
         moveHighlight(1);
@@ -172,19 +181,15 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
         moveHighlight(-1);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirm();
-        return;
-    case Qt::Key_Escape:
-        cancel();
-        return;
-    default:
-        break;
+    case Qt::Key_Enter: confirm(); return;
+    case Qt::Key_Escape: cancel(); return;
+    default: break;
     }
     const QString letter = event->text();
     if (letter.size() == 1 && letter.at(0).isLetterOrNumber()) {
         for (int i = 1; i <= items_.size(); ++i) {
-            if (!items_.at(i - 1).contains(u'&' + letter, Qt::CaseInsensitive)) continue;
+            if (!items_.at(i - 1).contains(u'&' + letter, Qt::CaseInsensitive))
+                continue;
             // The highlight shows for a moment before the menu closes.
             highlight_ = i;
             showHighlight();
@@ -202,7 +207,8 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
 void PopupMenu::finish(int result)
 {
     if (result == popup_result::Confirmed) {
-        if (highlight_ == 0 || isSeparator(highlight_)) return;  // Enter with nothing highlighted
+        if (highlight_ == 0 || isSeparator(highlight_))
+            return;  // Enter with nothing highlighted
         chosen_ = highlight_;
     }
     PopupWindow::finish(result);

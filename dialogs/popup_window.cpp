@@ -11,20 +11,28 @@
 
 namespace tavrin {
 
-PopupWindow::PopupWindow(QWidget* parent) : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+PopupWindow::PopupWindow(QWidget* parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 }
 
-PopupWindow::~PopupWindow() { qApp->removeEventFilter(this); }
+PopupWindow::~PopupWindow()
+{
+    qApp->removeEventFilter(this);
+}
 
 QRect PopupWindow::keptInside(QRect rect, const QRect& area)
 {
-    if (rect.left() < area.left()) rect.moveLeft(area.left());
-    if (rect.top() < area.top()) rect.moveTop(area.top());
-    if (rect.right() > area.right()) rect.moveRight(area.right());
-    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
     return rect;
 }
 
@@ -49,27 +57,32 @@ int PopupWindow::run(QPoint screenPos, int displayTime)
         connect(&timer, &QTimer::timeout, this, [this] { cancel(); });
         timer.start(displayTime);
     }
-    QMetaObject::Connection deactivated = connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                                                  [this](Qt::ApplicationState state) {
-                                                      if (state != Qt::ApplicationActive) cancel();
-                                                  });
+    QMetaObject::Connection deactivated =
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                cancel();
+        });
     QEventLoop loop;
     loop_ = &loop;
-    if (result_ == popup_result::Open && isVisible()) loop.exec();
+    if (result_ == popup_result::Open && isVisible())
+        loop.exec();
     loop_ = nullptr;
     disconnect(deactivated);
     timer.stop();
     qApp->removeEventFilter(this);
     hide();
-    if (result_ == popup_result::Open) result_ = popup_result::Cancelled;
+    if (result_ == popup_result::Open)
+        result_ = popup_result::Cancelled;
     return result_;
 }
 
 void PopupWindow::finish(int result)
 {
-    if (result_ != popup_result::Open) return;
+    if (result_ != popup_result::Open)
+        return;
     result_ = result;
-    if (loop_) loop_->quit();
+    if (loop_)
+        loop_->quit();
 }
 
 void PopupWindow::hideEvent(QHideEvent* event)
@@ -78,7 +91,10 @@ void PopupWindow::hideEvent(QHideEvent* event)
     finish(popup_result::Cancelled);
 }
 
-void PopupWindow::mousePressEvent(QMouseEvent*) { confirm(); }
+void PopupWindow::mousePressEvent(QMouseEvent*)
+{
+    confirm();
+}
 
 void PopupWindow::keyPressEvent(QKeyEvent* event)
 {
@@ -91,20 +107,20 @@ void PopupWindow::keyPressEvent(QKeyEvent* event)
 bool PopupWindow::isMine(QObject* watched) const
 {
     for (QObject* o = watched; o; o = o->parent())
-        if (o == this) return true;
+        if (o == this)
+            return true;
     // The pop-up's own window handle.
     return watched == static_cast<QObject*>(windowHandle());
 }
 
 bool PopupWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (result_ != popup_result::Open || isMine(watched)) return false;
+    if (result_ != popup_result::Open || isMine(watched))
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-        cancel();
-        return true;
+    case QEvent::NonClientAreaMouseButtonPress: cancel(); return true;
     case QEvent::MouseMove:
         if (hover_) {
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
@@ -129,14 +145,12 @@ bool PopupWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
         // Accepted, the key is no shortcut: the menu bar's accelerators stay
         // quiet while a menu is open.
-        if (switchesOffShortcuts()) event->accept();
+        if (switchesOffShortcuts())
+            event->accept();
         return true;
-    case QEvent::Shortcut:
-        return switchesOffShortcuts();
-    case QEvent::KeyRelease:
-        return true;
-    default:
-        return false;
+    case QEvent::Shortcut: return switchesOffShortcuts();
+    case QEvent::KeyRelease: return true;
+    default: return false;
     }
 }
 

@@ -48,15 +48,17 @@ QPixmap TQueryForm::builtinIcon(bool question)
     return icon;
 }
 
-TQueryForm::TQueryForm(const QString& title, const QString& message, const QStringList& buttons,
-                       const QString& image, const DialogLook& look, QWidget* owner)
+TQueryForm::TQueryForm(const QString& title, const QString& message, const QStringList& buttons, const QString& image,
+                       const DialogLook& look, QWidget* owner)
     : QDialog(owner), text_(displayLines(message))
 {
     setWindowTitle(title);
     setFont(dialogFont(look));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    if (!image.isEmpty() && look.loadImage) picture_ = look.loadImage(image);
-    if (picture_.isNull()) picture_ = builtinIcon(buttons.size() >= 2);
+    if (!image.isEmpty() && look.loadImage)
+        picture_ = look.loadImage(image);
+    if (picture_.isNull())
+        picture_ = builtinIcon(buttons.size() >= 2);
     layOut(buttons.mid(0, 50));
 }
 
@@ -64,7 +66,8 @@ void TQueryForm::layOut(const QStringList& captions)
 {
     const QFontMetrics fm(font());
     int widest = 0;
-    for (const QString& c : captions) widest = qMax(widest, fm.horizontalAdvance(c));
+    for (const QString& c : captions)
+        widest = qMax(widest, fm.horizontalAdvance(c));
     const int buttonWidth = qMax(45, widest + 16);
     const int buttonHeight = qMax(25, fm.height() + 4);
 
@@ -76,11 +79,13 @@ void TQueryForm::layOut(const QStringList& captions)
     // area and a margin.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-    const int rowRight = captions.isEmpty() ? 0 : kMargin + int(captions.size()) * buttonWidth + (int(captions.size()) - 1) * kButtonGap;
+    const int rowRight =
+        captions.isEmpty() ? 0 : kMargin + int(captions.size()) * buttonWidth + (int(captions.size()) - 1) * kButtonGap;
     if (qMax(rowRight, messageLeft + text.width()) + kMargin > screenWidth) {
         wrap_ = true;
         const int wrapWidth = qMax(50, screenWidth - messageLeft - kMargin);
-        text = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, text_);
+        text = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs,
+                               text_);
     }
     messageRect_ = QRect(messageLeft, kMargin, text.width(), text.height());
 
@@ -109,7 +114,8 @@ void TQueryForm::layOut(const QStringList& captions)
         auto* button = new QPushButton(captions.at(i), this);
         button->setGeometry(rowLeft + i * (buttonWidth + kButtonGap), contentBottom + 24, buttonWidth, buttonHeight);
         button->setAutoDefault(false);
-        if (i == 0) button->setDefault(true);
+        if (i == 0)
+            button->setDefault(true);
         const int number = i + 1;
         connect(button, &QPushButton::clicked, this, [this, number] {
             choice_ = number;

@@ -14,12 +14,16 @@
 
 namespace tavrin {
 
-QWidget* dialogOwner() { return QApplication::activeWindow(); }
+QWidget* dialogOwner()
+{
+    return QApplication::activeWindow();
+}
 
 ModalDialogScope::ModalDialogScope()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow() && w->isMinimized() && w->inherits("QMainWindow")) w->showNormal();
+        if (w->isWindow() && w->isMinimized() && w->inherits("QMainWindow"))
+            w->showNormal();
     if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BlankCursor) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         cursorPushed_ = true;
@@ -28,7 +32,8 @@ ModalDialogScope::ModalDialogScope()
 
 ModalDialogScope::~ModalDialogScope()
 {
-    if (cursorPushed_) QApplication::restoreOverrideCursor();
+    if (cursorPushed_)
+        QApplication::restoreOverrideCursor();
 }
 
 namespace {
@@ -38,7 +43,8 @@ DialogResult showFileDialog(const DialogRequest& request, const DialogLook& look
     QFileDialog dialog(dialogOwner(), request.title, request.folder);
     dialog.setFont(dialogFont(look));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (!request.nameFilters.isEmpty()) dialog.setNameFilters(request.nameFilters);
+    if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters);
     switch (request.kind) {
     case DialogKind::FileOpenBox:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -48,18 +54,23 @@ DialogResult showFileDialog(const DialogRequest& request, const DialogLook& look
         // Qt asks before overwriting an existing file by default.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        if (!request.initialText.isEmpty()) dialog.selectFile(request.initialText);
+        if (!request.initialText.isEmpty())
+            dialog.selectFile(request.initialText);
         break;
     default:
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         break;
     }
-    if (dialog.exec() != QDialog::Accepted) return DialogResult::cancel();
+    if (dialog.exec() != QDialog::Accepted)
+        return DialogResult::cancel();
     QStringList files;
-    for (const QString& f : dialog.selectedFiles()) files.append(QDir::toNativeSeparators(f));
-    if (files.isEmpty()) return DialogResult::cancel();
-    if (request.kind == DialogKind::FileOpenBox) return DialogResult::chosen(files);
+    for (const QString& f : dialog.selectedFiles())
+        files.append(QDir::toNativeSeparators(f));
+    if (files.isEmpty())
+        return DialogResult::cancel();
+    if (request.kind == DialogKind::FileOpenBox)
+        return DialogResult::chosen(files);
     return DialogResult::entered(files.first());
 }
 
@@ -83,8 +94,7 @@ DialogResult QtDialogHost::show(const DialogRequest& request)
         }
         case DialogKind::FileOpenBox:
         case DialogKind::FileSaveBox:
-        case DialogKind::FolderBox:
-            return showFileDialog(request, look_);
+        case DialogKind::FolderBox: return showFileDialog(request, look_);
         default: {
             TQueryForm form(request.title, request.text, request.buttons, request.image, look_, dialogOwner());
             form.exec();
@@ -100,14 +110,16 @@ bool DesktopHelpViewer::showHelp(const QString& file, const QString& topic, QStr
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1String("hlp") || suffix == QLatin1String("chm")) {
-        error = QStringLiteral("\"%1\"||This help file is in a Windows help format that cannot be shown on this system.")
-                    .arg(file);
+        error =
+            QStringLiteral("\"%1\"||This help file is in a Windows help format that cannot be shown on this system.")
+                .arg(file);
         return false;
     }
     QUrl url = QUrl::fromLocalFile(file);
     // An HTML help page jumps to the topic as an anchor; other viewers open
     // the whole file.
-    if (!topic.isEmpty() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))) url.setFragment(topic);
+    if (!topic.isEmpty() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html")))
+        url.setFragment(topic);
     if (!QDesktopServices::openUrl(url)) {
         error = QStringLiteral("\"%1\"||No program is available to show this help file.").arg(file);
         return false;

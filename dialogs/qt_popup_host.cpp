@@ -28,7 +28,8 @@ namespace {
 QRect workArea(QPoint near)
 {
     const QScreen* screen = QGuiApplication::screenAt(near);
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -38,7 +39,8 @@ public:
     explicit PopupImage(const QPixmap& picture) : picture_(picture)
     {
         resize(picture_.size());
-        if (!picture_.mask().isNull()) setMask(picture_.mask());
+        if (!picture_.mask().isNull())
+            setMask(picture_.mask());
     }
 
 protected:
@@ -60,21 +62,27 @@ void setStayOnTop(QWidget& window, bool on)
         custom->setStayOnTop(on);
         return;
     }
-    if (bool(window.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    if (bool(window.windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
     const bool shown = window.isVisible();
     window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) window.show();
+    if (shown)
+        window.show();
 }
 
 }  // namespace
 
 QtPopupHost::QtPopupHost() = default;
 
-QtPopupHost::~QtPopupHost() { closeAll(); }
+QtPopupHost::~QtPopupHost()
+{
+    closeAll();
+}
 
 QRect QtPopupHost::pageArea() const
 {
-    if (pageArea_) return pageArea_();
+    if (pageArea_)
+        return pageArea_();
     return workArea(QCursor::pos());
 }
 
@@ -93,7 +101,8 @@ QSize QtPopupHost::imageSize(const QString& file) const
 int QtPopupHost::runPopup(PopupWindow& popup, QPoint at, int displayTime)
 {
     leaveHoveredWidgets();
-    if (beforePopup_) beforePopup_();
+    if (beforePopup_)
+        beforePopup_();
     popup.setHoverMode(hover_);
     return popup.run(at, displayTime);
 }
@@ -103,7 +112,8 @@ int QtPopupHost::balloon(const QString& text, int left, int top, int displayTime
     TTavrinBalloon balloon(text, look_);
     const QRect page = pageArea();
     const QPoint mouse = QCursor::pos();
-    const QPoint anchor(left == kCentred ? mouse.x() : page.left() + left, top == kCentred ? mouse.y() : page.top() + top);
+    const QPoint anchor(left == kCentred ? mouse.x() : page.left() + left,
+                        top == kCentred ? mouse.y() : page.top() + top);
     const QPoint at = balloon.placeFor(anchor, workArea(anchor));
     return runPopup(balloon, at, displayTime);
 }
@@ -121,9 +131,11 @@ int QtPopupHost::stickyNote(int left, int top, const QString& text, int displayT
 PopUpImageOutcome QtPopupHost::popUpImage(int left, int top, const QString& file, int displayTime,
                                           const QString& effect, int speed)
 {
-    if (imageOpen_) return PopUpImageOutcome::AlreadyOpen;
+    if (imageOpen_)
+        return PopUpImageOutcome::AlreadyOpen;
     const QPixmap picture = look_.loadImage ? look_.loadImage(file) : QPixmap();
-    if (picture.isNull()) return PopUpImageOutcome::NotLoaded;
+    if (picture.isNull())
+        return PopUpImageOutcome::NotLoaded;
     imageOpen_ = true;
     const auto reset = qScopeGuard([this] { imageOpen_ = false; });
     // The transition effects are the page change's; the image is drawn
@@ -151,7 +163,8 @@ int QtPopupHost::menu(int left, int top, const QStringList& items)
 void QtPopupHost::prune()
 {
     floating_.removeIf([](const Floating& f) {
-        if (f.window.isNull() || f.window->isHidden()) return true;
+        if (f.window.isNull() || f.window->isHidden())
+            return true;
         const auto* custom = dynamic_cast<const CustomWindowForm*>(f.window.data());
         return custom && custom->closing();
     });
@@ -160,7 +173,8 @@ void QtPopupHost::prune()
 QWidget* QtPopupHost::findWindow(const QString& name) const
 {
     for (const Floating& f : floating_)
-        if (f.window && !f.window->isHidden() && f.name.compare(name, Qt::CaseInsensitive) == 0) return f.window;
+        if (f.window && !f.window->isHidden() && f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.window;
     return nullptr;
 }
 
@@ -169,7 +183,8 @@ QList<QWidget*> QtPopupHost::customWindowObjects() const
     QList<QWidget*> objects;
     for (const Floating& f : floating_) {
         const auto* custom = dynamic_cast<const CustomWindowForm*>(f.window.data());
-        if (custom && !custom->closing() && custom->object()) objects.append(custom->object());
+        if (custom && !custom->closing() && custom->object())
+            objects.append(custom->object());
     }
     return objects;
 }
@@ -177,7 +192,8 @@ QList<QWidget*> QtPopupHost::customWindowObjects() const
 bool QtPopupHost::exclusiveOpen() const
 {
     for (const Floating& f : floating_)
-        if (f.window && !f.window->isHidden() && (f.flags & 2)) return true;
+        if (f.window && !f.window->isHidden() && (f.flags & 2))
+            return true;
     return false;
 }
 
@@ -185,7 +201,8 @@ int QtPopupHost::openWindowCount() const
 {
     int n = 0;
     for (const Floating& f : floating_)
-        if (f.window && !f.window->isHidden()) ++n;
+        if (f.window && !f.window->isHidden())
+            ++n;
     return n;
 }
 
@@ -197,8 +214,10 @@ void QtPopupHost::placeFloating(QWidget& window, int left, int top)
     const QPoint at = pagePoint(left, top, frame.size());
     frame.moveTopLeft(QPoint(left == kCentred ? area.left() + (area.width() - frame.width()) / 2 : at.x(),
                              top == kCentred ? area.top() + (area.height() - frame.height()) / 2 : at.y()));
-    if (frame.right() > area.right()) frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
     window.move(frame.topLeft());
 }
 
@@ -211,11 +230,12 @@ bool QtPopupHost::imageWindow(const QString& title, int left, int top, const QSt
         return true;
     }
     const QPixmap picture = look_.loadImage ? look_.loadImage(file) : QPixmap();
-    if (picture.isNull()) return false;
+    if (picture.isNull())
+        return false;
     auto* window = new QScrollArea;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     window->setWindowTitle(title);
     window->setFrameShape(QFrame::NoFrame);
     auto* label = new QLabel;
@@ -225,7 +245,8 @@ bool QtPopupHost::imageWindow(const QString& title, int left, int top, const QSt
     window->setMaximumSize(picture.size());
     placeFloating(*window, left, top);
     floating_.append({window, file, 0, false, 0});
-    if (exclusiveOpen()) setStayOnTop(*window, false);
+    if (exclusiveOpen())
+        setStayOnTop(*window, false);
     window->show();
     return true;
 }
@@ -241,10 +262,12 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
     }
     QByteArray data;
     if (look_.loadFile) {
-        if (!look_.loadFile(file, data)) return false;
+        if (!look_.loadFile(file, data))
+            return false;
     } else {
         QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) return false;
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
         data = in.readAll();
     }
     auto* window = new QTextBrowser;
@@ -259,15 +282,17 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
     // RTF or plain text, as the article reads it, through the rich-text engine.
     richtext::loadText(*window->document(), data);
     window->setLineWrapMode(options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? QTextEdit::WidgetWidth
-                                                                                               : QTextEdit::NoWrap);
+                                                                                             : QTextEdit::NoWrap);
     window->document()->adjustSize();
     const QSizeF natural = window->document()->size();
     const int w = width >= 1 ? width : int(natural.width()) + window->verticalScrollBar()->sizeHint().width() + 8;
     const int h = height >= 1 ? height : int(natural.height());
     window->resize(w, h);
     placeFloating(*window, left, top);
-    floating_.append({window, file, 1, false, options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? 1 : 0});
-    if (exclusiveOpen()) setStayOnTop(*window, false);
+    floating_.append(
+        {window, file, 1, false, options.contains(QLatin1String("WORDWRAP"), Qt::CaseInsensitive) ? 1 : 0});
+    if (exclusiveOpen())
+        setStayOnTop(*window, false);
     window->show();
     return true;
 }
@@ -275,7 +300,8 @@ bool QtPopupHost::textWindow(const QString& title, int left, int top, int width,
 void QtPopupHost::runSubroutine(const QString& label)
 {
     // Called as by GoSub when the publication has the label; nothing else.
-    if (interpreter_) interpreter_->guarded([&] { interpreter_->runSubroutine(label, 0); });
+    if (interpreter_)
+        interpreter_->guarded([&] { interpreter_->runSubroutine(label, 0); });
 }
 
 void QtPopupHost::restackFloating()
@@ -284,7 +310,8 @@ void QtPopupHost::restackFloating()
     // stay-on-top; when the last one has closed they all are again.
     const bool exclusive = exclusiveOpen();
     for (const Floating& f : QList<Floating>(floating_))
-        if (f.window && !f.window->isHidden() && !(f.flags & 2)) setStayOnTop(*f.window, !exclusive);
+        if (f.window && !f.window->isHidden() && !(f.flags & 2))
+            setStayOnTop(*f.window, !exclusive);
 }
 
 void QtPopupHost::placeCustom(CustomWindowForm& window, int left, int top)
@@ -309,11 +336,13 @@ CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, in
     if (QWidget* open = findWindow(objectName)) {
         open->showNormal();
         open->raise();
-        if (exclusiveOpen()) setStayOnTop(*open, false);
+        if (exclusiveOpen())
+            setStayOnTop(*open, false);
         return CustomWindowOutcome::Reused;
     }
     QWidget* object = site_ && !objectName.isEmpty() ? site_->findPageObject(objectName) : nullptr;
-    if (!object) return CustomWindowOutcome::NoSuchObject;
+    if (!object)
+        return CustomWindowOutcome::NoSuchObject;
 
     const CustomWindowOptions options = parseCustomWindowOptions(optionText);
     QWidget* parent = options.fixedPosition ? site_->mainWindow() : nullptr;
@@ -329,24 +358,30 @@ CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, in
     placeCustom(*window, left, top);
     if (options.border != CustomWindowOptions::Border::Sizeable && !options.fixedPosition)
         window->setFixedSize(window->size());
-    if (options.exclusive) window->setWindowModality(Qt::ApplicationModal);
-    else if (exclusiveOpen()) window->setStayOnTop(false);
+    if (options.exclusive)
+        window->setWindowModality(Qt::ApplicationModal);
+    else if (exclusiveOpen())
+        window->setStayOnTop(false);
     window->show();
     // Counted as open once shown: the others lose stay-on-top now.
-    if (options.exclusive) restackFloating();
+    if (options.exclusive)
+        restackFloating();
 
     // Shown: the open subroutine, then the track sizes it may have set.
     runSubroutine(objectName + QStringLiteral("_OnOpen"));
-    if (!guard || guard->closing()) return CustomWindowOutcome::Opened;
+    if (!guard || guard->closing())
+        return CustomWindowOutcome::Opened;
     if (interpreter_ && options.border == CustomWindowOptions::Border::Sizeable) {
         VariableStore& v = interpreter_->variables();
         const auto size = [&](const char* which) {
             const QString prefix = objectName + u'_' + QLatin1String(which);
-            return QSize(v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Width"))).trimmed().toInt(),
-                         v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Height"))).trimmed().toInt());
+            return QSize(
+                v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Width"))).trimmed().toInt(),
+                v.lookupVariable(v.normalizeVariableName(prefix + QStringLiteral("Height"))).trimmed().toInt());
         };
         const QSize least = size("Min"), most = size("Max");
-        if (least.width() + least.height() > 0) window->setMinimumSize(least.expandedTo(QSize(0, 0)));
+        if (least.width() + least.height() > 0)
+            window->setMinimumSize(least.expandedTo(QSize(0, 0)));
         if (most.width() + most.height() > 0)
             window->setMaximumSize(QSize(most.width() > 0 ? most.width() : QWIDGETSIZE_MAX,
                                          most.height() > 0 ? most.height() : QWIDGETSIZE_MAX));
@@ -361,7 +396,8 @@ CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, in
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         // Hidden by CloseWindow: the modal display is over, the window closes.
-        if (guard && !guard->closing()) guard->close();
+        if (guard && !guard->closing())
+            guard->close();
     }
     return CustomWindowOutcome::Opened;
 }
@@ -372,18 +408,23 @@ void QtPopupHost::customWindowClosing(CustomWindowForm& window)
     // the handle variable is cleared and the window leaves the list; the
     // window gives its object back after this.
     const QString name = window.name();
-    if (!ending_) runSubroutine(name + QStringLiteral("_OnClose"));
-    if (interpreter_) interpreter_->variables().assignVariable(name + QStringLiteral(".WinHandle"), QString());
+    if (!ending_)
+        runSubroutine(name + QStringLiteral("_OnClose"));
+    if (interpreter_)
+        interpreter_->variables().assignVariable(name + QStringLiteral(".WinHandle"), QString());
     floating_.removeIf([&window](const Floating& f) { return f.window.data() == &window || f.window.isNull(); });
-    if (window.options().exclusive && !ending_) restackFloating();
+    if (window.options().exclusive && !ending_)
+        restackFloating();
 }
 
 void QtPopupHost::closeWindow(const QString& name)
 {
     prune();
     for (const Floating& f : QList<Floating>(floating_)) {
-        if (!f.window || f.persistent) continue;
-        if (name.isEmpty() ? f.kind <= 1 : f.name.compare(name, Qt::CaseInsensitive) == 0) f.window->close();
+        if (!f.window || f.persistent)
+            continue;
+        if (name.isEmpty() ? f.kind <= 1 : f.name.compare(name, Qt::CaseInsensitive) == 0)
+            f.window->close();
     }
     prune();
 }
@@ -392,8 +433,10 @@ void QtPopupHost::closeCustomWindow(const QString& name)
 {
     prune();
     for (const Floating& f : QList<Floating>(floating_)) {
-        if (!f.window || f.persistent || f.kind != 3) continue;
-        if (name.isEmpty() || f.name.compare(name, Qt::CaseInsensitive) == 0) f.window->close();
+        if (!f.window || f.persistent || f.kind != 3)
+            continue;
+        if (name.isEmpty() || f.name.compare(name, Qt::CaseInsensitive) == 0)
+            f.window->close();
     }
     prune();
 }
@@ -402,7 +445,8 @@ void QtPopupHost::closeAll()
 {
     ending_ = true;
     for (const Floating& f : QList<Floating>(floating_))
-        if (f.window) f.window->close();
+        if (f.window)
+            f.window->close();
     floating_.clear();
     ending_ = false;
 }

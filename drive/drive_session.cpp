@@ -54,16 +54,19 @@ QString shownCaption(const QString& caption)
 
 DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands)
     : transcript_(transcript), commands_(std::move(commands))
-{
-}
+{}
 
-DriveSession::~DriveSession() { qApp->removeEventFilter(this); }
+DriveSession::~DriveSession()
+{
+    qApp->removeEventFilter(this);
+}
 
 bool DriveSession::eventFilter(QObject* watched, QEvent* event)
 {
     // Posted work: action requests and queued calls. Paint and timer events
     // of the widgets themselves do not keep the publication busy.
-    if (event->type() == ActionRequestEvent::eventType() || event->type() == QEvent::MetaCall) ++activity_;
+    if (event->type() == ActionRequestEvent::eventType() || event->type() == QEvent::MetaCall)
+        ++activity_;
     return QObject::eventFilter(watched, event);
 }
 
@@ -89,7 +92,8 @@ int DriveSession::run(const QString& container, const QStringList& args)
     variables_ = &variables;
     dialogs_ = &dialogs;
     form.addNoticeListener([this](PageNotice notice, int page, const QString&) {
-        if (notice == PageNotice::Shown) pageShown(page);
+        if (notice == PageNotice::Shown)
+            pageShown(page);
     });
     form.onPageShown = [this](int page) { pageEntered(page); };
     qApp->installEventFilter(this);
@@ -120,9 +124,7 @@ int DriveSession::run(const QString& container, const QStringList& args)
     switch (form.createPublication(options)) {
     case StartResult::Started: break;
     case StartResult::HandedOver:
-    case StartResult::Refused:
-        transcript_.write(QStringLiteral("exit"));
-        return expectFailed_ ? ExitFailed : ExitOk;
+    case StartResult::Refused: transcript_.write(QStringLiteral("exit")); return expectFailed_ ? ExitFailed : ExitOk;
     case StartResult::Failed:
         std::fprintf(stderr, "tavrin-drive: %s: %s\n", qPrintable(container),
                      qPrintable(form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
@@ -133,12 +135,14 @@ int DriveSession::run(const QString& container, const QStringList& args)
     if (settle()) {
         while (!ended_) {
             carryOn();
-            if (ended_ || next_ >= commands_.size()) break;
+            if (ended_ || next_ >= commands_.size())
+                break;
             execute(commands_[next_++]);
         }
     }
     // The windows still open close with the publication, not on the scenario.
-    if (DialogSetup* setup = form.dialogSetup()) setup->setPopupHost(nullptr);
+    if (DialogSetup* setup = form.dialogSetup())
+        setup->setPopupHost(nullptr);
     form_ = nullptr;
     qApp->removeEventFilter(this);
     return expectFailed_ ? ExitFailed : ExitOk;
@@ -152,13 +156,16 @@ void DriveSession::waitForFirstPage()
     waited.start();
     while (!form_->firstPaintDone() && !publicationEnded() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!form_->firstPaintDone() && !ended_) form_->completeStartWithoutPaint();
+    if (!form_->firstPaintDone() && !ended_)
+        form_->completeStartWithoutPaint();
 }
 
 bool DriveSession::publicationEnded()
 {
-    if (ended_) return true;
-    if (!form_->closing() || form_->isVisible()) return false;
+    if (ended_)
+        return true;
+    if (!form_->closing() || form_->isVisible())
+        return false;
     flushPendingPage();
     ended_ = true;
     transcript_.write(QStringLiteral("exit"));
@@ -172,7 +179,8 @@ bool DriveSession::settle()
         activity_ = 0;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (publicationEnded()) return false;
+        if (publicationEnded())
+            return false;
         const auto due = clock_->nextDue();
         if (due && *due <= clock_->nowMs()) {
             clock_->advance(0);
@@ -182,7 +190,8 @@ bool DriveSession::settle()
         // Two passes without posted work in a row: a request posted by the
         // last event of a pass is delivered by the next one.
         if (activity_ == 0) {
-            if (++quietPasses >= 2) break;
+            if (++quietPasses >= 2)
+                break;
         } else {
             quietPasses = 0;
         }
@@ -199,7 +208,8 @@ void DriveSession::advance(qint64 ms)
     // let the loop run between two expiries.
     for (auto due = clock_->nextDue(); due && *due <= target; due = clock_->nextDue()) {
         clock_->advance(*due - clock_->nowMs());
-        if (!settle()) return;
+        if (!settle())
+            return;
         // A pop-up closed by its display time: its script goes on now, and
         // the rest of the time passes after it.
         if (waiting && !waiting->isOpen()) {
@@ -229,7 +239,8 @@ void DriveSession::runWhileOpen(ScriptedPopup& popup)
     openPopups_.push_back(&popup);
     while (popup.result == popup_result::Open && !ended_) {
         carryOn();
-        if (popup.result != popup_result::Open || next_ >= commands_.size()) break;
+        if (popup.result != popup_result::Open || next_ >= commands_.size())
+            break;
         const ScenarioCommand& c = commands_[next_];
         switch (c.verb) {
         case Verb::Click:
@@ -263,7 +274,8 @@ void DriveSession::runWhileOpen(ScriptedPopup& popup)
         }
         case Verb::Type:
             ++next_;
-            if (!c.args.value(0).isEmpty()) popup.result = popup_result::Confirmed;
+            if (!c.args.value(0).isEmpty())
+                popup.result = popup_result::Confirmed;
             break;
         case Verb::Menu:
         case Verb::Quit:
@@ -279,7 +291,8 @@ void DriveSession::runWhileOpen(ScriptedPopup& popup)
     }
     openPopups_.pop_back();
     // The scenario ended with the pop-up open: the application ends.
-    if (popup.result == popup_result::Open) popup.result = popup_result::Cancelled;
+    if (popup.result == popup_result::Open)
+        popup.result = popup_result::Cancelled;
 }
 
 void DriveSession::runWhileExclusive(ScriptedPopup& popup)
@@ -289,7 +302,8 @@ void DriveSession::runWhileExclusive(ScriptedPopup& popup)
     openPopups_.push_back(&popup);
     while (!ended_) {
         carryOn();
-        if (!popup.isOpen() || next_ >= commands_.size()) break;
+        if (!popup.isOpen() || next_ >= commands_.size())
+            break;
         execute(commands_[next_++]);
     }
     openPopups_.pop_back();
@@ -298,13 +312,15 @@ void DriveSession::runWhileExclusive(ScriptedPopup& popup)
 QWidget* DriveSession::exclusiveWindow() const
 {
     for (auto it = openPopups_.rbegin(); it != openPopups_.rend(); ++it)
-        if ((*it)->kind == ScriptedPopup::Exclusive && (*it)->isOpen() && (*it)->window) return (*it)->window;
+        if ((*it)->kind == ScriptedPopup::Exclusive && (*it)->isOpen() && (*it)->window)
+            return (*it)->window;
     return nullptr;
 }
 
 void DriveSession::pageShown(int page)
 {
-    if (page <= 0 || !form_) return;
+    if (page <= 0 || !form_)
+        return;
     flushPendingPage();
     TTVPage* p = form_->pageList()->pageAt(page);
     pendingPage_ = page;
@@ -313,12 +329,14 @@ void DriveSession::pageShown(int page)
 
 void DriveSession::pageEntered(int page)
 {
-    if (page == pendingPage_) flushPendingPage();
+    if (page == pendingPage_)
+        flushPendingPage();
 }
 
 void DriveSession::flushPendingPage()
 {
-    if (pendingPage_ < 0) return;
+    if (pendingPage_ < 0)
+        return;
     pendingPage_ = -1;
     transcript_.write(QStringLiteral("page: ") + pendingPageName_);
 }
@@ -338,9 +356,11 @@ QWidget* findObjectIn(QWidget* object, const QString& name)
         const auto* o = dynamic_cast<TTavrinObj*>(w);
         return o && o->isVisible() && o->name().compare(name, Qt::CaseInsensitive) == 0;
     };
-    if (matches(object)) return object;
+    if (matches(object))
+        return object;
     for (QWidget* child : object->findChildren<QWidget*>())
-        if (matches(child)) return child;
+        if (matches(child))
+            return child;
     return nullptr;
 }
 
@@ -352,8 +372,10 @@ QWidget* DriveSession::object(const QString& name)
     QWidget* w = nullptr;
     if (DialogSetup* setup = form_->dialogSetup())
         for (QWidget* shown : setup->popups().customWindowObjects())
-            if ((w = findObjectIn(shown, name))) break;
-    if (!w) w = form_->findVisibleObject(name);
+            if ((w = findObjectIn(shown, name)))
+                break;
+    if (!w)
+        w = form_->findVisibleObject(name);
     if (!w || !w->isVisible()) {
         transcript_.write(QStringLiteral("error: no object ") + name);
         return nullptr;
@@ -366,7 +388,8 @@ void DriveSession::chooseMenu(const QString& path)
     const auto& items = form_->menuItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItemRecord& item = items[i];
-        if (item.menu != 23 && item.menu != 24) continue;
+        if (item.menu != 23 && item.menu != 24)
+            continue;
         // The path from the top of its menu, every step visible.
         QStringList captions;
         bool reachable = true;
@@ -377,9 +400,11 @@ void DriveSession::chooseMenu(const QString& path)
                 break;
             }
             captions.prepend(shownCaption(step.qaction->text()));
-            if (captions.size() > int(items.size())) break;  // a broken parent chain
+            if (captions.size() > int(items.size()))
+                break;  // a broken parent chain
         }
-        if (!reachable || captions.join(u'/').compare(path, Qt::CaseInsensitive) != 0) continue;
+        if (!reachable || captions.join(u'/').compare(path, Qt::CaseInsensitive) != 0)
+            continue;
         if (item.children.isEmpty()) {
             // Disabled items ignore the choice, as they ignore a click.
             item.qaction->trigger();
@@ -412,33 +437,37 @@ void DriveSession::execute(const ScenarioCommand& c)
     case Verb::RightClick:
     case Verb::DoubleClick:
         if (QWidget* w = object(arg); w && reachable(w))
-            input_.click(w, c.verb == Verb::Click        ? SyntheticInput::Click::Left
-                            : c.verb == Verb::RightClick ? SyntheticInput::Click::Right
-                                                         : SyntheticInput::Click::Double);
+            input_.click(w,
+                         c.verb == Verb::Click            ? SyntheticInput::Click::Left
+                             : c.verb == Verb::RightClick ? SyntheticInput::Click::Right
+                                                          : SyntheticInput::Click::Double);
         break;
     case Verb::Hover:
-        if (QWidget* w = object(arg); w && reachable(w)) input_.hover(w);
+        if (QWidget* w = object(arg); w && reachable(w))
+            input_.hover(w);
         break;
     case Verb::Leave:
-        if (QWidget* w = object(arg); w && reachable(w)) input_.leave(w);
+        if (QWidget* w = object(arg); w && reachable(w))
+            input_.leave(w);
         break;
     case Verb::Focus:
-        if (QWidget* w = object(arg); w && reachable(w)) input_.focus(w);
+        if (QWidget* w = object(arg); w && reachable(w))
+            input_.focus(w);
         break;
     case Verb::Type: input_.keys(keyWindow(), plainTextStrokes(arg)); break;
     case Verb::Key:
         // Checked when the scenario was read.
-        if (const auto strokes = parseKeyText(arg, nullptr)) input_.keys(keyWindow(), *strokes);
+        if (const auto strokes = parseKeyText(arg, nullptr))
+            input_.keys(keyWindow(), *strokes);
         break;
     case Verb::Answer: dialogs_->queueAnswer(arg); return;
     case Verb::Advance: advance(c.milliseconds); return;
     case Verb::Menu:
         // An exclusive window keeps the main window's menu out of reach.
-        if (!exclusiveWindow()) chooseMenu(arg);
+        if (!exclusiveWindow())
+            chooseMenu(arg);
         return;
-    case Verb::Var:
-        transcript_.write(arg + u'=' + escapeValue(variableValue(*variables_, arg)));
-        return;
+    case Verb::Var: transcript_.write(arg + u'=' + escapeValue(variableValue(*variables_, arg))); return;
     case Verb::Page: transcript_.write(QStringLiteral("page=") + currentPageName()); return;
     case Verb::ExpectVar: {
         const QString value = escapeValue(variableValue(*variables_, arg));
@@ -457,11 +486,10 @@ void DriveSession::execute(const ScenarioCommand& c)
         return;
     }
     case Verb::Screenshot:
-        if (!form_->grab().save(arg, "PNG")) transcript_.write(QStringLiteral("error: cannot write ") + arg);
+        if (!form_->grab().save(arg, "PNG"))
+            transcript_.write(QStringLiteral("error: cannot write ") + arg);
         return;
-    case Verb::Quit:
-        form_->closeByUser();
-        break;
+    case Verb::Quit: form_->closeByUser(); break;
     }
     settle();
 }

@@ -74,12 +74,12 @@ private:
     ScriptedDialogs* dialogs_ = nullptr;
     std::unique_ptr<ScriptedPopups> popups_;
     std::vector<ScriptedPopup*> openPopups_;  // innermost last
-    size_t next_ = 0;   // the next scenario command
+    size_t next_ = 0;                         // the next scenario command
     qint64 carry_ = 0;
-    int activity_ = 0;        // posted events delivered during one pass
+    int activity_ = 0;  // posted events delivered during one pass
     bool ended_ = false;
     bool expectFailed_ = false;
-    int pendingPage_ = -1;     // shown, its enter script not finished yet
+    int pendingPage_ = -1;  // shown, its enter script not finished yet
     QString pendingPageName_;
 };
 

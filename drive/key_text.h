@@ -18,7 +18,7 @@ struct KeyStroke {
     bool press = true;  // false: the release
     int key = 0;        // Qt::Key
     Qt::KeyboardModifiers modifiers;
-    QString text;       // what the key types (empty for modifiers and most named keys)
+    QString text;  // what the key types (empty for modifiers and most named keys)
 };
 
 // Nothing (with `error` "Invalid key" or "Missing "}"") for text that has no keys.

@@ -20,19 +20,19 @@ using namespace tavrin::drive;
 
 namespace {
 
-const char kUsage[] =
-    "usage: tavrin-drive [--timeout SECONDS] [--display] SCENARIO CONTAINER [ARGS...]\n"
-    "\n"
-    "Plays CONTAINER as the player plays a file given with /R (ARGS become the\n"
-    "publication's command line), follows SCENARIO and writes the transcript on\n"
-    "standard output. Without --display no screen is used.\n"
-    "Exit codes: 0 the scenario ran to its end and every expect held; 1 an\n"
-    "expect failed or the time-out (default 60 s) passed; 2 bad usage or an\n"
-    "unreadable scenario or container.\n";
+const char kUsage[] = "usage: tavrin-drive [--timeout SECONDS] [--display] SCENARIO CONTAINER [ARGS...]\n"
+                      "\n"
+                      "Plays CONTAINER as the player plays a file given with /R (ARGS become the\n"
+                      "publication's command line), follows SCENARIO and writes the transcript on\n"
+                      "standard output. Without --display no screen is used.\n"
+                      "Exit codes: 0 the scenario ran to its end and every expect held; 1 an\n"
+                      "expect failed or the time-out (default 60 s) passed; 2 bad usage or an\n"
+                      "unreadable scenario or container.\n";
 
 int usage(const char* why)
 {
-    if (why) std::fprintf(stderr, "tavrin-drive: %s\n", why);
+    if (why)
+        std::fprintf(stderr, "tavrin-drive: %s\n", why);
     std::fputs(kUsage, stderr);
     return ExitUsage;
 }
@@ -44,13 +44,13 @@ public:
     Watchdog(Transcript& transcript, int seconds)
         : thread_([this, &transcript, seconds] {
               std::unique_lock lock(mutex_);
-              if (cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) return;
+              if (cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; }))
+                  return;
               transcript.write(QStringLiteral("timeout"));
               std::fflush(stdout);
               std::_Exit(ExitFailed);
           })
-    {
-    }
+    {}
     ~Watchdog()
     {
         {
@@ -84,36 +84,43 @@ int main(int argc, char** argv)
         if (a == "--display") {
             display = true;
         } else if (a == "--timeout") {
-            if (i + 1 >= argc) return usage("--timeout needs a number of seconds");
+            if (i + 1 >= argc)
+                return usage("--timeout needs a number of seconds");
             bool ok = false;
             timeout = QByteArray(argv[++i]).toInt(&ok);
-            if (!ok || timeout <= 0) return usage("--timeout needs a positive number of seconds");
+            if (!ok || timeout <= 0)
+                return usage("--timeout needs a positive number of seconds");
         } else if (a.startsWith("--")) {
             return usage(qPrintable(QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(a))));
         } else {
             break;
         }
     }
-    if (argc - i < 2) return usage("SCENARIO and CONTAINER are needed");
+    if (argc - i < 2)
+        return usage("SCENARIO and CONTAINER are needed");
     const QString scenarioFile = QString::fromLocal8Bit(argv[i]);
     const QString container = QString::fromLocal8Bit(argv[i + 1]);
     QStringList args;
-    for (int k = i + 2; k < argc; ++k) args.append(QString::fromLocal8Bit(argv[k]));
+    for (int k = i + 2; k < argc; ++k)
+        args.append(QString::fromLocal8Bit(argv[k]));
 
     // Without a screen unless asked; at scale 1 so that screenshots are the
     // same on every machine.
-    if (!display) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Qt reads its own options from the arguments; the publication's must
     // stay untouched, so Qt gets the program name only.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     app.setApplicationName(QStringLiteral("tavrin"));
-    if (!display) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!display)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QFile file(scenarioFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "tavrin-drive: cannot read %s: %s\n", qPrintable(scenarioFile), qPrintable(file.errorString()));
+        std::fprintf(stderr, "tavrin-drive: cannot read %s: %s\n", qPrintable(scenarioFile),
+                     qPrintable(file.errorString()));
         return ExitUsage;
     }
     const ScenarioParse scenario = parseScenario(QString::fromUtf8(file.readAll()));

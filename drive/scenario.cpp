@@ -44,13 +44,16 @@ template <std::size_t N>
 const CommandRow* findRow(const CommandRow (&table)[N], const QString& word)
 {
     for (const CommandRow& row : table)
-        if (word == QLatin1String(row.word)) return &row;
+        if (word == QLatin1String(row.word))
+            return &row;
     return nullptr;
 }
 
 QString argumentCount(int n)
 {
-    return n == 0 ? QStringLiteral("no argument") : n == 1 ? QStringLiteral("1 argument") : QStringLiteral("%1 arguments").arg(n);
+    return n == 0 ? QStringLiteral("no argument")
+        : n == 1  ? QStringLiteral("1 argument")
+                  : QStringLiteral("%1 arguments").arg(n);
 }
 
 }  // namespace
@@ -61,8 +64,10 @@ bool splitScenarioLine(const QString& line, QStringList& words, QString* error)
     qsizetype i = 0;
     const qsizetype n = line.size();
     while (i < n) {
-        while (i < n && (line[i] == u' ' || line[i] == u'\t')) ++i;
-        if (i >= n) break;
+        while (i < n && (line[i] == u' ' || line[i] == u'\t'))
+            ++i;
+        if (i >= n)
+            break;
         QString word;
         if (line[i] == u'"') {
             ++i;
@@ -81,15 +86,18 @@ bool splitScenarioLine(const QString& line, QStringList& words, QString* error)
                 word += line[i++];
             }
             if (!closed) {
-                if (error) *error = QStringLiteral("missing closing quote");
+                if (error)
+                    *error = QStringLiteral("missing closing quote");
                 return false;
             }
             if (i < n && line[i] != u' ' && line[i] != u'\t') {
-                if (error) *error = QStringLiteral("a blank must follow a closing quote");
+                if (error)
+                    *error = QStringLiteral("a blank must follow a closing quote");
                 return false;
             }
         } else {
-            while (i < n && line[i] != u' ' && line[i] != u'\t') word += line[i++];
+            while (i < n && line[i] != u' ' && line[i] != u'\t')
+                word += line[i++];
         }
         words.append(word);
     }
@@ -103,7 +111,8 @@ ScenarioParse parseScenario(const QString& text)
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int lineNumber = int(index) + 1;
         const QString trimmed = lines[index].trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
         auto fail = [&](const QString& why) {
             result.error = QStringLiteral("line %1: %2").arg(lineNumber).arg(why);
             result.commands.clear();
@@ -111,20 +120,25 @@ ScenarioParse parseScenario(const QString& text)
         };
         QStringList words;
         QString why;
-        if (!splitScenarioLine(trimmed, words, &why)) return fail(why);
+        if (!splitScenarioLine(trimmed, words, &why))
+            return fail(why);
         const QString word = words.takeFirst().toLower();
         const CommandRow* row = nullptr;
         if (word == QLatin1String("expect")) {
-            if (words.isEmpty()) return fail(QStringLiteral("expect needs \"var\" or \"page\""));
+            if (words.isEmpty())
+                return fail(QStringLiteral("expect needs \"var\" or \"page\""));
             const QString what = words.takeFirst().toLower();
             row = findRow(kExpectations, what);
-            if (!row) return fail(QStringLiteral("expect needs \"var\" or \"page\", not \"%1\"").arg(what));
+            if (!row)
+                return fail(QStringLiteral("expect needs \"var\" or \"page\", not \"%1\"").arg(what));
             if (words.size() != row->args)
                 return fail(QStringLiteral("expect %1 takes %2").arg(what, argumentCount(row->args)));
         } else {
             row = findRow(kCommands, word);
-            if (!row) return fail(QStringLiteral("unknown command \"%1\"").arg(word));
-            if (words.size() != row->args) return fail(QStringLiteral("%1 takes %2").arg(word, argumentCount(row->args)));
+            if (!row)
+                return fail(QStringLiteral("unknown command \"%1\"").arg(word));
+            if (words.size() != row->args)
+                return fail(QStringLiteral("%1 takes %2").arg(word, argumentCount(row->args)));
         }
         ScenarioCommand command;
         command.line = lineNumber;
@@ -133,11 +147,13 @@ ScenarioParse parseScenario(const QString& text)
         if (row->verb == Verb::Advance) {
             bool ok = false;
             command.milliseconds = words[0].toLongLong(&ok);
-            if (!ok || command.milliseconds < 0) return fail(QStringLiteral("advance needs a number of milliseconds"));
+            if (!ok || command.milliseconds < 0)
+                return fail(QStringLiteral("advance needs a number of milliseconds"));
         }
         if (row->verb == Verb::Key) {
             QString keyError;
-            if (!parseKeyText(words[0], &keyError)) return fail(keyError);
+            if (!parseKeyText(words[0], &keyError))
+                return fail(keyError);
         }
         result.commands.push_back(std::move(command));
     }

@@ -35,7 +35,7 @@ enum class Verb {
 struct ScenarioCommand {
     int line = 0;  // 1-based line in the scenario file
     Verb verb = Verb::Wait;
-    QStringList args;  // the arguments after the command word(s)
+    QStringList args;         // the arguments after the command word(s)
     qint64 milliseconds = 0;  // advance
 };
 

@@ -21,7 +21,8 @@ public:
     // false when none is queued.
     bool takeAnswer(QString& answer)
     {
-        if (answers_.isEmpty()) return false;
+        if (answers_.isEmpty())
+            return false;
         answer = answers_.takeFirst();
         return true;
     }

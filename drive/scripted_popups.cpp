@@ -37,7 +37,8 @@ int menuItemForAnswer(const QStringList& items, const QString& answer)
 {
     for (int i = 0; i < items.size(); ++i) {
         const QString& item = items.at(i);
-        if (item == QLatin1String("-")) continue;
+        if (item == QLatin1String("-"))
+            continue;
         if (item.compare(answer, Qt::CaseInsensitive) == 0 || shownItem(item).compare(answer, Qt::CaseInsensitive) == 0)
             return i + 1;
     }
@@ -48,10 +49,14 @@ ScriptedPopups::ScriptedPopups(Transcript& transcript, ScriptedDialogs& answers,
                                QtPopupHost& windows)
     : transcript_(transcript), answers_(answers), clock_(clock), windows_(windows)
 {
-    windows_.setExclusiveWait([this](QWidget& window, const std::function<bool()>& isOpen) { holdExclusive(window, isOpen); });
+    windows_.setExclusiveWait(
+        [this](QWidget& window, const std::function<bool()>& isOpen) { holdExclusive(window, isOpen); });
 }
 
-ScriptedPopups::~ScriptedPopups() { windows_.setExclusiveWait(nullptr); }
+ScriptedPopups::~ScriptedPopups()
+{
+    windows_.setExclusiveWait(nullptr);
+}
 
 void ScriptedPopups::holdExclusive(QWidget& window, const std::function<bool()>& isOpen)
 {
@@ -61,8 +66,10 @@ void ScriptedPopups::holdExclusive(QWidget& window, const std::function<bool()>&
     popup.window = &window;
     popup.windowOpen = isOpen;
     open_.push_back(&popup);
-    const auto closed = qScopeGuard([this, &popup] { open_.erase(std::remove(open_.begin(), open_.end(), &popup), open_.end()); });
-    if (scenario_) scenario_->runWhileOpen(popup);
+    const auto closed =
+        qScopeGuard([this, &popup] { open_.erase(std::remove(open_.begin(), open_.end(), &popup), open_.end()); });
+    if (scenario_)
+        scenario_->runWhileOpen(popup);
 }
 
 int ScriptedPopups::hold(ScriptedPopup::Kind kind, int displayTime)
@@ -80,15 +87,19 @@ int ScriptedPopups::hold(ScriptedPopup::Kind kind, int displayTime)
     std::unique_ptr<ClockTimer> timer;
     if (displayTime > 0) {
         timer = clock_.createTimer([&popup, &timer] {
-            if (popup.result == popup_result::Open) popup.result = popup_result::Cancelled;
+            if (popup.result == popup_result::Open)
+                popup.result = popup_result::Cancelled;
             timer->stop();
         });
         timer->start(displayTime);
     }
     open_.push_back(&popup);
-    const auto closed = qScopeGuard([this, &popup] { open_.erase(std::remove(open_.begin(), open_.end(), &popup), open_.end()); });
-    if (scenario_) scenario_->runWhileOpen(popup);
-    if (timer) timer->stop();
+    const auto closed =
+        qScopeGuard([this, &popup] { open_.erase(std::remove(open_.begin(), open_.end(), &popup), open_.end()); });
+    if (scenario_)
+        scenario_->runWhileOpen(popup);
+    if (timer)
+        timer->stop();
     return popup.result == popup_result::Open ? popup_result::Cancelled : popup.result;
 }
 
@@ -105,8 +116,10 @@ int ScriptedPopups::stickyNote(int, int, const QString&, int displayTime)
 PopUpImageOutcome ScriptedPopups::popUpImage(int, int, const QString& file, int displayTime, const QString&, int)
 {
     for (const ScriptedPopup* open : open_)
-        if (open->kind == ScriptedPopup::Image) return PopUpImageOutcome::AlreadyOpen;
-    if (windows_.imageSize(file).isEmpty()) return PopUpImageOutcome::NotLoaded;
+        if (open->kind == ScriptedPopup::Image)
+            return PopUpImageOutcome::AlreadyOpen;
+    if (windows_.imageSize(file).isEmpty())
+        return PopUpImageOutcome::NotLoaded;
     hold(ScriptedPopup::Image, displayTime);
     return PopUpImageOutcome::Shown;
 }
@@ -116,8 +129,8 @@ int ScriptedPopups::menu(int, int, const QStringList& items)
     leaveHoveredWidgets();
     QString answer;
     const int chosen = answers_.takeAnswer(answer) ? menuItemForAnswer(items, answer) : 0;
-    transcript_.write(dialogLine(QString(), items.join(u'|'),
-                                 chosen > 0 ? items.at(chosen - 1) : QStringLiteral("Cancel")));
+    transcript_.write(
+        dialogLine(QString(), items.join(u'|'), chosen > 0 ? items.at(chosen - 1) : QStringLiteral("Cancel")));
     return chosen;
 }
 
@@ -138,8 +151,14 @@ CustomWindowOutcome ScriptedPopups::customWindow(const QString& title, int left,
     return windows_.customWindow(title, left, top, objectName, options);
 }
 
-void ScriptedPopups::closeWindow(const QString& name) { windows_.closeWindow(name); }
+void ScriptedPopups::closeWindow(const QString& name)
+{
+    windows_.closeWindow(name);
+}
 
-void ScriptedPopups::closeCustomWindow(const QString& name) { windows_.closeCustomWindow(name); }
+void ScriptedPopups::closeCustomWindow(const QString& name)
+{
+    windows_.closeCustomWindow(name);
+}
 
 }  // namespace tavrin::drive

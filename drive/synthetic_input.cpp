@@ -15,14 +15,16 @@ namespace {
 std::vector<QPointer<QWidget>> chainOf(QWidget* w)
 {
     std::vector<QPointer<QWidget>> chain;
-    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.insert(chain.begin(), w);
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.insert(chain.begin(), w);
     return chain;
 }
 
 bool contains(const std::vector<QPointer<QWidget>>& chain, QWidget* w)
 {
     for (const auto& c : chain)
-        if (c == w) return true;
+        if (c == w)
+            return true;
     return false;
 }
 
@@ -31,7 +33,8 @@ bool contains(const std::vector<QPointer<QWidget>>& chain, QWidget* w)
 QWidget* SyntheticInput::moveTo(QWidget* object, QPoint point)
 {
     QWidget* target = object->childAt(point);
-    if (!target) target = object;
+    if (!target)
+        target = object;
     const QPoint global = object->mapToGlobal(point);
     QCursor::setPos(global);
     const auto oldChain = under_ ? chainOf(under_) : std::vector<QPointer<QWidget>>{};
@@ -40,14 +43,16 @@ QWidget* SyntheticInput::moveTo(QWidget* object, QPoint point)
     // outermost inwards, as the window system orders them.
     for (auto it = oldChain.rbegin(); it != oldChain.rend(); ++it) {
         QWidget* w = *it;
-        if (!w || contains(newChain, w)) continue;
+        if (!w || contains(newChain, w))
+            continue;
         w->setAttribute(Qt::WA_UnderMouse, false);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(w, &leave);
     }
     for (const auto& p : newChain) {
         QWidget* w = p;
-        if (!w || contains(oldChain, w)) continue;
+        if (!w || contains(oldChain, w))
+            continue;
         w->setAttribute(Qt::WA_UnderMouse, true);
         const QPoint local = w->mapFromGlobal(global);
         QEnterEvent enter(local, w->window()->mapFromGlobal(global), global);
@@ -62,7 +67,8 @@ QWidget* SyntheticInput::moveTo(QWidget* object, QPoint point)
 void SyntheticInput::sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
                                Qt::MouseButtons buttons)
 {
-    if (!target) return;
+    if (!target)
+        return;
     const QPoint global = target->mapToGlobal(local);
     QMouseEvent event(type, QPointF(local), QPointF(target->window()->mapFromGlobal(global)), QPointF(global), button,
                       buttons, QApplication::keyboardModifiers());
@@ -75,27 +81,35 @@ void SyntheticInput::click(QWidget* object, Click kind)
 {
     const QPoint centre = object->rect().center();
     QPointer<QWidget> target = moveTo(object, centre);
-    if (!target) return;
+    if (!target)
+        return;
     const QPoint local = target->mapFrom(object, centre);
     const Qt::MouseButton button = kind == Click::Right ? Qt::RightButton : Qt::LeftButton;
     sendMouse(target, QEvent::MouseButtonPress, local, button, button);
     if (kind == Click::Right && target) {
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local), QApplication::keyboardModifiers());
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local),
+                               QApplication::keyboardModifiers());
         QApplication::sendEvent(target, &menu);
     }
-    if (target) sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
+    if (target)
+        sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
     if (kind == Click::Double && target) {
         sendMouse(target, QEvent::MouseButtonDblClick, local, button, button);
-        if (target) sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
+        if (target)
+            sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
     }
 }
 
-void SyntheticInput::hover(QWidget* object) { moveTo(object, object->rect().center()); }
+void SyntheticInput::hover(QWidget* object)
+{
+    moveTo(object, object->rect().center());
+}
 
 void SyntheticInput::leave(QWidget* object)
 {
     QWidget* outside = object->parentWidget();
-    if (!outside) return;
+    if (!outside)
+        return;
     // Just above and left of the object, on its parent.
     const QPoint point = object->geometry().topLeft() - QPoint(1, 1);
     moveTo(outside, QPoint(qMax(0, point.x()), qMax(0, point.y())));
@@ -103,11 +117,13 @@ void SyntheticInput::leave(QWidget* object)
         // The object fills its parent's corner: the pointer leaves the window.
         for (auto it = chainOf(under_); !it.empty(); it.pop_back()) {
             QWidget* w = it.back();
-            if (!w) continue;
+            if (!w)
+                continue;
             w->setAttribute(Qt::WA_UnderMouse, false);
             QEvent leaveEvent(QEvent::Leave);
             QApplication::sendEvent(w, &leaveEvent);
-            if (w == object) break;
+            if (w == object)
+                break;
         }
         under_ = object->parentWidget();
     }
@@ -124,7 +140,8 @@ void SyntheticInput::focus(QWidget* object)
 void SyntheticInput::sendKey(QWidget* window, const KeyStroke& stroke)
 {
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != window) focus = window;
+    if (!focus || focus->window() != window)
+        focus = window;
     if (stroke.press) {
         // The shortcut check comes first, as for real keys: a control that
         // wants the key overrides it; otherwise an enabled action of the
@@ -135,8 +152,10 @@ void SyntheticInput::sendKey(QWidget* window, const KeyStroke& stroke)
         if (!override.isAccepted()) {
             const QKeySequence sequence(QKeyCombination(stroke.modifiers & ~Qt::KeypadModifier, Qt::Key(stroke.key)));
             for (QAction* action : window->findChildren<QAction*>()) {
-                if (!action->isEnabled() || action->shortcut().isEmpty()) continue;
-                if (action->shortcut().matches(sequence) != QKeySequence::ExactMatch) continue;
+                if (!action->isEnabled() || action->shortcut().isEmpty())
+                    continue;
+                if (action->shortcut().matches(sequence) != QKeySequence::ExactMatch)
+                    continue;
                 action->trigger();
                 return;
             }
@@ -150,7 +169,8 @@ void SyntheticInput::keys(QWidget* window, const std::vector<KeyStroke>& strokes
 {
     QPointer<QWidget> w = window;
     for (const KeyStroke& s : strokes) {
-        if (!w) return;
+        if (!w)
+            return;
         sendKey(w, s);
     }
 }

@@ -7,9 +7,12 @@ QString escapeValue(const QString& value)
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {
-        if (c == u'\r') out += QLatin1String("[#13]");
-        else if (c == u'\n') out += QLatin1String("[#10]");
-        else out += c;
+        if (c == u'\r')
+            out += QLatin1String("[#13]");
+        else if (c == u'\n')
+            out += QLatin1String("[#10]");
+        else
+            out += c;
     }
     return out;
 }

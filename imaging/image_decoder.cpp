@@ -9,7 +9,8 @@
 namespace tavrin {
 namespace {
 
-DecodedImage failed(const QString& why) {
+DecodedImage failed(const QString& why)
+{
     DecodedImage d;
     d.error = why;
     return d;
@@ -18,18 +19,23 @@ DecodedImage failed(const QString& why) {
 // GIF transparency is one palette entry, not an alpha channel; the has-alpha
 // answer means eight bits of alpha per pixel, as the library's directory
 // records it.
-bool carriesAlpha(const QImage& image, const QByteArray& format) {
+bool carriesAlpha(const QImage& image, const QByteArray& format)
+{
     return image.hasAlphaChannel() && format != "gif";
 }
 
 }  // namespace
 
-DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits) {
-    if (data.isEmpty()) return failed(QStringLiteral("the image is empty"));
-    if (data.size() > limits.maxInputBytes) return failed(QStringLiteral("the image file is too large"));
+DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits)
+{
+    if (data.isEmpty())
+        return failed(QStringLiteral("the image is empty"));
+    if (data.size() > limits.maxInputBytes)
+        return failed(QStringLiteral("the image file is too large"));
     if (looksLikePcx(data)) {
         PcxResult pcx = decodePcx(data);
-        if (pcx.image.isNull()) return failed(pcx.error);
+        if (pcx.image.isNull())
+            return failed(pcx.error);
         DecodedImage d;
         d.image = std::move(pcx.image);
         d.hasAlpha = pcx.hasAlpha;
@@ -42,7 +48,8 @@ DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
-    if (format.isEmpty()) return failed(QStringLiteral("the image format is not recognised"));
+    if (format.isEmpty())
+        return failed(QStringLiteral("the image format is not recognised"));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > limits.maxPixels)
         return failed(QStringLiteral("the image is too large (%1 x %2)").arg(size.width()).arg(size.height()));
@@ -69,12 +76,14 @@ DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits)
             bytes += next.sizeInBytes();
             d.frames.append(ImageFrame{next, reader.nextImageDelay()});
         }
-        if (d.frames.size() < 2) d.frames.clear();
+        if (d.frames.size() < 2)
+            d.frames.clear();
     }
     return d;
 }
 
-DecodedImage decodeImageStream(QIODevice& device, const DecodeLimits& limits) {
+DecodedImage decodeImageStream(QIODevice& device, const DecodeLimits& limits)
+{
     const qint64 left = device.size() - device.pos();
     if (!device.isSequential() && left > limits.maxInputBytes)
         return failed(QStringLiteral("the image file is too large"));
@@ -82,9 +91,11 @@ DecodedImage decodeImageStream(QIODevice& device, const DecodeLimits& limits) {
     return decodeImageData(data, limits);
 }
 
-DecodedImage decodeImageFile(const QString& hostPath, const DecodeLimits& limits) {
+DecodedImage decodeImageFile(const QString& hostPath, const DecodeLimits& limits)
+{
     QFile f(hostPath);
-    if (!f.open(QIODevice::ReadOnly)) return failed(QStringLiteral("%1: %2").arg(hostPath, f.errorString()));
+    if (!f.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("%1: %2").arg(hostPath, f.errorString()));
     return decodeImageStream(f, limits);
 }
 

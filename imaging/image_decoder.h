@@ -20,10 +20,10 @@ struct ImageFrame {
 struct DecodedImage {
     QImage image;  // the first (or only) frame; null when decoding failed
     bool hasAlpha = false;
-    QByteArray format;          // "png", "gif", "pcx" ...
-    QList<ImageFrame> frames;   // every frame of an animation (two or more); empty for a still image
-    int loopCount = 0;          // animations: -1 forever, else the number of repeats
-    QString error;              // why decoding failed
+    QByteArray format;         // "png", "gif", "pcx" ...
+    QList<ImageFrame> frames;  // every frame of an animation (two or more); empty for a still image
+    int loopCount = 0;         // animations: -1 forever, else the number of repeats
+    QString error;             // why decoding failed
 
     bool isNull() const { return image.isNull(); }
     bool animated() const { return frames.size() > 1; }
@@ -33,7 +33,7 @@ struct DecodedImage {
 
 struct DecodeLimits {
     qint64 maxInputBytes = 256LL * 1024 * 1024;
-    qint64 maxPixels = 64LL * 1024 * 1024;          // per frame
+    qint64 maxPixels = 64LL * 1024 * 1024;           // per frame
     qint64 maxAnimationBytes = 512LL * 1024 * 1024;  // all frames together
 };
 

@@ -5,8 +5,10 @@
 
 namespace tavrin {
 
-void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity, bool smooth) {
-    if (image.isNull() || target.isEmpty() || opacity <= 0.0) return;
+void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity, bool smooth)
+{
+    if (image.isNull() || target.isEmpty() || opacity <= 0.0)
+        return;
     painter.save();
     painter.setOpacity(std::min<qreal>(opacity, 1.0));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
@@ -14,20 +16,29 @@ void drawImage(QPainter& painter, const QRect& target, const QImage& image, qrea
     painter.restore();
 }
 
-QImage stretchedImage(const QImage& image, QSize size, bool smooth) {
-    if (image.isNull() || size.isEmpty() || image.size() == size) return image;
+QImage stretchedImage(const QImage& image, QSize size, bool smooth)
+{
+    if (image.isNull() || size.isEmpty() || image.size() == size)
+        return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
-QRgb ownTransparentColour(const QImage& image) {
-    if (image.isNull()) return qRgb(0, 0, 0);
+QRgb ownTransparentColour(const QImage& image)
+{
+    if (image.isNull())
+        return qRgb(0, 0, 0);
     return image.pixel(0, image.height() - 1);
 }
 
-QRgb colourFromBgr(quint32 c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QRgb colourFromBgr(quint32 c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-QRegion opaqueRegion(const QImage& image, QRgb transparent) {
-    if (image.isNull()) return {};
+QRegion opaqueRegion(const QImage& image, QRgb transparent)
+{
+    if (image.isNull())
+        return {};
     const QImage img = image.convertToFormat(QImage::Format_RGB32);
     const QRgb key = transparent & 0x00FFFFFF;
     QList<QRect> rects;
@@ -36,10 +47,13 @@ QRegion opaqueRegion(const QImage& image, QRgb transparent) {
         int x = 0;
         const int w = img.width();
         while (x < w) {
-            while (x < w && (row[x] & 0x00FFFFFF) == key) ++x;
+            while (x < w && (row[x] & 0x00FFFFFF) == key)
+                ++x;
             const int start = x;
-            while (x < w && (row[x] & 0x00FFFFFF) != key) ++x;
-            if (x > start) rects.append(QRect(start, y, x - start, 1));
+            while (x < w && (row[x] & 0x00FFFFFF) != key)
+                ++x;
+            if (x > start)
+                rects.append(QRect(start, y, x - start, 1));
         }
     }
     QRegion region;

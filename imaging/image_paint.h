@@ -10,8 +10,7 @@ class QPainter;
 namespace tavrin {
 
 // Opacity 0.0 (invisible) to 1.0 (opaque); the image is stretched to `target`.
-void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity = 1.0,
-               bool smooth = true);
+void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity = 1.0, bool smooth = true);
 // A copy at another size (the image itself when the size is the same).
 QImage stretchedImage(const QImage& image, QSize size, bool smooth = true);
 

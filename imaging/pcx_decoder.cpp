@@ -24,7 +24,8 @@ public:
     RleReader(const QByteArray& data, qsizetype from) : d_(data), at_(from) {}
     // Fills `line` with decoded bytes; returns false when the data ran out.
     // Runs may cross line ends, as some writers let them.
-    bool readLine(QByteArray& line) {
+    bool readLine(QByteArray& line)
+    {
         qsizetype filled = 0;
         const qsizetype n = line.size();
         while (filled < n) {
@@ -62,20 +63,24 @@ private:
     char runByte_ = 0;
 };
 
-int bit(const QByteArray& line, qsizetype offset, int x) {
+int bit(const QByteArray& line, qsizetype offset, int x)
+{
     const qsizetype byte = offset + x / 8;
-    if (byte >= line.size()) return 0;
+    if (byte >= line.size())
+        return 0;
     return (static_cast<unsigned char>(line[byte]) >> (7 - x % 8)) & 1;
 }
 
 }  // namespace
 
-bool looksLikePcx(const QByteArray& head) {
+bool looksLikePcx(const QByteArray& head)
+{
     return head.size() >= kHeaderSize && static_cast<unsigned char>(head[0]) == 0x0A &&
-           static_cast<unsigned char>(head[1]) <= 5 && static_cast<unsigned char>(head[2]) <= 1;
+        static_cast<unsigned char>(head[1]) <= 5 && static_cast<unsigned char>(head[2]) <= 1;
 }
 
-PcxResult decodePcx(const QByteArray& data) {
+PcxResult decodePcx(const QByteArray& data)
+{
     PcxResult r;
     if (!looksLikePcx(data)) {
         r.error = QStringLiteral("not a PCX image");
@@ -97,7 +102,7 @@ PcxResult decodePcx(const QByteArray& data) {
     const int bytesPerLine = qFromLittleEndian<quint16>(data.constData() + 66);
     const int w = info.width, h = info.height;
     const bool supported = (planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8)) ||
-                           (bits == 1 && planes >= 2 && planes <= 4) || (bits == 8 && (planes == 3 || planes == 4));
+        (bits == 1 && planes >= 2 && planes <= 4) || (bits == 8 && (planes == 3 || planes == 4));
     if (!supported) {
         r.error = QStringLiteral("PCX images with %1 planes of %2 bits are not supported").arg(planes).arg(bits);
         return r;
@@ -119,10 +124,12 @@ PcxResult decodePcx(const QByteArray& data) {
             bool empty = true;
             for (int i = 0; i < 16; ++i) {
                 palette[i] = qRgb(u8(16 + 3 * i), u8(17 + 3 * i), u8(18 + 3 * i));
-                if (palette[i] != qRgb(0, 0, 0)) empty = false;
+                if (palette[i] != qRgb(0, 0, 0))
+                    empty = false;
             }
             if (empty)
-                for (int i = 0; i < 16; ++i) palette[i] = kEgaPalette[i];
+                for (int i = 0; i < 16; ++i)
+                    palette[i] = kEgaPalette[i];
         } else {
             const qsizetype at = data.size() - 769;
             if (at >= kHeaderSize && static_cast<unsigned char>(data[at]) == 0x0C) {
@@ -131,7 +138,8 @@ PcxResult decodePcx(const QByteArray& data) {
                                       static_cast<unsigned char>(data[at + 2 + 3 * i]),
                                       static_cast<unsigned char>(data[at + 3 + 3 * i]));
             } else {
-                for (int i = 0; i < 256; ++i) palette[i] = qRgb(i, i, i);  // no palette: grey levels
+                for (int i = 0; i < 256; ++i)
+                    palette[i] = qRgb(i, i, i);  // no palette: grey levels
             }
         }
     }
@@ -168,7 +176,8 @@ PcxResult decodePcx(const QByteArray& data) {
                 out[x] = palette[(byteAt(0, x / perByte) >> shift) & ((1 << bits) - 1)];
             } else if (bits == 1) {
                 int index = 0;
-                for (int p = 0; p < planes; ++p) index |= bit(line, qsizetype(p) * bytesPerLine, x) << p;
+                for (int p = 0; p < planes; ++p)
+                    index |= bit(line, qsizetype(p) * bytesPerLine, x) << p;
                 out[x] = palette[index];
             } else {
                 const int a = planes == 4 ? byteAt(3, x) : 255;

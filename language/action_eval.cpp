@@ -42,17 +42,11 @@ void ActionCall::fail(int code, const QString& argument) const
 
 // --- TActionEval --------------------------------------------------------------
 
-TActionEval::TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script,
-                         quint8 runFlags, quint8 eventKind, quint8 objectType, const QString& sourceName)
-    : m_interpreter(interpreter),
-      m_script(std::move(script)),
-      m_sourceName(sourceName),
-      m_line(&m_script->line(0)),
-      m_generation(interpreter.m_generation),
-      m_runNumber(++interpreter.m_activeRuns),
-      m_runFlags(runFlags),
-      m_eventKind(eventKind),
-      m_objectType(objectType)
+TActionEval::TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script, quint8 runFlags,
+                         quint8 eventKind, quint8 objectType, const QString& sourceName)
+    : m_interpreter(interpreter), m_script(std::move(script)), m_sourceName(sourceName), m_line(&m_script->line(0)),
+      m_generation(interpreter.m_generation), m_runNumber(++interpreter.m_activeRuns), m_runFlags(runFlags),
+      m_eventKind(eventKind), m_objectType(objectType)
 {
     ScriptDebugLink* debug = interpreter.m_services.debugger;
     m_debugging = debug && debug->isActive();
@@ -117,20 +111,14 @@ void TActionEval::execute()
         if (line.form != LineForm::Empty) {
             switch (line.form) {
             case LineForm::Comment:
-            case LineForm::Label:
-                report(line_status::CommentOrLabel);
-                break;
-            case LineForm::Keyword:
-                handleKeyword(line);
-                break;
-            default:
-                handleAction(line);
-                break;
+            case LineForm::Label: report(line_status::CommentOrLabel); break;
+            case LineForm::Keyword: handleKeyword(line); break;
+            default: handleAction(line); break;
             }
             report(line_status::Completed);
         }
-        if (m_currentLine > script.lineCount() || m_stop || m_errorCode != 0 || interpreter.m_abortAll
-            || m_generation != interpreter.m_generation)
+        if (m_currentLine > script.lineCount() || m_stop || m_errorCode != 0 || interpreter.m_abortAll ||
+            m_generation != interpreter.m_generation)
             break;
     }
     releaseModal();
@@ -152,12 +140,8 @@ void TActionEval::endSkippedBlock(int& depth)
 void TActionEval::handleKeyword(const ParsedLine& line)
 {
     switch (line.keyword) {
-    case BlockKeyword::DebugOff:
-        ++m_debugOffDepth;
-        break;
-    case BlockKeyword::DebugOn:
-        --m_debugOffDepth;
-        break;
+    case BlockKeyword::DebugOff: ++m_debugOffDepth; break;
+    case BlockKeyword::DebugOn: --m_debugOffDepth; break;
     case BlockKeyword::Else:
         if (m_skipMode == skip_mode::IfFalse && m_ifDepth == 0) {
             m_skipMode = skip_mode::Executing;
@@ -196,8 +180,7 @@ void TActionEval::handleKeyword(const ParsedLine& line)
             }
         }
         break;
-    case BlockKeyword::None:
-        break;
+    case BlockKeyword::None: break;
     }
 }
 
@@ -228,8 +211,7 @@ void TActionEval::handleAction(const ParsedLine& line)
             ++m_loopDepth;
         report(line_status::Skipped);
         return;
-    default:
-        break;
+    default: break;
     }
     report(line_status::Executed);
     if ((m_runFlags & run_flag::WebRestricted) && (!builtin || action->has(action_flag::Restricted))) {
@@ -241,9 +223,9 @@ void TActionEval::handleAction(const ParsedLine& line)
         raiseError(script_error::MissingQuote);
         return;
     }
-    const bool countOk = raw.count >= action->minimum
-                         && (raw.count <= action->maximum
-                             || (builtin && action->has(action_flag::ExtraParams) && raw.count >= action->maximum));
+    const bool countOk = raw.count >= action->minimum &&
+        (raw.count <= action->maximum ||
+         (builtin && action->has(action_flag::ExtraParams) && raw.count >= action->maximum));
     if (!countOk) {
         raiseError(script_error::ParameterCount, QString::number(action->minimum));
         return;

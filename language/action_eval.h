@@ -27,8 +27,8 @@ constexpr quint8 Loop = 4;
 
 class TActionEval {
 public:
-    TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script, quint8 runFlags,
-                quint8 eventKind, quint8 objectType, const QString& sourceName);
+    TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script, quint8 runFlags, quint8 eventKind,
+                quint8 objectType, const QString& sourceName);
     ~TActionEval();
     TActionEval(const TActionEval&) = delete;
     TActionEval& operator=(const TActionEval&) = delete;

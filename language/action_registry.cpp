@@ -24,8 +24,7 @@ ActionRegistry::ActionRegistry()
     ActionGroup& group = createActionGroup(QStringLiteral("_TVK"), QString(), group_kind::Builtin);
     for (const BuiltinActionRow& row : builtinActionTable()) {
         Action* action = addAction(group, row.identifier, QString::fromLatin1(row.name),
-                                   std::span<const quint8>(row.kinds.data(), row.maximum),
-                                   row.minimum, row.maximum);
+                                   std::span<const quint8>(row.kinds.data(), row.maximum), row.minimum, row.maximum);
         action->flags = row.flags;
         if (row.identifier >= 0 && size_t(row.identifier) < m_builtinById.size())
             m_builtinById[size_t(row.identifier)] = action;
@@ -111,7 +110,7 @@ FoundEffect ActionRegistry::findEffect(const QString& name) const
 
 QStringList ActionRegistry::listCommandNames() const
 {
-    QStringList names{QStringLiteral("ELSE"), QStringLiteral("ENDIF"), QStringLiteral("ENDWHILE"),
+    QStringList names{QStringLiteral("ELSE"),    QStringLiteral("ENDIF"),    QStringLiteral("ENDWHILE"),
                       QStringLiteral("ENDLOOP"), QStringLiteral("DEBUGOFF"), QStringLiteral("DEBUGON")};
     for (const auto& group : m_groups)
         for (const auto& action : group->actions)

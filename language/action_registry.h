@@ -67,8 +67,7 @@ struct Action {
     bool has(quint16 flag) const { return (flags & flag) != 0; }
     ParameterKind kind(int index) const
     {
-        return index >= 0 && index < kMaxParameters ? ParameterKind(kinds[size_t(index)])
-                                                    : ParameterKind::None;
+        return index >= 0 && index < kMaxParameters ? ParameterKind(kinds[size_t(index)]) : ParameterKind::None;
     }
 };
 
@@ -114,8 +113,8 @@ public:
     // Appends an action; spaces are removed from the name and the first
     // maximum kinds are kept. Returns nothing for an identifier of 0 from a
     // plug-in group, which is ignored.
-    Action* addAction(ActionGroup& group, qint32 identifier, const QString& name,
-                      std::span<const quint8> kinds, quint8 minimum, quint8 maximum);
+    Action* addAction(ActionGroup& group, qint32 identifier, const QString& name, std::span<const quint8> kinds,
+                      quint8 minimum, quint8 maximum);
     void addEffect(ActionGroup& group, qint32 identifier, const QString& name);
 
     // Groups in list order, actions in registration order, the first whose

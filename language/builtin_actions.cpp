@@ -10,6 +10,8 @@ namespace {
 namespace F = action_flag;
 
 // identifier, name, minimum, maximum, kinds of parameters 1..maximum, flags
+// One row per action, aligned as a table.
+// clang-format off
 constexpr BuiltinActionRow kBuiltinActions[] = {
     { 17, "GotoPage", 1, 1, {1}, F::PageChange},
     {193, "GotoPageNum", 1, 1, {3}, F::PageChange},
@@ -213,6 +215,7 @@ constexpr BuiltinActionRow kBuiltinActions[] = {
     {121, "DeleteArray", 2, 2, {6,3}, 0},
     {194, "GetArrayInfo", 4, 4, {6,6,6,6}, 0},
 };
+// clang-format on
 
 static_assert(std::size(kBuiltinActions) == 201);
 

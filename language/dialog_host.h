@@ -17,15 +17,15 @@ enum class DialogKind {
     // The publication dialog as such (callers that pass their own buttons,
     // e.g. the Exit question or the debug break point).
     Publication,
-    AlertBox,        // the AlertBox action: one L_OK button
-    MessageBox,      // the MessageBox action: the publication's button list
-    ErrorMessage,    // a runtime error or notice message ([LastError] display, load failures)
-    ExceptionReport, // an exception caught by an action, dialog, pop-up or object
-    InputBox,        // text entry with L_OK and L_CANCEL
+    AlertBox,         // the AlertBox action: one L_OK button
+    MessageBox,       // the MessageBox action: the publication's button list
+    ErrorMessage,     // a runtime error or notice message ([LastError] display, load failures)
+    ExceptionReport,  // an exception caught by an action, dialog, pop-up or object
+    InputBox,         // text entry with L_OK and L_CANCEL
     FileOpenBox,
     FileSaveBox,
     FolderBox,
-    Password,        // the password form (start and exit passwords)
+    Password,  // the password form (start and exit passwords)
 };
 
 struct DialogRequest {
@@ -99,17 +99,15 @@ public:
 // box returned (several files joined by ";" as FileOpenBox writes them).
 inline QString dialogAnswerText(const DialogRequest& request, const DialogResult& result)
 {
-    if (result.cancelled) return QStringLiteral("Cancel");
+    if (result.cancelled)
+        return QStringLiteral("Cancel");
     switch (request.kind) {
     case DialogKind::InputBox:
     case DialogKind::Password:
     case DialogKind::FolderBox:
-    case DialogKind::FileSaveBox:
-        return result.text;
-    case DialogKind::FileOpenBox:
-        return result.paths.isEmpty() ? result.text : result.paths.join(QLatin1Char(';'));
-    default:
-        return request.buttons.value(result.button - 1);
+    case DialogKind::FileSaveBox: return result.text;
+    case DialogKind::FileOpenBox: return result.paths.isEmpty() ? result.text : result.paths.join(QLatin1Char(';'));
+    default: return request.buttons.value(result.button - 1);
     }
 }
 
@@ -121,10 +119,8 @@ inline bool dialogAnswersWithButton(DialogKind kind)
     case DialogKind::Password:
     case DialogKind::FolderBox:
     case DialogKind::FileSaveBox:
-    case DialogKind::FileOpenBox:
-        return false;
-    default:
-        return true;
+    case DialogKind::FileOpenBox: return false;
+    default: return true;
     }
 }
 
@@ -137,11 +133,14 @@ inline DialogResult dialogResultForAnswer(const DialogRequest& request, const QS
 {
     if (dialogAnswersWithButton(request.kind)) {
         for (int i = 0; i < request.buttons.size(); ++i)
-            if (request.buttons.at(i).compare(answer, Qt::CaseInsensitive) == 0) return DialogResult::pressed(i + 1);
+            if (request.buttons.at(i).compare(answer, Qt::CaseInsensitive) == 0)
+                return DialogResult::pressed(i + 1);
         return DialogResult::cancel();
     }
-    if (answer == QLatin1String("Cancel")) return DialogResult::cancel();
-    if (request.kind == DialogKind::FileOpenBox) return DialogResult::chosen(answer.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    if (answer == QLatin1String("Cancel"))
+        return DialogResult::cancel();
+    if (request.kind == DialogKind::FileOpenBox)
+        return DialogResult::chosen(answer.split(QLatin1Char(';'), Qt::SkipEmptyParts));
     return DialogResult::entered(answer);
 }
 
@@ -152,9 +151,10 @@ inline DialogResult dialogDefaultResult(const DialogRequest& request)
 {
     if (dialogAnswersWithButton(request.kind))
         return request.defaultButton >= 1 && request.defaultButton <= request.buttons.size()
-                   ? DialogResult::pressed(request.defaultButton)
-                   : DialogResult::cancel();
-    if (request.kind == DialogKind::InputBox) return DialogResult::entered(request.initialText);
+            ? DialogResult::pressed(request.defaultButton)
+            : DialogResult::cancel();
+    if (request.kind == DialogKind::InputBox)
+        return DialogResult::entered(request.initialText);
     return DialogResult::cancel();
 }
 
@@ -172,11 +172,15 @@ inline QStringList convertFileFilter(const QString& filter)
         QStringList patterns;
         for (QString p : patternText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             p = p.trimmed();
-            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
-            if (!p.isEmpty() && !patterns.contains(p)) patterns.append(p);
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+            if (!p.isEmpty() && !patterns.contains(p))
+                patterns.append(p);
         }
-        if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
-        if (description.isEmpty() && patternText.trimmed().isEmpty()) continue;
+        if (patterns.isEmpty())
+            patterns.append(QStringLiteral("*"));
+        if (description.isEmpty() && patternText.trimmed().isEmpty())
+            continue;
         const QString shown = description.isEmpty() ? patterns.join(QLatin1Char(' ')) : description;
         // A description that already lists its patterns in brackets would
         // show them twice with Qt's own bracket; Qt reads the patterns from

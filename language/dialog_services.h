@@ -21,12 +21,12 @@ public:
 };
 
 struct DialogServices {
-    DialogHost* host = nullptr;   // null: every dialog counts as cancelled
-    HelpViewer* help = nullptr;   // null: help cannot be shown
-    QString appTitle;             // the application's title (exception reports)
+    DialogHost* host = nullptr;  // null: every dialog counts as cancelled
+    HelpViewer* help = nullptr;  // null: help cannot be shown
+    QString appTitle;            // the application's title (exception reports)
     QString alertBoxImage, msgBoxImage, exitBoxImage;
-    QString helpFile;             // HELPFILE= as written
-    QMap<QString, QString> texts; // the publication's L_... texts
+    QString helpFile;              // HELPFILE= as written
+    QMap<QString, QString> texts;  // the publication's L_... texts
 
     QString text(QStringView key) const { return publicationText(texts, key); }
 
@@ -79,8 +79,10 @@ inline PasswordCheck checkPassword(const DialogServices& dialogs, const QString&
     r.buttons = {dialogs.text(u"L_OK"), dialogs.text(u"L_CANCEL")};
     r.defaultButton = 1;
     const DialogResult answer = dialogs.show(r);
-    if (answer.cancelled) return PasswordCheck::Cancelled;
-    if (answer.text.compare(password, Qt::CaseInsensitive) == 0) return PasswordCheck::Correct;
+    if (answer.cancelled)
+        return PasswordCheck::Cancelled;
+    if (answer.text.compare(password, Qt::CaseInsensitive) == 0)
+        return PasswordCheck::Correct;
     dialogs.publicationDialog(DialogKind::ErrorMessage, dialogs.text(u"L_PWORDTITLE"), dialogs.text(u"L_PWORDERROR"),
                               {dialogs.text(u"L_OK")}, dialogs.alertBoxImage);
     return PasswordCheck::Wrong;

@@ -21,8 +21,8 @@ struct EngineServices {
     PublicationFiles* files = nullptr;
     ContainerLibrary* library = nullptr;
     Interpreter* interpreter = nullptr;
-    InterpreterHost* host = nullptr;        // never null once the interpreter exists
-    ScriptDebugLink* debugger = nullptr;    // null: no debugger link
+    InterpreterHost* host = nullptr;            // never null once the interpreter exists
+    ScriptDebugLink* debugger = nullptr;        // null: no debugger link
     FileActionServices* fileActions = nullptr;  // null: current folder, in-memory registry
     NavigationHost* navigation = nullptr;       // null: no window, navigation does nothing
     DialogServices* dialogs = nullptr;          // null: dialogs count as cancelled

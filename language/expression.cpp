@@ -22,8 +22,9 @@ struct FunctionRow {
     Fn fn;
 };
 constexpr FunctionRow functionTable[] = {
-    {"ABS", Fn::Abs},   {"ATAN", Fn::Atan}, {"COS", Fn::Cos}, {"EXP", Fn::Exp},     {"LN", Fn::Ln},     {"ROUND", Fn::Round},
-    {"SIN", Fn::Sin},   {"SQRT", Fn::Sqrt}, {"SQR", Fn::Sqr}, {"TRUNC", Fn::Trunc}, {"FRAC", Fn::Frac},
+    {"ABS", Fn::Abs}, {"ATAN", Fn::Atan},   {"COS", Fn::Cos},   {"EXP", Fn::Exp},
+    {"LN", Fn::Ln},   {"ROUND", Fn::Round}, {"SIN", Fn::Sin},   {"SQRT", Fn::Sqrt},
+    {"SQR", Fn::Sqr}, {"TRUNC", Fn::Trunc}, {"FRAC", Fn::Frac},
 };
 
 // Restores the caller's rounding mode on every path.
@@ -44,8 +45,14 @@ private:
     int saved_;
 };
 
-inline char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline char16_t upper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 struct Token {
     Tok kind = Tok::End;
@@ -204,14 +211,31 @@ struct Action {
     int target = 0;
 };
 
-constexpr Action shift(int s) { return {Action::Shift, s}; }
-constexpr Action reduce(int p) { return {Action::Reduce, p}; }
-constexpr Action error() { return {Action::Error, 0}; }
+constexpr Action shift(int s)
+{
+    return {Action::Shift, s};
+}
+constexpr Action reduce(int p)
+{
+    return {Action::Reduce, p};
+}
+constexpr Action error()
+{
+    return {Action::Error, 0};
+}
 
 Action actionFor(int state, Tok t)
 {
     switch (state) {
-    case 0: case 9: case 12: case 13: case 14: case 15: case 16: case 20: case 30:
+    case 0:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 20:
+    case 30:
         switch (t) {
         case Tok::Number: return shift(10);
         case Tok::Function: return shift(11);
@@ -220,14 +244,22 @@ Action actionFor(int state, Tok t)
         default: return error();
         }
     case 1:
-        if (t == Tok::End) return {Action::Accept, 0};
-        if (t == Tok::Plus) return shift(12);
-        if (t == Tok::Minus) return shift(13);
+        if (t == Tok::End)
+            return {Action::Accept, 0};
+        if (t == Tok::Plus)
+            return shift(12);
+        if (t == Tok::Minus)
+            return shift(13);
         return error();
-    case 2: case 21: case 22:
-        if (t == Tok::Times) return shift(14);
-        if (t == Tok::Divide) return shift(15);
-        if (t == Tok::Remainder) return shift(30);
+    case 2:
+    case 21:
+    case 22:
+        if (t == Tok::Times)
+            return shift(14);
+        if (t == Tok::Divide)
+            return shift(15);
+        if (t == Tok::Remainder)
+            return shift(30);
         return reduce(state == 2 ? 3 : state == 21 ? 1 : 2);
     case 3: return reduce(6);
     case 4: return t == Tok::Power ? shift(16) : reduce(8);
@@ -243,10 +275,14 @@ Action actionFor(int state, Tok t)
     case 10: return reduce(15);
     case 11: return t == Tok::Open ? shift(20) : error();
     case 17: return reduce(9);
-    case 19: case 28:
-        if (t == Tok::Plus) return shift(12);
-        if (t == Tok::Minus) return shift(13);
-        if (t == Tok::Close) return shift(state == 19 ? 27 : 29);
+    case 19:
+    case 28:
+        if (t == Tok::Plus)
+            return shift(12);
+        if (t == Tok::Minus)
+            return shift(13);
+        if (t == Tok::Close)
+            return shift(state == 19 ? 27 : 29);
         return error();
     case 23: return reduce(4);
     case 24: return reduce(5);
@@ -269,19 +305,24 @@ int gotoFor(int production, int state)
         return false;
     };
     switch (production) {
-    case 1: case 2: case 3:
-        return state == 0 ? 1 : state == 9 ? 19 : state == 20 ? 28 : -1;
-    case 4: case 5: case 6:
-        return in({0, 9, 20}) ? 2 : state == 12 ? 21 : state == 13 ? 22 : -1;
-    case 7: case 8:
-        if (in({0, 9, 12, 13, 20})) return 3;
+    case 1:
+    case 2:
+    case 3: return state == 0 ? 1 : state == 9 ? 19 : state == 20 ? 28 : -1;
+    case 4:
+    case 5:
+    case 6: return in({0, 9, 20}) ? 2 : state == 12 ? 21 : state == 13 ? 22 : -1;
+    case 7:
+    case 8:
+        if (in({0, 9, 12, 13, 20}))
+            return 3;
         return state == 14 ? 23 : state == 15 ? 24 : state == 16 ? 25 : state == 30 ? 31 : -1;
-    case 9: case 10:
-        return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 4 : -1;
-    case 12:
-        return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 6 : state == 5 ? 17 : -1;
-    case 14: case 15: case 16: case 32:
-        return in({0, 5, 9, 12, 13, 14, 15, 16, 20, 30}) ? 8 : -1;
+    case 9:
+    case 10: return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 4 : -1;
+    case 12: return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 6 : state == 5 ? 17 : -1;
+    case 14:
+    case 15:
+    case 16:
+    case 32: return in({0, 5, 9, 12, 13, 14, 15, 16, 20, 30}) ? 8 : -1;
     default: return -1;
     }
 }
@@ -289,7 +330,13 @@ int gotoFor(int production, int state)
 int popsOf(int production)
 {
     switch (production) {
-    case 1: case 2: case 4: case 5: case 7: case 14: case 32: return 3;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 14:
+    case 32: return 3;
     case 9: return 2;
     case 16: return 4;
     default: return 1;
@@ -475,7 +522,7 @@ ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar 
     ExpressionResult result;
     Lexer lexer(text, decimalSymbol);
     std::array<Entry, expressionStackLimit> stack;  // NOLINT: see Entry
-    int top = 0;  // index of the top entry
+    int top = 0;                                    // index of the top entry
     stack[0] = Entry{0, Tok::End, 0, Fn::Abs};
     bool mathError = false;
     bool syntaxError = false;
@@ -553,8 +600,8 @@ ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar 
         return result;
     }
     result.value = stack[size_t(top)].value;
-    result.text = decimals < 0 ? formatGeneral(result.value, decimalSymbol)
-                               : formatFixed(result.value, decimals, decimalSymbol);
+    result.text =
+        decimals < 0 ? formatGeneral(result.value, decimalSymbol) : formatFixed(result.value, decimals, decimalSymbol);
     return result;
 }
 

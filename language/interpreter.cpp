@@ -107,8 +107,7 @@ void Interpreter::runWindowActionRequest(ActionRequestEvent& request)
                     interpreterErrorText(script_error::NestedTooDeeply, QString::number(kMaxNestedRuns)));
             return;
         }
-        if (!runScript(request.script(), request.runFlags(), request.eventKind(), object_type::Publication,
-                       QString()))
+        if (!runScript(request.script(), request.runFlags(), request.eventKind(), object_type::Publication, QString()))
             variables().setLastErrorText(
                 interpreterErrorText(script_error::NestedTooDeeply, QString::number(kMaxNestedRuns)));
     });

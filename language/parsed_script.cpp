@@ -11,9 +11,8 @@ struct KeywordRow {
 
 // The block keywords, as the command of a line, upper-cased.
 constexpr KeywordRow kKeywords[] = {
-    {"ELSE", BlockKeyword::Else},         {"ENDIF", BlockKeyword::EndIf},
-    {"ENDWHILE", BlockKeyword::EndWhile}, {"ENDLOOP", BlockKeyword::EndLoop},
-    {"DEBUGOFF", BlockKeyword::DebugOff}, {"DEBUGON", BlockKeyword::DebugOn},
+    {"ELSE", BlockKeyword::Else},       {"ENDIF", BlockKeyword::EndIf},       {"ENDWHILE", BlockKeyword::EndWhile},
+    {"ENDLOOP", BlockKeyword::EndLoop}, {"DEBUGOFF", BlockKeyword::DebugOff}, {"DEBUGON", BlockKeyword::DebugOn},
 };
 
 BlockKeyword keywordOf(const QString& command)
@@ -171,8 +170,8 @@ int ParsedScript::blockStartBefore(int from, BlockKind kind) const
             continue;
         }
         const bool opens = kind == BlockKind::While
-                               ? (command == QLatin1String("WHILE") || command == QLatin1String("WHILEEX"))
-                               : command == QLatin1String("LOOP");
+            ? (command == QLatin1String("WHILE") || command == QLatin1String("WHILEEX"))
+            : command == QLatin1String("LOOP");
         if (!opens)
             continue;
         if (level == 0) {

@@ -38,7 +38,10 @@ struct RawParameters {
 RawParameters parseParameters(QStringView lineText);
 
 // Blanks and control characters: every character up to and including space.
-inline bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
+inline bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32;
+}
 QStringView trimLeftBlanks(QStringView text);
 QStringView trimBlanks(QStringView text);
 
@@ -91,7 +94,7 @@ public:
 private:
     QString m_text;
     std::vector<ParsedLine> m_lines;
-    QHash<QString, int> m_labels;  // upper-cased trimmed text -> first line
+    QHash<QString, int> m_labels;                           // upper-cased trimmed text -> first line
     mutable std::array<std::vector<int>, 2> m_blockStarts;  // -1: not searched yet
     qsizetype m_weight = 0;
 };

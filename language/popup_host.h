@@ -30,8 +30,8 @@ public:
     // line breaks as written.
     virtual int balloon(const QString& text, int left, int top, int displayTime) = 0;
     virtual int stickyNote(int left, int top, const QString& text, int displayTime) = 0;
-    virtual PopUpImageOutcome popUpImage(int left, int top, const QString& file, int displayTime,
-                                         const QString& effect, int speed) = 0;
+    virtual PopUpImageOutcome popUpImage(int left, int top, const QString& file, int displayTime, const QString& effect,
+                                         int speed) = 0;
     // The chosen item's number (1 = first, separators "-" counted), 0 for
     // nothing chosen. A menu already open is closed and counts as nothing
     // chosen.

@@ -5,9 +5,9 @@
 namespace tavrin {
 
 namespace run_flag {
-constexpr quint8 NoPageChange = 1;  // page exit, page-change action, mid-operation object scripts
-constexpr quint8 WebRestricted = 2; // from a web page with enhanced security
-constexpr quint8 RunNow = 4;        // counted as a modal run
+constexpr quint8 NoPageChange = 1;   // page exit, page-change action, mid-operation object scripts
+constexpr quint8 WebRestricted = 2;  // from a web page with enhanced security
+constexpr quint8 RunNow = 4;         // counted as a modal run
 }  // namespace run_flag
 
 // What fired a script; kinds 1 to 25 are object events and set [Self].

@@ -22,7 +22,10 @@ namespace tavrin {
 
 TBaseArticle::~TBaseArticle() = default;
 
-void TBaseArticle::updateTabStop() { setFocusPolicy(isInVisiblePageArea() ? Qt::TabFocus : Qt::NoFocus); }
+void TBaseArticle::updateTabStop()
+{
+    setFocusPolicy(isInVisiblePageArea() ? Qt::TabFocus : Qt::NoFocus);
+}
 
 QString TBaseArticle::selectedText() const
 {
@@ -46,7 +49,8 @@ TSpecialWPRichText* TBaseArticle::makeControl(bool wordWrap, bool scrollBars)
     v->onHyperlink = [this](const richtext::Hyperlink& link) { hyperlinkClicked(link); };
     v->onMouseEnter = [this] { mouseEntered(); };
     v->onMouseLeave = [this] {
-        if (!rect().contains(mapFromGlobal(QCursor::pos()))) mouseLeft();
+        if (!rect().contains(mapFromGlobal(QCursor::pos())))
+            mouseLeft();
     };
     view_ = v;
     realign();
@@ -57,19 +61,22 @@ TSpecialWPRichText* TBaseArticle::makeControl(bool wordWrap, bool scrollBars)
 
 void TBaseArticle::releaseControl()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     view_->hide();
     delete view_.data();  // its menu goes with it
 }
 
 void TBaseArticle::realign()
 {
-    if (view_) view_->setGeometry(clientRect());
+    if (view_)
+        view_->setGeometry(clientRect());
 }
 
 void TBaseArticle::updateCopyMenu()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     const bool copy = value("AllowCopy").toBool();
     view_->setBlockSelection(copy);
     view_->setContextMenuPolicy(copy ? Qt::CustomContextMenu : Qt::NoContextMenu);
@@ -83,7 +90,8 @@ void TBaseArticle::updateCopyMenu()
 
 void TBaseArticle::showCopyMenu(const QPoint& at)
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     const TWorkForm* form = context() ? context()->form() : nullptr;
     auto caption = [form](const char* key, const char* fallback) {
         const QString t = form ? form->settings().texts.value(QString::fromLatin1(key)) : QString();
@@ -94,10 +102,12 @@ void TBaseArticle::showCopyMenu(const QPoint& at)
     copy->setEnabled(view_->textCursor().hasSelection());
     QAction* all = menu.addAction(caption("L_SELECTALL", "Select &All"));
     QAction* chosen = menu.exec(view_->viewport()->mapToGlobal(at));
-    if (!view_) return;
+    if (!view_)
+        return;
     if (chosen == copy) {
         // Without hidden text (link targets, bookmark placeholders).
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(selectedText());
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(selectedText());
     } else if (chosen == all) {
         view_->selectAll();
     }
@@ -118,12 +128,14 @@ QStringList TBaseArticle::dependentTexts() const
 
 void TBaseArticle::hyperlinkClicked(const richtext::Hyperlink& link)
 {
-    if (const std::optional<QString> bookmark = followHyperlink(*this, link, true)) jumpToBookmark(*bookmark);
+    if (const std::optional<QString> bookmark = followHyperlink(*this, link, true))
+        jumpToBookmark(*bookmark);
 }
 
 void TBaseArticle::propertyChanged(const char* property)
 {
-    if (QByteArrayView(property) == "AllowCopy") updateCopyMenu();
+    if (QByteArrayView(property) == "AllowCopy")
+        updateCopyMenu();
 }
 
 void TBaseArticle::drawShape(QPainter& painter, const ShapeStyle& s)
@@ -133,12 +145,16 @@ void TBaseArticle::drawShape(QPainter& painter, const ShapeStyle& s)
     const bool focused = view_ && (view_->hasFocus() || hasFocus());
     if (focused && context() && context()->showMarquee() && lineWidth() > 0) {
         QRect r = rect();
-        if (lineWidth() > 2) r.adjust(lineWidth() / 2, lineWidth() / 2, -(lineWidth() / 2), -(lineWidth() / 2));
+        if (lineWidth() > 2)
+            r.adjust(lineWidth() / 2, lineWidth() / 2, -(lineWidth() / 2), -(lineWidth() / 2));
         drawFocusMarquee(painter, r);
     }
 }
 
-void TBaseArticle::lineChanged() { realign(); }
+void TBaseArticle::lineChanged()
+{
+    realign();
+}
 
 void TBaseArticle::resizeEvent(QResizeEvent* e)
 {
@@ -150,22 +166,27 @@ void TBaseArticle::focusInEvent(QFocusEvent* e)
 {
     TTavrinObj::focusInEvent(e);
     // The keyboard works in the text (arrow keys scroll).
-    if (view_) view_->setFocus(e->reason());
+    if (view_)
+        view_->setFocus(e->reason());
 }
 
 // --- the scrolling article ------------------------------------------------------------
 
 void TTavrinArticle::createControl()
 {
-    if (view_) return;
+    if (view_)
+        return;
     makeControl(value("WordWrap").toBool(), value("ScrollBars").toBool());
-    if (!text("TextFile").isEmpty()) loadText(false);
+    if (!text("TextFile").isEmpty())
+        loadText(false);
 }
 
 void TTavrinArticle::loadText(bool reset)
 {
-    if (reset) savedLine_ = 0;
-    if (!view_) return;
+    if (reset)
+        savedLine_ = 0;
+    if (!view_)
+        return;
     TSpecialWPRichText& v = *view_;
     QTextDocument& doc = *v.document();
     doc.setDefaultFont(documentFont(*this));
@@ -173,7 +194,8 @@ void TTavrinArticle::loadText(bool reset)
     const QString file = resolvedFileName();
     if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text("TextFile"))) {
         if (loadTextFileInto(v, file, *bytes, value("WordWrap").toBool(), publicationCodePage(*this))) {
-            if (value("OverrideFont").toBool()) applyFontToDocument(doc, documentFont(*this), FontStyleMode::Add);
+            if (value("OverrideFont").toBool())
+                applyFontToDocument(doc, documentFont(*this), FontStyleMode::Add);
         }
     }
     v.setDefaultTextColour(textColour());
@@ -188,9 +210,11 @@ void TTavrinArticle::loadText(bool reset)
 
 void TTavrinArticle::jumpToBookmark(const QString& name)
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     const int at = richtext::findBookmark(*view_->document(), name);
-    if (at < 0) return;
+    if (at < 0)
+        return;
     QTextCursor c(view_->document());
     c.setPosition(at);
     view_->setTextCursor(c);
@@ -218,10 +242,12 @@ void TTavrinArticle::notice(ObjectNotice n, const QString& text)
     switch (n) {
     case ObjectNotice::PageEnter: createControl(); break;
     case ObjectNotice::AfterLoad:
-        if (onCurrentPage(*this)) createControl();
+        if (onCurrentPage(*this))
+            createControl();
         break;
     case ObjectNotice::PageLeave:
-        if (view_) savedLine_ = view_->firstVisibleLine();
+        if (view_)
+            savedLine_ = view_->firstVisibleLine();
         releaseControl();
         break;
     case ObjectNotice::ContainerResized: realign(); break;
@@ -235,10 +261,13 @@ void TTavrinArticle::variableChanged(const QString& name, const QString& value)
         loadText(true);
         return;
     }
-    if (!view_) return;
+    if (!view_)
+        return;
     if (refreshVariableField(*this, *view_->document(), name)) {
-        if (isTransparent()) repaint();
-        else update();
+        if (isTransparent())
+            repaint();
+        else
+            update();
     }
     Q_UNUSED(value);
 }

@@ -6,39 +6,50 @@
 
 namespace tavrin {
 
-bool hasBoundVariable(const TTavrinObj& o) { return !o.text("VarName").isEmpty(); }
+bool hasBoundVariable(const TTavrinObj& o)
+{
+    return !o.text("VarName").isEmpty();
+}
 
 bool isBoundTo(const TTavrinObj& o, const QString& changedName)
 {
-    if (!hasBoundVariable(o)) return false;
+    if (!hasBoundVariable(o))
+        return false;
     QString n = o.text("VarName").trimmed().toUpper();
-    if (!n.startsWith(u'[')) n.prepend(u'[');
-    if (!n.endsWith(u']')) n.append(u']');
+    if (!n.startsWith(u'['))
+        n.prepend(u'[');
+    if (!n.endsWith(u']'))
+        n.append(u']');
     return n == changedName.toUpper();
 }
 
 QString boundVariableValue(const TTavrinObj& o)
 {
-    if (!o.context() || !hasBoundVariable(o)) return QString();
+    if (!o.context() || !hasBoundVariable(o))
+        return QString();
     VariableStore& store = o.context()->variables();
     return store.lookupVariable(store.normalizeVariableName(o.text("VarName")));
 }
 
 void assignBoundVariable(const TTavrinObj& o, const QString& value)
 {
-    if (o.context() && hasBoundVariable(o)) o.context()->variables().assignVariable(o.text("VarName"), value);
+    if (o.context() && hasBoundVariable(o))
+        o.context()->variables().assignVariable(o.text("VarName"), value);
 }
 
 bool readWholeNumber(const QString& text, int* number)
 {
-    if (text.isEmpty()) return false;
+    if (text.isEmpty())
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (!(c.isDigit() && c.unicode() < 128) && !(i == 0 && (c == u'-' || c == u'+') && text.size() > 1)) return false;
+        if (!(c.isDigit() && c.unicode() < 128) && !(i == 0 && (c == u'-' || c == u'+') && text.size() > 1))
+            return false;
     }
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (ok && number) *number = n;
+    if (ok && number)
+        *number = n;
     return ok;
 }
 

@@ -23,7 +23,7 @@ TTavrinCheckBox::TTavrinCheckBox(QWidget* parent, ObjectContext* context, int ob
 
 bool TTavrinCheckBox::checksBox(const QString& value)
 {
-    static const QStringList kYes = {QStringLiteral("True"), QStringLiteral("T"),  QStringLiteral("Yes"),
+    static const QStringList kYes = {QStringLiteral("True"),    QStringLiteral("T"),  QStringLiteral("Yes"),
                                      QStringLiteral("Checked"), QStringLiteral("OK"), QStringLiteral("1")};
     const QString head = value.section(u'+', 0, 0);
     return kYes.contains(head, Qt::CaseInsensitive);
@@ -31,28 +31,35 @@ bool TTavrinCheckBox::checksBox(const QString& value)
 
 void TTavrinCheckBox::doClick()
 {
-    if (hasVarName()) assignBound(checked() ? QStringLiteral("Checked") : QString());
+    if (hasVarName())
+        assignBound(checked() ? QStringLiteral("Checked") : QString());
     TTavrinButton::doClick();
 }
 
 void TTavrinCheckBox::afterLoad()
 {
     // At a normal start a variable is written only by a checked box.
-    if (hasVarName() && value("InitialState").toInt() == 1) assignBound(QStringLiteral("Checked"));
+    if (hasVarName() && value("InitialState").toInt() == 1)
+        assignBound(QStringLiteral("Checked"));
 }
 
-void TTavrinCheckBox::boundVariableChanged(const QString& v) { setState(checksBox(v) ? 1 : 0); }
+void TTavrinCheckBox::boundVariableChanged(const QString& v)
+{
+    setState(checksBox(v) ? 1 : 0);
+}
 
 void TTavrinCheckBox::valueChanged(QByteArrayView p)
 {
-    if (p == "AutoSize" || p == "Alignment") applyAutoSize();
+    if (p == "AutoSize" || p == "Alignment")
+        applyAutoSize();
     update();
 }
 
 void TTavrinCheckBox::changeEvent(QEvent* e)
 {
     TTavrinButton::changeEvent(e);
-    if (e->type() == QEvent::FontChange) applyAutoSize();
+    if (e->type() == QEvent::FontChange)
+        applyAutoSize();
 }
 
 QSize TTavrinCheckBox::autoSizeFor() const
@@ -64,15 +71,18 @@ QSize TTavrinCheckBox::autoSizeFor() const
         const QSize s = fm.boundingRect(QRect(), Qt::TextShowMnemonic, caption).size();
         tw = s.width();
         th = s.height();
-        if (value("Alignment").toInt() == 2) th += 17;
-        else tw += 17;
+        if (value("Alignment").toInt() == 2)
+            th += 17;
+        else
+            tw += 17;
     }
     return QSize(qMax(tw + 3, kBox), qMax(th + 3, kBox));
 }
 
 void TTavrinCheckBox::applyAutoSize()
 {
-    if (value("AutoSize").toBool()) resize(autoSizeFor());
+    if (value("AutoSize").toBool())
+        resize(autoSizeFor());
 }
 
 void TTavrinCheckBox::drawShape(QPainter& painter, const ShapeStyle&)
@@ -103,8 +113,10 @@ void TTavrinCheckBox::drawShape(QPainter& painter, const ShapeStyle&)
     option.rect = box;
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     option.state |= state() == button_state::Checked ? QStyle::State_On : QStyle::State_Off;
-    if (state() == button_state::BeingPressed) option.state |= QStyle::State_Sunken;
-    if (value("UseXPTheme").toBool() && mouseInside() && isEnabled()) option.state |= QStyle::State_MouseOver;
+    if (state() == button_state::BeingPressed)
+        option.state |= QStyle::State_Sunken;
+    if (value("UseXPTheme").toBool() && mouseInside() && isEnabled())
+        option.state |= QStyle::State_MouseOver;
     const bool radio = buttonStyle() == TTavrinBtnStyles::bsRadio;
     painter.save();
     style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option, &painter,
@@ -114,7 +126,8 @@ void TTavrinCheckBox::drawShape(QPainter& painter, const ShapeStyle&)
     painter.setFont(font());
     painter.setPen(isEnabled() ? textColour() : QColor(0x6D, 0x6D, 0x6D));
     painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
-    if (!caption.isEmpty()) drawFocusRect(painter, captionBox.adjusted(-1, -1, 1, 1));
+    if (!caption.isEmpty())
+        drawFocusRect(painter, captionBox.adjusted(-1, -1, 1, 1));
 }
 
 }  // namespace tavrin

@@ -19,11 +19,15 @@ TTavrinComboBox::TTavrinComboBox(QWidget* parent, ObjectContext* context, int ob
     setInnerControl(combo);
 }
 
-QComboBox* TTavrinComboBox::comboBox() const { return qobject_cast<QComboBox*>(innerControl()); }
+QComboBox* TTavrinComboBox::comboBox() const
+{
+    return qobject_cast<QComboBox*>(innerControl());
+}
 
 void TTavrinComboBox::updateCursor()
 {
-    if (context()) setCursor(context()->hotSpotCursor);
+    if (context())
+        setCursor(context()->hotSpotCursor);
 }
 
 TTavrinListBoxVariableTypes TTavrinComboBox::variableType() const
@@ -36,14 +40,16 @@ QStringList TTavrinComboBox::items() const
 {
     QStringList out;
     if (QComboBox* c = comboBox())
-        for (int i = 0; i < c->count(); ++i) out.append(c->itemText(i));
+        for (int i = 0; i < c->count(); ++i)
+            out.append(c->itemText(i));
     return out;
 }
 
 void TTavrinComboBox::layoutInner()
 {
     QComboBox* c = comboBox();
-    if (!c) return;
+    if (!c)
+        return;
     const int lw = qMax(0, lineWidth());
     c->setGeometry(lw, lw, qMax(0, width() - 2 * lw), c->sizeHint().height());
 }
@@ -54,19 +60,22 @@ void TTavrinComboBox::resizeEvent(QResizeEvent* e)
     // The object is as high as the drop-down and its border.
     if (QComboBox* c = comboBox()) {
         const int wanted = c->sizeHint().height() + 2 * qMax(0, lineWidth());
-        if (height() != wanted) resize(width(), wanted);
+        if (height() != wanted)
+            resize(width(), wanted);
     }
 }
 
 void TTavrinComboBox::rebuildItems()
 {
     QComboBox* c = comboBox();
-    if (!c) return;
+    if (!c)
+        return;
     const QString shown = txt().contains(u'[') && context()
-                              ? substituteVariables(context()->variables(), txt(), SubstitutionMode::Value)
-                              : txt();
+        ? substituteVariables(context()->variables(), txt(), SubstitutionMode::Value)
+        : txt();
     QStringList list = list_items::splitItems(shown);
-    if (value("Sorted").toBool()) list.sort(Qt::CaseInsensitive);
+    if (value("Sorted").toBool())
+        list.sort(Qt::CaseInsensitive);
     settingSelection_ = true;
     c->clear();
     c->addItems(list);
@@ -83,9 +92,11 @@ QString TTavrinComboBox::selectionValue() const
 void TTavrinComboBox::selectFromValue(const QString& v)
 {
     QComboBox* c = comboBox();
-    if (!c) return;
+    if (!c)
+        return;
     const int row = list_items::rowForValue(items(), variableType(), v, c->currentIndex());
-    if (row == c->currentIndex()) return;
+    if (row == c->currentIndex())
+        return;
     settingSelection_ = true;
     c->setCurrentIndex(row);
     settingSelection_ = false;
@@ -93,17 +104,21 @@ void TTavrinComboBox::selectFromValue(const QString& v)
 
 void TTavrinComboBox::userSelected()
 {
-    if (settingSelection_ || reading()) return;
+    if (settingSelection_ || reading())
+        return;
     const QString v = selectionValue();
-    if (v == boundVariableValue(*this)) return;
+    if (v == boundVariableValue(*this))
+        return;
     assignBoundVariable(*this, v);
-    if (!eventsSuspended()) runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
+    if (!eventsSuspended())
+        runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
 }
 
 void TTavrinComboBox::itemsChanged()
 {
     const QString v = selectionValue();
-    if (v != boundVariableValue(*this)) assignBoundVariable(*this, v);
+    if (v != boundVariableValue(*this))
+        assignBoundVariable(*this, v);
 }
 
 }  // namespace tavrin

@@ -30,17 +30,20 @@ QWidget* CustomWindowObjects::findPageObject(const QString& name)
     const int current = form_.pageList()->pageIndex();
     const auto find = [&](bool currentPage) -> QWidget* {
         for (const ObjectRecord& r : form_.objects()) {
-            if ((r.page == current) != currentPage) continue;
+            if ((r.page == current) != currentPage)
+                continue;
             auto* o = dynamic_cast<TTavrinObj*>(r.widget.data());
             // Objects shown in custom windows have no page now.
-            if (!o || !o->ownerPage() || o->name().compare(name, Qt::CaseInsensitive) != 0) continue;
+            if (!o || !o->ownerPage() || o->name().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
             return o;
         }
         return nullptr;
     };
     // The current page first, then every page in page order (the records
     // are in page order, the master page first).
-    if (QWidget* o = find(true)) return o;
+    if (QWidget* o = find(true))
+        return o;
     return find(false);
 }
 
@@ -50,7 +53,10 @@ bool CustomWindowObjects::fillsParent(QWidget* object)
     return o && o->anchor() == TAlign::alClient;
 }
 
-bool CustomWindowObjects::isGroupOrContainer(QWidget* object) { return dynamic_cast<TTavrinRepositor*>(object); }
+bool CustomWindowObjects::isGroupOrContainer(QWidget* object)
+{
+    return dynamic_cast<TTavrinRepositor*>(object);
+}
 
 bool CustomWindowObjects::objectVisible(QWidget* object)
 {
@@ -60,29 +66,40 @@ bool CustomWindowObjects::objectVisible(QWidget* object)
 
 void CustomWindowObjects::setObjectVisible(QWidget* object, bool on)
 {
-    if (auto* o = dynamic_cast<TTavrinObj*>(object)) o->setVisibleState(on);
-    else object->setVisible(on);
+    if (auto* o = dynamic_cast<TTavrinObj*>(object))
+        o->setVisibleState(on);
+    else
+        object->setVisible(on);
 }
 
 void CustomWindowObjects::objectMoved(QWidget* object, bool intoWindow)
 {
     auto* o = dynamic_cast<TTavrinObj*>(object);
-    if (!o) return;
+    if (!o)
+        return;
     // An object from a page not on the screen has released its heavy
     // controls: it makes them for the window; one given back to such a
     // page releases them again.
-    if (onShownPage(*o)) return;
+    if (onShownPage(*o))
+        return;
     o->notice(intoWindow ? ObjectNotice::PageEnter : ObjectNotice::PageLeave, QString());
 }
 
-void CustomWindowObjects::alignObjects(QWidget* surface, QRect client) { alignChildren(surface, client); }
+void CustomWindowObjects::alignObjects(QWidget* surface, QRect client)
+{
+    alignChildren(surface, client);
+}
 
-QWidget* CustomWindowObjects::mainWindow() { return &form_; }
+QWidget* CustomWindowObjects::mainWindow()
+{
+    return &form_;
+}
 
 QPoint CustomWindowObjects::fixedOrigin()
 {
     QWidget* client = form_.centralWidget();
-    if (!client) return {};
+    if (!client)
+        return {};
     QPoint origin = client->pos();
     if (auto* scroll = qobject_cast<QScrollArea*>(client))
         origin -= QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value());
@@ -96,6 +113,9 @@ void CustomWindowObjects::help()
     QApplication::sendEvent(&form_, &f1);
 }
 
-bool CustomWindowObjects::hotKey(QWidget* surface, QKeyEvent* event) { return layer_.hotKey(surface, event); }
+bool CustomWindowObjects::hotKey(QWidget* surface, QKeyEvent* event)
+{
+    return layer_.hotKey(surface, event);
+}
 
 }  // namespace tavrin

@@ -28,15 +28,17 @@ class EditCaseValidator : public QValidator {
 public:
     EditCaseValidator(int charCase, bool digitsOnly, QObject* parent)
         : QValidator(parent), charCase_(charCase), digitsOnly_(digitsOnly)
-    {
-    }
+    {}
     State validate(QString& input, int&) const override
     {
         if (digitsOnly_)
             for (QChar c : std::as_const(input))
-                if (!(c.isDigit() && c.unicode() < 128)) return Invalid;
-        if (charCase_ == 1) input = input.toUpper();
-        else if (charCase_ == 2) input = input.toLower();
+                if (!(c.isDigit() && c.unicode() < 128))
+                    return Invalid;
+        if (charCase_ == 1)
+            input = input.toUpper();
+        else if (charCase_ == 2)
+            input = input.toLower();
         return Acceptable;
     }
 
@@ -58,9 +60,12 @@ EditMask convertEditMask(const QString& text)
     EditMask m;
     const QStringList fields = text.split(u';');
     const QString mask = fields.value(0);
-    if (mask.isEmpty()) return m;
-    if (fields.size() > 1) m.keepLiterals = fields.at(1).trimmed() != QLatin1String("0");
-    if (fields.size() > 2 && !fields.at(2).isEmpty()) m.blank = fields.at(2).at(0);
+    if (mask.isEmpty())
+        return m;
+    if (fields.size() > 1)
+        m.keepLiterals = fields.at(1).trimmed() != QLatin1String("0");
+    if (fields.size() > 2 && !fields.at(2).isEmpty())
+        m.blank = fields.at(2).at(0);
     static const QString kQtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
@@ -69,7 +74,8 @@ EditMask convertEditMask(const QString& text)
             m.literal.append(false);
         };
         auto literal = [&](QChar ch) {
-            if (kQtSpecial.contains(ch)) m.qtMask.append(u'\\');
+            if (kQtSpecial.contains(ch))
+                m.qtMask.append(u'\\');
             m.qtMask.append(ch);
             m.literal.append(true);
         };
@@ -83,9 +89,7 @@ EditMask convertEditMask(const QString& text)
         case 'a': input(u'n'); break;
         case 'C': input(u'X'); break;  // any character, required
         case 'c': input(u'x'); break;
-        case '>':
-            m.qtMask.append(u'>');
-            break;
+        case '>': m.qtMask.append(u'>'); break;
         case '<':
             if (i + 1 < mask.size() && mask.at(i + 1) == u'>') {
                 m.qtMask.append(u'!');
@@ -96,7 +100,8 @@ EditMask convertEditMask(const QString& text)
             break;
         case '!': break;  // blanks trimmed: not used here
         case '\\':
-            if (i + 1 < mask.size()) literal(mask.at(++i));
+            if (i + 1 < mask.size())
+                literal(mask.at(++i));
             break;
         default: literal(c); break;
         }
@@ -112,8 +117,14 @@ TTavrinEditField::TTavrinEditField(QWidget* parent, ObjectContext* context, int 
     rebuildEditor();
 }
 
-QLineEdit* TTavrinEditField::lineEdit() const { return qobject_cast<QLineEdit*>(innerControl()); }
-QPlainTextEdit* TTavrinEditField::multiLineEdit() const { return qobject_cast<QPlainTextEdit*>(innerControl()); }
+QLineEdit* TTavrinEditField::lineEdit() const
+{
+    return qobject_cast<QLineEdit*>(innerControl());
+}
+QPlainTextEdit* TTavrinEditField::multiLineEdit() const
+{
+    return qobject_cast<QPlainTextEdit*>(innerControl());
+}
 
 int TTavrinEditField::maxLength() const
 {
@@ -155,12 +166,14 @@ void TTavrinEditField::rebuildEditor()
 void TTavrinEditField::applyEditSettings()
 {
     QLineEdit* e = lineEdit();
-    if (!e) return;
+    if (!e)
+        return;
     const bool numbers = value("NumbersOnly").toBool();
     e->setMaxLength(maxLength());
     e->setInputMask(convertEditMask(text("EditMask")).qtMask);
     // A masked entry starts at its first position.
-    if (!e->inputMask().isEmpty()) e->setCursorPosition(0);
+    if (!e->inputMask().isEmpty())
+        e->setCursorPosition(0);
     if (value("PasswordMode").toBool()) {
         e->setEchoMode(QLineEdit::Password);
         // Every character shows as "*".
@@ -171,12 +184,14 @@ void TTavrinEditField::applyEditSettings()
     }
     delete e->validator();
     const int charCase = value("CharCase").toInt();
-    if (numbers || charCase == 1 || charCase == 2) e->setValidator(new EditCaseValidator(charCase, numbers, e));
+    if (numbers || charCase == 1 || charCase == 2)
+        e->setValidator(new EditCaseValidator(charCase, numbers, e));
 }
 
 void TTavrinEditField::valueChanged(QByteArrayView p)
 {
-    if (building_) return;
+    if (building_)
+        return;
     if (p == "MultiLine" || p == "WordWrap" || p == "ScrollBar" || p == "NumbersOnly") {
         rebuildEditor();
     } else if (p == "MaxLength" || p == "EditMask" || p == "PasswordMode" || p == "CharCase") {
@@ -187,7 +202,8 @@ void TTavrinEditField::valueChanged(QByteArrayView p)
 void TTavrinEditField::layoutInner()
 {
     QWidget* editor = innerControl();
-    if (!editor) return;
+    if (!editor)
+        return;
     const QRect area = clientRect();
     if (multiLine()) {
         editor->setGeometry(area);
@@ -202,31 +218,39 @@ void TTavrinEditField::layoutInner()
 
 QString TTavrinEditField::editText() const
 {
-    if (QPlainTextEdit* e = multiLineEdit()) return toCrLf(e->toPlainText());
+    if (QPlainTextEdit* e = multiLineEdit())
+        return toCrLf(e->toPlainText());
     QLineEdit* e = lineEdit();
-    if (!e) return QString();
+    if (!e)
+        return QString();
     const EditMask mask = convertEditMask(text("EditMask"));
-    if (mask.qtMask.isEmpty() || mask.keepLiterals) return e->text();
+    if (mask.qtMask.isEmpty() || mask.keepLiterals)
+        return e->text();
     // Without the literals the text is the typed characters only.
     const QString shown = e->displayText();
     QString typed;
     for (qsizetype i = 0; i < shown.size() && i < mask.literal.size(); ++i)
-        if (!mask.literal.at(i) && shown.at(i) != mask.blank) typed.append(shown.at(i));
+        if (!mask.literal.at(i) && shown.at(i) != mask.blank)
+            typed.append(shown.at(i));
     return typed;
 }
 
 void TTavrinEditField::textChangedByEdit()
 {
-    if (updatingFromVariable_ || building_ || reading()) return;
+    if (updatingFromVariable_ || building_ || reading())
+        return;
     assignBoundVariable(*this, editText());
-    if (!eventsSuspended()) runObjectScript(text("ChangeAction"), event_kind::EditChanged, script_mode::Deferred);
+    if (!eventsSuspended())
+        runObjectScript(text("ChangeAction"), event_kind::EditChanged, script_mode::Deferred);
 }
 
 void TTavrinEditField::setFromVariable(const QString& v)
 {
-    if (editText() == v) return;
+    if (editText() == v)
+        return;
     // A numbers field keeps its text when the variable holds anything else.
-    if (value("NumbersOnly").toBool() && !v.isEmpty() && !readWholeNumber(v, nullptr)) return;
+    if (value("NumbersOnly").toBool() && !v.isEmpty() && !readWholeNumber(v, nullptr))
+        return;
     updatingFromVariable_ = true;
     const QString shown = v.left(maxLength());
     if (QPlainTextEdit* e = multiLineEdit()) {
@@ -245,13 +269,16 @@ void TTavrinEditField::notice(ObjectNotice n, const QString& name)
     if (n == ObjectNotice::AfterLoad) {
         applyColours();
         // The initial text as written; putting it in is a change like any other.
-        if (QPlainTextEdit* e = multiLineEdit()) e->setPlainText(QString(txt()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        else if (QLineEdit* e = lineEdit()) e->setText(txt());
+        if (QPlainTextEdit* e = multiLineEdit())
+            e->setPlainText(QString(txt()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        else if (QLineEdit* e = lineEdit())
+            e->setText(txt());
         updateTabStop();
         return;
     }
     if (n == ObjectNotice::VariableChanged) {
-        if (isBoundTo(*this, name)) setFromVariable(boundVariableValue(*this));
+        if (isBoundTo(*this, name))
+            setFromVariable(boundVariableValue(*this));
         return;
     }
     TTavrinInput::notice(n, name);
@@ -262,22 +289,29 @@ void TTavrinEditField::notice(ObjectNotice n, const QString& name)
 bool TTavrinEditField::filterMultiLineKey(QPlainTextEdit& e, QKeyEvent& key)
 {
     QString typed = key.text();
-    if (typed.isEmpty() || key.modifiers().testFlag(Qt::ControlModifier)) return false;
-    if (typed.size() == 1 && (typed[0] == u'\r' || typed[0] == u'\n' || typed[0] == u'\t' || typed[0].unicode() == 8 ||
-                              typed[0].unicode() == 127))
+    if (typed.isEmpty() || key.modifiers().testFlag(Qt::ControlModifier))
+        return false;
+    if (typed.size() == 1 &&
+        (typed[0] == u'\r' || typed[0] == u'\n' || typed[0] == u'\t' || typed[0].unicode() == 8 ||
+         typed[0].unicode() == 127))
         return false;  // line breaks, tabs and deletions keep their meaning
     if (value("NumbersOnly").toBool()) {
         for (QChar c : typed)
-            if (!c.isDigit()) return true;  // swallowed
+            if (!c.isDigit())
+                return true;  // swallowed
     }
     const int charCase = value("CharCase").toInt();
-    if (charCase == 1) typed = typed.toUpper();
-    else if (charCase == 2) typed = typed.toLower();
+    if (charCase == 1)
+        typed = typed.toUpper();
+    else if (charCase == 2)
+        typed = typed.toLower();
     QTextCursor cursor = e.textCursor();
     const qsizetype room = maxLength() - (e.toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart()));
-    if (room <= 0) return true;
+    if (room <= 0)
+        return true;
     typed.truncate(room);
-    if (typed == key.text()) return false;  // nothing to change: let the edit take it
+    if (typed == key.text())
+        return false;  // nothing to change: let the edit take it
     cursor.insertText(typed);
     e.setTextCursor(cursor);
     return true;
@@ -290,7 +324,8 @@ bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
         QLineEdit* e = lineEdit();
         if (e && !e->inputMask().isEmpty() && !e->hasAcceptableInput() && context())
             context()->variables().setLastErrorText(QString::fromLatin1(kIncompleteMaskText));
-        if (e) e->deselect();
+        if (e)
+            e->deselect();
     }
     const bool dragTarget = watched == innerControl() || (multiLineEdit() && watched == multiLineEdit()->viewport());
     const QEvent::Type type = event->type();
@@ -300,14 +335,17 @@ bool TTavrinEditField::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QDropEvent*>(event);
         QStringList paths;
         for (const QUrl& url : drop->mimeData()->urls())
-            if (url.isLocalFile()) paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+            if (url.isLocalFile())
+                paths.append(QDir::toNativeSeparators(url.toLocalFile()));
         if (!paths.isEmpty() && type != QEvent::Drop) {
             drop->acceptProposedAction();
             return true;
         }
         if (!paths.isEmpty()) {
-            if (QPlainTextEdit* e = multiLineEdit()) e->setPlainText(paths.join(u'\n'));
-            else if (QLineEdit* e = lineEdit()) e->setText(paths.join(QStringLiteral("\r\n")));
+            if (QPlainTextEdit* e = multiLineEdit())
+                e->setPlainText(paths.join(u'\n'));
+            else if (QLineEdit* e = lineEdit())
+                e->setText(paths.join(QStringLiteral("\r\n")));
             drop->acceptProposedAction();
             return true;
         }

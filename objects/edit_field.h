@@ -12,9 +12,9 @@ namespace tavrin {
 // The edit mask of the description ("mask;keep literals;blank") in Qt's
 // input mask language, and which characters of the shown text are literals.
 struct EditMask {
-    QString qtMask;           // empty: no mask
-    QList<bool> literal;      // per shown character
-    bool keepLiterals = true; // the literals are part of the text
+    QString qtMask;            // empty: no mask
+    QList<bool> literal;       // per shown character
+    bool keepLiterals = true;  // the literals are part of the text
     QChar blank = u'_';
 };
 EditMask convertEditMask(const QString& mask);

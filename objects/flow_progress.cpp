@@ -22,7 +22,8 @@ public:
     }
     void advance() override
     {
-        if (!splash_) return;
+        if (!splash_)
+            return;
         ++done_;
         // The bar runs from 0 to 110; the frames fill the first 100.
         splash_->setProgress(qMin(100, done_ * 100 / frames_));
@@ -44,9 +45,15 @@ FlowProgressFactory& factory()
 
 }  // namespace
 
-std::unique_ptr<FlowProgress> makeSplashFlowProgress() { return std::make_unique<SplashFlowProgress>(); }
+std::unique_ptr<FlowProgress> makeSplashFlowProgress()
+{
+    return std::make_unique<SplashFlowProgress>();
+}
 
-void setFlowProgressFactory(FlowProgressFactory f) { factory() = std::move(f); }
+void setFlowProgressFactory(FlowProgressFactory f)
+{
+    factory() = std::move(f);
+}
 
 std::unique_ptr<FlowProgress> makeFlowProgress()
 {

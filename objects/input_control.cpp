@@ -10,41 +10,51 @@ namespace tavrin {
 
 void TTavrinInput::setInnerControl(QWidget* control)
 {
-    if (inner_) inner_->deleteLater();
+    if (inner_)
+        inner_->deleteLater();
     inner_ = control;
-    if (!control) return;
+    if (!control)
+        return;
     control->setAutoFillBackground(true);
     setFocusProxy(control);
     applyColours();
     layoutInner();
     control->show();
-    if (!reading()) updateTabStop();
+    if (!reading())
+        updateTabStop();
 }
 
 void TTavrinInput::updateTabStop()
 {
     const Qt::FocusPolicy policy = isInVisiblePageArea() ? Qt::StrongFocus : Qt::NoFocus;
     setFocusPolicy(policy);
-    if (inner_) inner_->setFocusPolicy(policy);
+    if (inner_)
+        inner_->setFocusPolicy(policy);
 }
 
 void TTavrinInput::layoutInner()
 {
-    if (inner_) inner_->setGeometry(clientRect());
+    if (inner_)
+        inner_->setGeometry(clientRect());
 }
 
 void TTavrinInput::applyColours()
 {
-    if (!inner_) return;
+    if (!inner_)
+        return;
     QPalette p = inner_->palette();
     const QColor fill = colourFromValue(fillColor());
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) p.setColor(role, fill);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        p.setColor(role, fill);
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         p.setColor(QPalette::Active, role, textColour()), p.setColor(QPalette::Inactive, role, textColour());
     inner_->setPalette(p);
 }
 
-bool TTavrinInput::eventsSuspended() const { return context() && context()->eventsSuspended(); }
+bool TTavrinInput::eventsSuspended() const
+{
+    return context() && context()->eventsSuspended();
+}
 
 void TTavrinInput::drawShape(QPainter& painter, const ShapeStyle& s)
 {
@@ -64,7 +74,8 @@ void TTavrinInput::changeEvent(QEvent* e)
 {
     TTavrinObj::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
-        if (inner_) inner_->setFont(font());
+        if (inner_)
+            inner_->setFont(font());
         layoutInner();
     } else if (e->type() == QEvent::PaletteChange) {
         applyColours();
@@ -74,7 +85,8 @@ void TTavrinInput::changeEvent(QEvent* e)
 void TTavrinInput::mousePressEvent(QMouseEvent* e)
 {
     // A click on the border gives the inner control the focus.
-    if (inner_ && e->button() == Qt::LeftButton) inner_->setFocus(Qt::MouseFocusReason);
+    if (inner_ && e->button() == Qt::LeftButton)
+        inner_->setFocus(Qt::MouseFocusReason);
     TTavrinObj::mousePressEvent(e);
 }
 

@@ -33,7 +33,8 @@ void collectFrames(QWidget* root, QList<TTavrinLinkedArticle*>& out)
     auto widgetsOf = [](QObject* parent) {
         QList<QWidget*> widgets;
         for (QObject* c : parent->children())
-            if (auto* w = qobject_cast<QWidget*>(c)) widgets.append(w);
+            if (auto* w = qobject_cast<QWidget*>(c))
+                widgets.append(w);
         return widgets;
     };
     QList<QWidget*> stack = widgetsOf(root);
@@ -45,13 +46,18 @@ void collectFrames(QWidget* root, QList<TTavrinLinkedArticle*>& out)
             continue;
         }
         // Inner controls of objects hold no frames.
-        if (dynamic_cast<TTavrinObj*>(w) && !dynamic_cast<TTavrinRepositor*>(w)) continue;
+        if (dynamic_cast<TTavrinObj*>(w) && !dynamic_cast<TTavrinRepositor*>(w))
+            continue;
         const QList<QWidget*> inner = widgetsOf(w);
-        for (auto it = inner.crbegin(); it != inner.crend(); ++it) stack.append(*it);
+        for (auto it = inner.crbegin(); it != inner.crend(); ++it)
+            stack.append(*it);
     }
 }
 
-QString rtfText(const QTextDocument& document) { return QString::fromLatin1(richtext::writeRtf(document)); }
+QString rtfText(const QTextDocument& document)
+{
+    return QString::fromLatin1(richtext::writeRtf(document));
+}
 
 }  // namespace
 
@@ -61,14 +67,16 @@ TTavrinLinkedArticle* TTavrinLinkedArticle::firstFrame()
 {
     TTavrinLinkedArticle* f = this;
     // The chain is a list built once; the bound guards against a cycle.
-    for (int guard = 0; f->prev_ && guard < 100000; ++guard) f = f->prev_;
+    for (int guard = 0; f->prev_ && guard < 100000; ++guard)
+        f = f->prev_;
     return f;
 }
 
 QList<TTavrinLinkedArticle*> TTavrinLinkedArticle::chain()
 {
     QList<TTavrinLinkedArticle*> frames;
-    for (TTavrinLinkedArticle* f = firstFrame(); f && frames.size() < 100000; f = f->next_) frames.append(f);
+    for (TTavrinLinkedArticle* f = firstFrame(); f && frames.size() < 100000; f = f->next_)
+        frames.append(f);
     return frames;
 }
 
@@ -94,16 +102,19 @@ void TTavrinLinkedArticle::loadTxtInto(QTextDocument& document) const
 
 void TTavrinLinkedArticle::createControl()
 {
-    if (view_) return;
+    if (view_)
+        return;
     TSpecialWPRichText* v = makeControl(true, false);
     v->document()->setDefaultFont(documentFont(*this));
-    if (!txt().isEmpty()) v->loadBytes(txt().toLatin1(), publicationCodePage(*this));
+    if (!txt().isEmpty())
+        v->loadBytes(txt().toLatin1(), publicationCodePage(*this));
     v->setDefaultTextColour(textColour());
 }
 
 void TTavrinLinkedArticle::saveAndRelease()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     setTxt(rtfText(*view_->document()));
     releaseControl();
 }
@@ -112,13 +123,15 @@ void TTavrinLinkedArticle::saveAndRelease()
 
 void TTavrinLinkedArticle::buildChains()
 {
-    if (chainBuilt_) return;
+    if (chainBuilt_)
+        return;
     QList<TTavrinLinkedArticle*> frames;
     const TWorkForm* form = context() ? context()->form() : nullptr;
     if (form && form->pageList()) {
         const TTVPageList* pages = form->pageList();
         for (int i = 0; i < pages->pageCount(); ++i)
-            if (TTVPage* p = pages->pageAt(i)) collectFrames(p->surface(), frames);
+            if (TTVPage* p = pages->pageAt(i))
+                collectFrames(p->surface(), frames);
     } else {
         collectFrames(window(), frames);
     }
@@ -128,7 +141,8 @@ void TTavrinLinkedArticle::buildChains()
     for (TTavrinLinkedArticle* f : frames) {
         f->chainBuilt_ = true;
         const QString file = f->text("TextFile").toUpper();
-        if (file.isEmpty()) continue;
+        if (file.isEmpty())
+            continue;
         TTavrinLinkedArticle*& last = lastOfFile[file];
         if (last) {
             f->prev_ = last;
@@ -139,21 +153,27 @@ void TTavrinLinkedArticle::buildChains()
         last = f;
     }
     for (TTavrinLinkedArticle* first : firsts)
-        if (first->txt().isEmpty()) first->flow(false);
+        if (first->txt().isEmpty())
+            first->flow(false);
     QGuiApplication::restoreOverrideCursor();
 }
 
-void TTavrinLinkedArticle::loadText(bool reset) { firstFrame()->flow(reset); }
+void TTavrinLinkedArticle::loadText(bool reset)
+{
+    firstFrame()->flow(reset);
+}
 
 void TTavrinLinkedArticle::flow(bool reset)
 {
-    if (flowing_) return;
+    if (flowing_)
+        return;
     const bool ownControl = !view_;
     createControl();
     const QList<TTavrinLinkedArticle*> frames = chain();
     for (TTavrinLinkedArticle* f : frames) {
         f->setTxt(QString());
-        if (f->view_) f->view_->document()->clear();
+        if (f->view_)
+            f->view_->document()->clear();
     }
     std::unique_ptr<FlowProgress> progress;
     if (frames.size() > 1) {
@@ -180,9 +200,11 @@ void TTavrinLinkedArticle::flow(bool reset)
             }
             // Fields show the values of now, whatever changed since loading.
             const QStringList names = richtext::fieldNames(*source_);
-            for (const QString& n : names) richtext::refreshField(*source_, n, variableFieldText(*this, n));
+            for (const QString& n : names)
+                richtext::refreshField(*source_, n, variableFieldText(*this, n));
             hasVariables_ = names.isEmpty() ? 1 : 0;
-            for (TTavrinLinkedArticle* f : frames) f->setFieldNames(names);
+            for (TTavrinLinkedArticle* f : frames)
+                f->setFieldNames(names);
             view_->loadBytes(richtext::writeRtf(*source_), publicationCodePage(*this));
         }
     }
@@ -190,8 +212,10 @@ void TTavrinLinkedArticle::flow(bool reset)
 
     flowing_ = true;
     std::optional<QTextDocumentFragment> overflow;
-    if (next_) overflow = cutOverflow(*view_->document(), frameArea());
-    if (overflow && progress) progress->advance();
+    if (next_)
+        overflow = cutOverflow(*view_->document(), frameArea());
+    if (overflow && progress)
+        progress->advance();
     for (qsizetype i = 1; i < frames.size() && overflow; ++i) {
         TTavrinLinkedArticle* f = frames[i];
         const bool temporary = !f->view_;
@@ -200,14 +224,19 @@ void TTavrinLinkedArticle::flow(bool reset)
         start.insertFragment(*overflow);
         f->view_->setDefaultTextColour(f->textColour());
         overflow.reset();
-        if (f->next_) overflow = cutOverflow(*f->view_->document(), f->frameArea());
-        if (overflow && progress) progress->advance();
-        if (temporary) f->saveAndRelease();
+        if (f->next_)
+            overflow = cutOverflow(*f->view_->document(), f->frameArea());
+        if (overflow && progress)
+            progress->advance();
+        if (temporary)
+            f->saveAndRelease();
     }
     flowing_ = false;
     for (TTavrinLinkedArticle* f : frames)
-        if (f->view_) f->view_->verticalScrollBar()->setValue(0);
-    if (ownControl) saveAndRelease();
+        if (f->view_)
+            f->view_->verticalScrollBar()->setValue(0);
+    if (ownControl)
+        saveAndRelease();
     ++flowCount_;
 }
 
@@ -221,7 +250,8 @@ std::optional<QTextDocumentFragment> TTavrinLinkedArticle::cutOverflow(QTextDocu
         const QRectF box = layout->blockBoundingRect(b);
         const QTextLayout* l = b.layout();
         if (!l || l->lineCount() == 0) {
-            if (box.bottom() > area.height()) cut = b.position();
+            if (box.bottom() > area.height())
+                cut = b.position();
             continue;
         }
         for (int i = 0; i < l->lineCount(); ++i) {
@@ -232,9 +262,11 @@ std::optional<QTextDocumentFragment> TTavrinLinkedArticle::cutOverflow(QTextDocu
             }
         }
     }
-    if (cut < 0) return std::nullopt;
+    if (cut < 0)
+        return std::nullopt;
     const int end = document.characterCount() - 1;
-    if (cut >= end) return std::nullopt;
+    if (cut >= end)
+        return std::nullopt;
     QTextCursor c(&document);
     c.setPosition(cut);
     c.setPosition(end, QTextCursor::KeepAnchor);
@@ -242,7 +274,8 @@ std::optional<QTextDocumentFragment> TTavrinLinkedArticle::cutOverflow(QTextDocu
     c.removeSelectedText();
     // A cut at a paragraph start leaves the paragraph mark before it: the
     // frame ends with the previous paragraph, not with an empty one.
-    if (cut > 0 && c.atBlockStart() && c.block().length() == 1) c.deletePreviousChar();
+    if (cut > 0 && c.atBlockStart() && c.block().length() == 1)
+        c.deletePreviousChar();
     return overflow;
 }
 
@@ -254,8 +287,10 @@ void TTavrinLinkedArticle::requestReflow()
     QMetaObject::invokeMethod(
         first,
         [guard] {
-            if (!guard) return;
-            if (--guard->pendingReflow_ > 0) return;
+            if (!guard)
+                return;
+            if (--guard->pendingReflow_ > 0)
+                return;
             guard->pendingReflow_ = 0;
             guard->flow(false);
         },
@@ -269,7 +304,8 @@ void TTavrinLinkedArticle::notice(ObjectNotice n, const QString& text)
     TBaseArticle::notice(n, text);
     switch (n) {
     case ObjectNotice::AfterLoad:
-        if (onCurrentPage(*this)) createControl();
+        if (onCurrentPage(*this))
+            createControl();
         buildChains();
         break;
     case ObjectNotice::PageEnter: createControl(); break;
@@ -286,11 +322,14 @@ void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
         return;
     }
     TTavrinLinkedArticle* first = firstFrame();
-    if (first->hasVariables_ != 0) return;
+    if (first->hasVariables_ != 0)
+        return;
     QTextDocument* where = view_ ? view_->document() : first->source_.get();
-    if (!where) return;
+    if (!where)
+        return;
     const QString field = richtext::findFieldContaining(*where, name);
-    if (field.isEmpty()) return;
+    if (field.isEmpty())
+        return;
     const QString shown = variableFieldText(*this, field);
     if (richtext::fieldText(*where, field).size() != shown.size()) {
         requestReflow();
@@ -299,14 +338,18 @@ void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
     // Same length: the layout stays, the text changes in place.
     if (view_) {
         richtext::refreshField(*view_->document(), field, shown);
-        if (isTransparent()) repaint();
-        else update();
+        if (isTransparent())
+            repaint();
+        else
+            update();
     } else if (!txt().isEmpty()) {
         QTextDocument doc;
         loadTxtInto(doc);
-        if (richtext::refreshField(doc, field, shown)) setTxt(rtfText(doc));
+        if (richtext::refreshField(doc, field, shown))
+            setTxt(rtfText(doc));
     }
-    if (first->source_) richtext::refreshField(*first->source_, field, shown);
+    if (first->source_)
+        richtext::refreshField(*first->source_, field, shown);
 }
 
 void TTavrinLinkedArticle::propertyChanged(const char* property)
@@ -318,13 +361,15 @@ void TTavrinLinkedArticle::propertyChanged(const char* property)
 void TTavrinLinkedArticle::lineChanged()
 {
     TBaseArticle::lineChanged();
-    if (!reading() && chainBuilt_) requestReflow();
+    if (!reading() && chainBuilt_)
+        requestReflow();
 }
 
 void TTavrinLinkedArticle::resizeEvent(QResizeEvent* e)
 {
     TBaseArticle::resizeEvent(e);
-    if (!reading() && chainBuilt_ && !flowing_ && (prev_ || next_)) requestReflow();
+    if (!reading() && chainBuilt_ && !flowing_ && (prev_ || next_))
+        requestReflow();
 }
 
 // --- bookmarks ---------------------------------------------------------------------------
@@ -340,11 +385,17 @@ void TTavrinLinkedArticle::jumpToBookmark(const QString& name)
             f->loadTxtInto(doc);
             at = richtext::findBookmark(doc, name);
         }
-        if (at < 0) continue;
+        if (at < 0)
+            continue;
         // Posted: the window shows the frame's page when it gets there.
         QPointer<TTavrinLinkedArticle> frame(f);
         QMetaObject::invokeMethod(
-            f, [frame] { if (frame) frame->showOwnPage(); }, Qt::QueuedConnection);
+            f,
+            [frame] {
+                if (frame)
+                    frame->showOwnPage();
+            },
+            Qt::QueuedConnection);
         return;
     }
 }
@@ -353,11 +404,13 @@ void TTavrinLinkedArticle::showOwnPage()
 {
     TWorkForm* form = context() ? context()->form() : nullptr;
     TTavrinBackground* surface = ownerPage();
-    if (!form || !form->pageList() || !surface) return;
+    if (!form || !form->pageList() || !surface)
+        return;
     const TTVPageList* pages = form->pageList();
     for (int i = 1; i < pages->pageCount(); ++i) {
         if (pages->pageAt(i) && pages->pageAt(i)->surface() == surface) {
-            if (pages->pageIndex() != i) form->showPage(i);
+            if (pages->pageIndex() != i)
+                form->showPage(i);
             return;
         }
     }

@@ -15,10 +15,12 @@ namespace list_items {
 
 QStringList splitItems(const QString& text)
 {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList items = text.split(kBreak);
-    if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+    if (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
     return items;
 }
 
@@ -26,19 +28,22 @@ int rowForValue(const QStringList& items, TTavrinListBoxVariableTypes type, cons
 {
     if (type == TTavrinListBoxVariableTypes::vtIndex) {
         int n = 0;
-        if (!readWholeNumber(value, &n) || n < 1 || n > items.size()) return -1;
+        if (!readWholeNumber(value, &n) || n < 1 || n > items.size())
+            return -1;
         return n - 1;
     }
     if (current >= 0 && current < items.size() && items.at(current).compare(value, Qt::CaseInsensitive) == 0)
         return current;
     for (int i = 0; i < items.size(); ++i)
-        if (items.at(i).compare(value, Qt::CaseInsensitive) == 0) return i;
+        if (items.at(i).compare(value, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
 QString valueForRow(const QStringList& items, TTavrinListBoxVariableTypes type, int row)
 {
-    if (row < 0 || row >= items.size()) return QString();
+    if (row < 0 || row >= items.size())
+        return QString();
     return type == TTavrinListBoxVariableTypes::vtIndex ? QString::number(row + 1) : items.at(row);
 }
 
@@ -68,17 +73,20 @@ TTavrinListBox::TTavrinListBox(QWidget* parent, ObjectContext* context, int objT
     list->setItemDelegate(new ItemHeightDelegate(list));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(list, &QListWidget::itemSelectionChanged, this, [this] { userSelectionChanged(); });
-    connect(list, &QListWidget::itemDoubleClicked, this, [this] {
-        runObjectScript(text("DblClickAction"), event_kind::ListDoubleClick, script_mode::Deferred);
-    });
+    connect(list, &QListWidget::itemDoubleClicked, this,
+            [this] { runObjectScript(text("DblClickAction"), event_kind::ListDoubleClick, script_mode::Deferred); });
     setInnerControl(list);
 }
 
-QListWidget* TTavrinListBox::listWidget() const { return qobject_cast<QListWidget*>(innerControl()); }
+QListWidget* TTavrinListBox::listWidget() const
+{
+    return qobject_cast<QListWidget*>(innerControl());
+}
 
 void TTavrinListBox::updateCursor()
 {
-    if (context()) setCursor(context()->hotSpotCursor);
+    if (context())
+        setCursor(context()->hotSpotCursor);
 }
 
 TTavrinListBoxVariableTypes TTavrinListBox::variableType() const
@@ -91,37 +99,43 @@ QStringList TTavrinListBox::items() const
 {
     QStringList out;
     if (QListWidget* l = listWidget())
-        for (int i = 0; i < l->count(); ++i) out.append(l->item(i)->text());
+        for (int i = 0; i < l->count(); ++i)
+            out.append(l->item(i)->text());
     return out;
 }
 
 void TTavrinListBox::valueChanged(QByteArrayView p)
 {
     QListWidget* l = listWidget();
-    if (!l) return;
+    if (!l)
+        return;
     if (p == "MultiSelect")
         l->setSelectionMode(multiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    else if (p == "Sorted" && value("Sorted").toBool()) l->sortItems();
+    else if (p == "Sorted" && value("Sorted").toBool())
+        l->sortItems();
 }
 
 void TTavrinListBox::rebuildItems()
 {
     QListWidget* l = listWidget();
-    if (!l) return;
+    if (!l)
+        return;
     const QString shown = txt().contains(u'[') && context()
-                              ? substituteVariables(context()->variables(), txt(), SubstitutionMode::Value)
-                              : txt();
+        ? substituteVariables(context()->variables(), txt(), SubstitutionMode::Value)
+        : txt();
     settingSelection_ = true;
     l->clear();
     l->addItems(list_items::splitItems(shown));
-    if (value("Sorted").toBool()) l->sortItems();
+    if (value("Sorted").toBool())
+        l->sortItems();
     settingSelection_ = false;
 }
 
 QString TTavrinListBox::selectionValue() const
 {
     QListWidget* l = listWidget();
-    if (!l) return QString();
+    if (!l)
+        return QString();
     const QStringList all = items();
     if (!multiSelect()) {
         const QList<QListWidgetItem*> selected = l->selectedItems();
@@ -129,14 +143,16 @@ QString TTavrinListBox::selectionValue() const
     }
     QStringList parts;
     for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->isSelected()) parts.append(list_items::valueForRow(all, variableType(), i));
+        if (l->item(i)->isSelected())
+            parts.append(list_items::valueForRow(all, variableType(), i));
     return parts.join(u'\r');
 }
 
 void TTavrinListBox::selectFromValue(const QString& v)
 {
     QListWidget* l = listWidget();
-    if (!l) return;
+    if (!l)
+        return;
     const QStringList all = items();
     settingSelection_ = true;
     if (!multiSelect()) {
@@ -159,7 +175,8 @@ void TTavrinListBox::selectFromValue(const QString& v)
             l->clearSelection();
             for (const QString& piece : wanted.split(u'|')) {
                 const int row = list_items::rowForValue(all, variableType(), piece, -1);
-                if (row >= 0) l->item(row)->setSelected(true);
+                if (row >= 0)
+                    l->item(row)->setSelected(true);
             }
         }
     }
@@ -168,17 +185,21 @@ void TTavrinListBox::selectFromValue(const QString& v)
 
 void TTavrinListBox::userSelectionChanged()
 {
-    if (settingSelection_ || reading()) return;
+    if (settingSelection_ || reading())
+        return;
     const QString v = selectionValue();
-    if (v == boundVariableValue(*this)) return;
+    if (v == boundVariableValue(*this))
+        return;
     assignBoundVariable(*this, v);
-    if (!eventsSuspended()) runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
+    if (!eventsSuspended())
+        runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
 }
 
 void TTavrinListBox::itemsChanged()
 {
     const QString v = selectionValue();
-    if (v != boundVariableValue(*this)) assignBoundVariable(*this, v);
+    if (v != boundVariableValue(*this))
+        assignBoundVariable(*this, v);
     selectFromValue(boundVariableValue(*this));
 }
 

@@ -15,7 +15,8 @@ QStringList variableReferences(const QString& text)
             open = i;
         } else if (c == u']' && open >= 0) {
             const QString name = text.mid(open, i - open + 1).toUpper();
-            if (!names.contains(name)) names.append(name);
+            if (!names.contains(name))
+                names.append(name);
             open = -1;
         }
     }
@@ -25,20 +26,25 @@ QStringList variableReferences(const QString& text)
 void VariableIndex::set(TTavrinObj* object, const QStringList& names)
 {
     remove(object);
-    if (names.isEmpty()) return;
+    if (names.isEmpty())
+        return;
     namesOf_.insert(object, names);
-    for (const QString& n : names) byName_[n].insert(object);
+    for (const QString& n : names)
+        byName_[n].insert(object);
 }
 
 void VariableIndex::remove(TTavrinObj* object)
 {
     const auto it = namesOf_.find(object);
-    if (it == namesOf_.end()) return;
+    if (it == namesOf_.end())
+        return;
     for (const QString& n : *it) {
         auto b = byName_.find(n);
-        if (b == byName_.end()) continue;
+        if (b == byName_.end())
+            continue;
         b->remove(object);
-        if (b->isEmpty()) byName_.erase(b);
+        if (b->isEmpty())
+            byName_.erase(b);
     }
     namesOf_.erase(it);
 }
@@ -46,19 +52,20 @@ void VariableIndex::remove(TTavrinObj* object)
 std::vector<TTavrinObj*> VariableIndex::dependents(const QString& name) const
 {
     const auto it = byName_.constFind(name);
-    if (it == byName_.constEnd()) return {};
+    if (it == byName_.constEnd())
+        return {};
     return std::vector<TTavrinObj*>(it->begin(), it->end());
 }
 
 ObjectContext::ObjectContext(VariableStore& variables, Interpreter& interpreter)
     : variables_(variables), interpreter_(interpreter)
-{
-}
+{}
 
 ObjectContext::~ObjectContext()
 {
     // Objects that outlive their context no longer reach it.
-    for (TTavrinObj* o : std::as_const(objects_)) o->detachContext();
+    for (TTavrinObj* o : std::as_const(objects_))
+        o->detachContext();
 }
 
 void ObjectContext::removed(TTavrinObj* object)
@@ -67,10 +74,19 @@ void ObjectContext::removed(TTavrinObj* object)
     objects_.remove(object);
 }
 
-bool ObjectContext::eventsSuspended() const { return form_ ? form_->eventsSuspended() : suspended_; }
+bool ObjectContext::eventsSuspended() const
+{
+    return form_ ? form_->eventsSuspended() : suspended_;
+}
 
-ImageCache* ObjectContext::images() const { return form_ ? form_->imageCache() : images_; }
+ImageCache* ObjectContext::images() const
+{
+    return form_ ? form_->imageCache() : images_;
+}
 
-bool ObjectContext::showMarquee() const { return form_ ? form_->settings().showMarquee : showMarquee_; }
+bool ObjectContext::showMarquee() const
+{
+    return form_ ? form_->settings().showMarquee : showMarquee_;
+}
 
 }  // namespace tavrin

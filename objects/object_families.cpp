@@ -15,7 +15,8 @@ namespace {
 
 QPen shapePen(const ShapeStyle& s)
 {
-    if (s.lineWidth <= 0 || s.lineStyle == TTavrinPenStyle::tvpsClear) return Qt::NoPen;
+    if (s.lineWidth <= 0 || s.lineStyle == TTavrinPenStyle::tvpsClear)
+        return Qt::NoPen;
     static const Qt::PenStyle kDash[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     const int n = int(s.lineStyle);
     const bool plainWide = drawingMode() == DrawingMode::Plain && s.lineWidth > 1;
@@ -25,9 +26,11 @@ QPen shapePen(const ShapeStyle& s)
 
 QBrush shapeBrush(const ShapeStyle& s)
 {
-    if (s.fillPattern == kNoFill) return Qt::NoBrush;
+    if (s.fillPattern == kNoFill)
+        return Qt::NoBrush;
     const QColor fill = colourFromValue(s.fillColor);
-    if (s.fillPattern >= kFirstPattern) return QBrush(fillPatternImage(s.fillPattern, fill, s.transparent));
+    if (s.fillPattern >= kFirstPattern)
+        return QBrush(fillPatternImage(s.fillPattern, fill, s.transparent));
     return QBrush(fill);
 }
 
@@ -38,10 +41,14 @@ QBrush shapeBrush(const ShapeStyle& s)
 void TTavrinDragObj::updateCursor()
 {
     ObjectContext* c = context();
-    if (!c) return;
-    if (!text("ClickAction").isEmpty()) setCursor(c->hotSpotCursor);
-    else if (value("DragMode").toInt() & 3) setCursor(c->dragCursor);
-    else unsetCursor();
+    if (!c)
+        return;
+    if (!text("ClickAction").isEmpty())
+        setCursor(c->hotSpotCursor);
+    else if (value("DragMode").toInt() & 3)
+        setCursor(c->dragCursor);
+    else
+        unsetCursor();
 }
 
 // --- shapes --------------------------------------------------------------------------
@@ -112,7 +119,10 @@ TTavrinTimer::TTavrinTimer(QWidget* parent, ObjectContext* context, int objType)
     hide();
 }
 
-void TTavrinTimer::setVisibleState(bool) { hide(); }
+void TTavrinTimer::setVisibleState(bool)
+{
+    hide();
+}
 
 TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, int objType)
     : TTavrinObj(parent, context, objType)

@@ -37,17 +37,21 @@ ObjectNotice objectNoticeFor(PageNotice n)
 TTavrinObj* findHotKeyIn(QWidget* parent, int code)
 {
     for (TTavrinObj* o : childObjects(parent)) {
-        if (!o->visibleState() || !o->isEnabled()) continue;
-        if (o->hotKey() == code && code != 0) return o;
+        if (!o->visibleState() || !o->isEnabled())
+            continue;
+        if (o->hotKey() == code && code != 0)
+            return o;
         if (dynamic_cast<TTavrinRepositor*>(o))
-            if (TTavrinObj* inner = findHotKeyIn(o, code)) return inner;
+            if (TTavrinObj* inner = findHotKeyIn(o, code))
+                return inner;
     }
     return nullptr;
 }
 
 }  // namespace
 
-ObjectLayer::ObjectLayer(VariableStore& variables, Interpreter& interpreter) : context_(variables, interpreter) {}
+ObjectLayer::ObjectLayer(VariableStore& variables, Interpreter& interpreter) : context_(variables, interpreter)
+{}
 
 ObjectLayer::~ObjectLayer() = default;
 
@@ -56,32 +60,41 @@ void ObjectLayer::attach(TWorkForm& form)
     form_ = &form;
     context_.setForm(&form);
     customWindows_ = std::make_unique<CustomWindowObjects>(form, *this);
-    if (DialogSetup* setup = form.dialogSetup()) setup->popups().setCustomWindowSite(customWindows_.get());
+    if (DialogSetup* setup = form.dialogSetup())
+        setup->popups().setCustomWindowSite(customWindows_.get());
     form.addNoticeListener([this](PageNotice notice, int page, const QString& variable) {
-        if (!form_) return;
+        if (!form_)
+            return;
         if (notice == PageNotice::VariableChanged) {
             // The window tells the page and the master page shown with it;
             // the index reaches every dependent object once.
-            if (page == 0 && form_->pageList()->pageIndex() != 0) return;
+            if (page == 0 && form_->pageList()->pageIndex() != 0)
+                return;
             variableChanged(variable);
             return;
         }
-        if (notice == PageNotice::Loaded && page == 0) loadCursors();
+        if (notice == PageNotice::Loaded && page == 0)
+            loadCursors();
         TTVPage* p = form_->pageList()->pageAt(page);
-        if (p) pageNotice(notice, p->surface(), variable);
+        if (p)
+            pageNotice(notice, p->surface(), variable);
     });
 }
 
 void ObjectLayer::loadCursors()
 {
-    if (!form_ || !form_->library()) return;
+    if (!form_ || !form_->library())
+        return;
     auto load = [this](const QString& name, const QCursor& fallback) {
-        if (name.isEmpty()) return fallback;
+        if (name.isEmpty())
+            return fallback;
         ContainerLibrary* library = form_->library();
         const ObtainResult r = library->obtainFile(name);
         QPixmap pixmap;
-        if (r.code != obtain_code::NotFound) pixmap.load(r.path);
-        if (r.code == obtain_code::Extracted) library->deleteExtractedMember(name);
+        if (r.code != obtain_code::NotFound)
+            pixmap.load(r.path);
+        if (r.code == obtain_code::Extracted)
+            library->deleteExtractedMember(name);
         return pixmap.isNull() ? fallback : QCursor(pixmap);
     };
     context_.hotSpotCursor = load(form_->settings().hotspotCursor, QCursor(Qt::PointingHandCursor));
@@ -92,18 +105,21 @@ QWidget* ObjectLayer::createObject(QWidget* parent, int, int type)
 {
     TTavrinObj* o = createCatalogueObject(type, parent, &context_);
     // Objects directly on a page follow the page's size when aligned.
-    if (o && !dynamic_cast<TTavrinObj*>(parent)) parent->installEventFilter(this);
+    if (o && !dynamic_cast<TTavrinObj*>(parent))
+        parent->installEventFilter(this);
     return o;
 }
 
 void ObjectLayer::objectKey(QWidget* object, const description::KeyRow& row, const description::RecordValue& value)
 {
-    if (auto* o = dynamic_cast<TTavrinObj*>(object)) applyObjectKey(*o, row, value);
+    if (auto* o = dynamic_cast<TTavrinObj*>(object))
+        applyObjectKey(*o, row, value);
 }
 
 void ObjectLayer::objectRead(QWidget* object)
 {
-    if (auto* o = dynamic_cast<TTavrinObj*>(object)) o->endReading();
+    if (auto* o = dynamic_cast<TTavrinObj*>(object))
+        o->endReading();
 }
 
 void ObjectLayer::fixTabOrder(QWidget* parent)
@@ -112,7 +128,8 @@ void ObjectLayer::fixTabOrder(QWidget* parent)
     // TABORDER within the parent; equal numbers keep the creation order.
     std::stable_sort(objects.begin(), objects.end(),
                      [](const TTavrinObj* a, const TTavrinObj* b) { return a->tabOrder() < b->tabOrder(); });
-    for (qsizetype i = 1; i < objects.size(); ++i) QWidget::setTabOrder(objects[i - 1], objects[i]);
+    for (qsizetype i = 1; i < objects.size(); ++i)
+        QWidget::setTabOrder(objects[i - 1], objects[i]);
 }
 
 void ObjectLayer::pageNotice(PageNotice notice, QWidget* surface, const QString& variable)
@@ -123,16 +140,19 @@ void ObjectLayer::pageNotice(PageNotice notice, QWidget* surface, const QString&
         return;
     }
     sendToChildren(surface, n, variable);
-    if (n == ObjectNotice::AfterLoad) alignChildren(surface, surface->rect());
+    if (n == ObjectNotice::AfterLoad)
+        alignChildren(surface, surface->rect());
 }
 
 void ObjectLayer::variableChanged(const QString& name)
 {
     // Objects that do not show the variable are not touched (no repaint).
     std::vector<QPointer<TTavrinObj>> targets;
-    for (TTavrinObj* o : context_.index().dependents(name)) targets.emplace_back(o);
+    for (TTavrinObj* o : context_.index().dependents(name))
+        targets.emplace_back(o);
     for (const QPointer<TTavrinObj>& o : targets)
-        if (o) o->notice(ObjectNotice::VariableChanged, name);
+        if (o)
+            o->notice(ObjectNotice::VariableChanged, name);
 }
 
 int ObjectLayer::shortcutCode(const QKeyEvent* e)
@@ -141,33 +161,45 @@ int ObjectLayer::shortcutCode(const QKeyEvent* e)
         QHash<int, int> h;
         // The first virtual key of each Qt key (number-pad digits come later).
         for (int vk = 1; vk < 256; ++vk)
-            if (const int key = qtKeyFromVirtualKey(vk); key && !h.contains(key)) h.insert(key, vk);
+            if (const int key = qtKeyFromVirtualKey(vk); key && !h.contains(key))
+                h.insert(key, vk);
         return h;
     }();
     const int vk = kVirtualKeys.value(e->key(), 0);
-    if (!vk) return 0;
+    if (!vk)
+        return 0;
     int code = vk;
-    if (e->modifiers() & Qt::ShiftModifier) code |= 0x2000;
-    if (e->modifiers() & Qt::ControlModifier) code |= 0x4000;
-    if (e->modifiers() & Qt::AltModifier) code |= 0x8000;
+    if (e->modifiers() & Qt::ShiftModifier)
+        code |= 0x2000;
+    if (e->modifiers() & Qt::ControlModifier)
+        code |= 0x4000;
+    if (e->modifiers() & Qt::AltModifier)
+        code |= 0x8000;
     return code;
 }
 
-TTavrinObj* ObjectLayer::findHotKey(QWidget* surface, int code) { return findHotKeyIn(surface, code); }
+TTavrinObj* ObjectLayer::findHotKey(QWidget* surface, int code)
+{
+    return findHotKeyIn(surface, code);
+}
 
 bool ObjectLayer::hotKey(QWidget* surface, QKeyEvent* e)
 {
     const int code = shortcutCode(e);
-    if (!code || !surface) return false;
+    if (!code || !surface)
+        return false;
     // Enter stays with a multi-line edit that has the focus.
     QWidget* focus = QApplication::focusWidget();
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)))
         return false;
     TTavrinObj* o = findHotKey(surface, code);
-    if (!o) return false;
-    if (auto* button = dynamic_cast<TTavrinButton*>(o)) button->visibleClick(150);
-    else o->setFocus(Qt::ShortcutFocusReason);
+    if (!o)
+        return false;
+    if (auto* button = dynamic_cast<TTavrinButton*>(o))
+        button->visibleClick(150);
+    else
+        o->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -180,7 +212,8 @@ QString ObjectLayer::focusedObjectName() const
 bool ObjectLayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
-        if (auto* w = qobject_cast<QWidget*>(watched)) alignChildren(w, w->rect());
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            alignChildren(w, w->rect());
     return false;
 }
 

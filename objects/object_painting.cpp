@@ -53,12 +53,15 @@ QColor mix(const QColor& a, const QColor& b)
 // One pixel; the 3-D frames are drawn pixel-exact in both modes.
 void pixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
 {
-    if (y1 == y2) p.fillRect(QRect(QPoint(qMin(x1, x2), y1), QPoint(qMax(x1, x2), y1)), c);
-    else if (x1 == x2) p.fillRect(QRect(QPoint(x1, qMin(y1, y2)), QPoint(x1, qMax(y1, y2))), c);
+    if (y1 == y2)
+        p.fillRect(QRect(QPoint(qMin(x1, x2), y1), QPoint(qMax(x1, x2), y1)), c);
+    else if (x1 == x2)
+        p.fillRect(QRect(QPoint(x1, qMin(y1, y2)), QPoint(x1, qMax(y1, y2))), c);
     else {
         const int n = qAbs(x2 - x1);
         const int dx = x2 > x1 ? 1 : -1, dy = y2 > y1 ? 1 : -1;
-        for (int i = 0; i <= n; ++i) p.fillRect(QRect(x1 + i * dx, y1 + i * dy, 1, 1), c);
+        for (int i = 0; i <= n; ++i)
+            p.fillRect(QRect(x1 + i * dx, y1 + i * dy, 1, 1), c);
     }
 }
 
@@ -75,9 +78,11 @@ QColor colourFromValue(quint32 value)
 
 std::optional<QRgb> transparentColourFor(const QImage& image, quint32 value)
 {
-    if (image.isNull() || value == kNoTransparentColour) return std::nullopt;
+    if (image.isNull() || value == kNoTransparentColour)
+        return std::nullopt;
     if (value == kAutoTransparentColour) {
-        if (image.depth() == 1) return qRgb(255, 255, 255);
+        if (image.depth() == 1)
+            return qRgb(255, 255, 255);
         return image.pixel(0, image.height() - 1) | 0xFF000000u;
     }
     return colourFromValue(value).rgb();
@@ -86,20 +91,23 @@ std::optional<QRgb> transparentColourFor(const QImage& image, quint32 value)
 QImage withTransparentColour(const QImage& image, quint32 value)
 {
     const auto key = transparentColourFor(image, value);
-    if (!key) return image;
+    if (!key)
+        return image;
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb k = *key & 0x00FFFFFF;
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
-            if ((row[x] & 0x00FFFFFF) == k) row[x] = 0;
+            if ((row[x] & 0x00FFFFFF) == k)
+                row[x] = 0;
     }
     return out;
 }
 
 quint64 fillPatternRows(int pattern)
 {
-    if (pattern < kFirstPattern || pattern > kLastPattern) return 0;
+    if (pattern < kFirstPattern || pattern > kLastPattern)
+        return 0;
     return QByteArray(kPatterns[size_t(pattern - kFirstPattern)]).toULongLong(nullptr, 16);
 }
 
@@ -110,17 +118,25 @@ QImage fillPatternImage(int pattern, const QColor& ink, bool transparentBackgrou
     const QRgb back = transparentBackground ? 0 : qRgb(255, 255, 255);
     for (int y = 0; y < 8; ++y) {
         const int bits = int((rows >> (8 * (7 - y))) & 0xFF);
-        for (int x = 0; x < 8; ++x) img.setPixel(x, y, (bits & (0x80 >> x)) ? back : ink.rgb());
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, (bits & (0x80 >> x)) ? back : ink.rgb());
     }
     return img;
 }
 
-DrawingMode drawingMode() { return g_mode; }
-void setDrawingMode(DrawingMode mode) { g_mode = mode; }
+DrawingMode drawingMode()
+{
+    return g_mode;
+}
+void setDrawingMode(DrawingMode mode)
+{
+    g_mode = mode;
+}
 
 void fillShape(QPainter& painter, const QRect& r, const ShapeStyle& s)
 {
-    if (s.fillPattern == kNoFill) return;
+    if (s.fillPattern == kNoFill)
+        return;
     const QColor fill = colourFromValue(s.fillColor);
     if (s.fillPattern >= kFirstPattern && s.fillPattern <= kLastPattern)
         painter.fillRect(r, QBrush(fillPatternImage(s.fillPattern, fill, s.transparent)));
@@ -168,7 +184,8 @@ void drawRectangleShape(QPainter& painter, const QRect& rect, const ShapeStyle& 
     const DrawingMode mode = drawingMode();
     const QColor line = colourFromValue(s.lineColor);
     fillShape(painter, rect, s);
-    if (s.lineWidth <= 0 || s.lineStyle == TTavrinPenStyle::tvpsClear) return;
+    if (s.lineWidth <= 0 || s.lineStyle == TTavrinPenStyle::tvpsClear)
+        return;
     QRect r = rect;
     if (s.lineStyle == TTavrinPenStyle::tvpsRaised || s.lineStyle == TTavrinPenStyle::tvpsSunken) {
         // Smooth mode draws the frame inside R shrunk at the right and
@@ -195,12 +212,14 @@ void paintTwoColourGradient(QPainter& painter, const QRect& r, quint32 start, qu
 {
     const bool horizontal = direction == GradientDirection::Horizontal;
     const int n = horizontal ? r.width() : r.height();
-    if (n <= 0 || r.isEmpty()) return;
+    if (n <= 0 || r.isEmpty())
+        return;
     const QColor a = colourFromValue(start), b = colourFromValue(end);
     double cur[3] = {double(a.red()), double(a.green()), double(a.blue())};
     const double target[3] = {double(b.red()), double(b.green()), double(b.blue())};
     double d = 0;
-    for (int c = 0; c < 3; ++c) d = qMax(d, std::fabs(cur[c] - target[c]));
+    for (int c = 0; c < 3; ++c)
+        d = qMax(d, std::fabs(cur[c] - target[c]));
     if (d == 0) {
         painter.fillRect(r, a);
         return;
@@ -208,12 +227,15 @@ void paintTwoColourGradient(QPainter& painter, const QRect& r, quint32 start, qu
     const double step = d / n;
     for (int i = 0; i < n; ++i) {
         const QColor c(int(std::lround(cur[0])), int(std::lround(cur[1])), int(std::lround(cur[2])));
-        painter.fillRect(horizontal ? QRect(r.left() + i, r.top(), 1, r.height()) : QRect(r.left(), r.top() + i, r.width(), 1), c);
+        painter.fillRect(
+            horizontal ? QRect(r.left() + i, r.top(), 1, r.height()) : QRect(r.left(), r.top() + i, r.width(), 1), c);
         for (int k = 0; k < 3; ++k) {
             // Each channel moves by the common step and may pass its end
             // value; only 0 and 255 bound it.
-            if (cur[k] < target[k]) cur[k] = qMin(255.0, cur[k] + step);
-            else if (cur[k] > target[k]) cur[k] = qMax(0.0, cur[k] - step);
+            if (cur[k] < target[k])
+                cur[k] = qMin(255.0, cur[k] + step);
+            else if (cur[k] > target[k])
+                cur[k] = qMax(0.0, cur[k] - step);
         }
     }
 }

@@ -28,8 +28,7 @@ int textFlags(int alignment)
 
 TTavrinPushBtn::TTavrinPushBtn(QWidget* parent, ObjectContext* context, int objType)
     : TTavrinButton(parent, context, objType)
-{
-}
+{}
 
 TTavrinButtonImageStyles TTavrinPushBtn::imageStyle() const
 {
@@ -42,15 +41,22 @@ TTavrinBtnStyles TTavrinPushBtn::buttonStyle() const
                                                            : TTavrinBtnStyles::bsStandard;
 }
 
-bool TTavrinPushBtn::isTransparent() const { return TTavrinButton::isTransparent() || visualStyleInUse(); }
+bool TTavrinPushBtn::isTransparent() const
+{
+    return TTavrinButton::isTransparent() || visualStyleInUse();
+}
 
-void TTavrinPushBtn::transparencyRecomputed() { setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent()); }
+void TTavrinPushBtn::transparencyRecomputed()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent());
+}
 
 void TTavrinPushBtn::valueChanged(QByteArrayView p)
 {
     if (p == "UseXPTheme" || p == "LibImage" || p == "UpImage" || p == "DownImage" || p == "OverImage") {
         transparencyRecomputed();
-        if (p != "UseXPTheme") refreshDependencies();
+        if (p != "UseXPTheme")
+            refreshDependencies();
     }
     update();
 }
@@ -59,7 +65,8 @@ QStringList TTavrinPushBtn::dependentTexts() const
 {
     QStringList texts = TTavrinButton::dependentTexts();
     for (const char* p : {"LibImage", "UpImage", "DownImage", "OverImage"})
-        if (!text(p).isEmpty()) texts.append(text(p));
+        if (!text(p).isEmpty())
+            texts.append(text(p));
     return texts;
 }
 
@@ -75,19 +82,24 @@ bool TTavrinPushBtn::hasHoverLook() const
 QString TTavrinPushBtn::imageForState(QString* colourProperty) const
 {
     auto pick = [&](const char* file, const char* colour) {
-        if (colourProperty) *colourProperty = QString::fromLatin1(colour);
+        if (colourProperty)
+            *colourProperty = QString::fromLatin1(colour);
         return text(file);
     };
-    if (imageStyle() == TTavrinButtonImageStyles::tvbsLibrary) return pick("LibImage", "");
-    if (imageStyle() != TTavrinButtonImageStyles::tvbsIndividual) return QString();
+    if (imageStyle() == TTavrinButtonImageStyles::tvbsLibrary)
+        return pick("LibImage", "");
+    if (imageStyle() != TTavrinButtonImageStyles::tvbsIndividual)
+        return QString();
     QString chosen;
     if (state() == button_state::Pressed) {
         chosen = pick("DownImage", "DownTransparentColor");
-        if (chosen.isEmpty()) chosen = pick("OverImage", "OverTransparentColor");
+        if (chosen.isEmpty())
+            chosen = pick("OverImage", "OverTransparentColor");
     } else if (state() == button_state::Hover) {
         chosen = pick("OverImage", "OverTransparentColor");
     }
-    if (chosen.isEmpty()) chosen = pick("UpImage", "UpTransparentColor");
+    if (chosen.isEmpty())
+        chosen = pick("UpImage", "UpTransparentColor");
     return chosen;
 }
 
@@ -104,7 +116,8 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
     QRect r = rect();
     int b = qMax(0, s.lineWidth);
 
-    if (!themed) drawRectangleShape(painter, rect(), s);
+    if (!themed)
+        drawRectangleShape(painter, rect(), s);
 
     // The frame.
     if (themed) {
@@ -112,11 +125,15 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
         option.initFrom(this);
         option.rect = r;
         option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-        if (pressed) option.state |= QStyle::State_Sunken;
-        else option.state |= QStyle::State_Raised;
-        if (state() == button_state::Hover) option.state |= QStyle::State_MouseOver;
+        if (pressed)
+            option.state |= QStyle::State_Sunken;
+        else
+            option.state |= QStyle::State_Raised;
+        if (state() == button_state::Hover)
+            option.state |= QStyle::State_MouseOver;
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-        if (pressed && depress && !library) r.translate(1, 1);
+        if (pressed && depress && !library)
+            r.translate(1, 1);
     } else if (const int w = value("BevelWidth").toInt(); w > 0) {
         const QRect inside = r.adjusted(b, b, -b, -b);
         if (s.lineWidth > 0) {
@@ -130,7 +147,8 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
             }
         } else {
             drawBevelFrame(painter, inside, w, !pressed, kButtonShadow, drawingMode());
-            if (pressed) r.translate(1, 1);
+            if (pressed)
+                r.translate(1, 1);
         }
         b += w;
     } else if (pressed && depress && !library) {
@@ -142,12 +160,11 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
     QString colourProperty;
     const QString file = imageForState(&colourProperty);
     if (!file.isEmpty() && context() && context()->images()) {
-        const QString name = file.contains(u'[')
-                                 ? substituteVariables(context()->variables(), file, SubstitutionMode::Value)
-                                 : file;
+        const QString name =
+            file.contains(u'[') ? substituteVariables(context()->variables(), file, SubstitutionMode::Value) : file;
         const quint32 colour = colourProperty.isEmpty()
-                                   ? kOwnTransparentColour
-                                   : quint32(value(colourProperty.toLatin1().constData()).toLongLong());
+            ? kOwnTransparentColour
+            : quint32(value(colourProperty.toLatin1().constData()).toLongLong());
         image = context()->images()->getImage(name, false, colour);
     }
     const bool hasImage = !image.isNull();
@@ -165,9 +182,9 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
         const int iw = library ? image.image().width() / 3 : image.image().width();
         const int ih = image.image().height();
         if (overlay) {
-            const int x = alignment == 4   ? inner.right() + 1 - kSpacing - iw
-                          : alignment == 2 ? r.left() + (r.width() - iw) / 2
-                                           : inner.left() + kSpacing;
+            const int x = alignment == 4 ? inner.right() + 1 - kSpacing - iw
+                : alignment == 2         ? r.left() + (r.width() - iw) / 2
+                                         : inner.left() + kSpacing;
             imageRect = QRect(x, r.top() + (r.height() - ih) / 2, iw, ih);
             captionBox = inner;
         } else if (alignment == 2) {
@@ -189,14 +206,17 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
             const int frame = state() == button_state::Hover ? 1 : state() == button_state::Pressed ? 2 : 0;
             origin.rx() -= frame * iw;
         }
-        if (image.hasRegion) painter.setClipRegion(image.region.translated(origin), Qt::IntersectClip);
+        if (image.hasRegion)
+            painter.setClipRegion(image.region.translated(origin), Qt::IntersectClip);
         painter.drawImage(origin, image.image());
         painter.restore();
     }
     if (!hasImage || overlay) {
         captionBox = inner;
-        if (alignment != 2 && alignment != 4) captionBox.setLeft(captionBox.left() + kSpacing);
-        if (alignment == 4) captionBox.setRight(captionBox.right() - kSpacing);
+        if (alignment != 2 && alignment != 4)
+            captionBox.setLeft(captionBox.left() + kSpacing);
+        if (alignment == 4)
+            captionBox.setRight(captionBox.right() - kSpacing);
     }
     const int flags = textFlags(hasImage && !overlay ? 2 : alignment) | Qt::AlignVCenter | Qt::TextShowMnemonic;
     if (embossed) {
@@ -212,11 +232,14 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
     drawFocusRect(painter, b > 0 ? r.adjusted(b + 2, b + 2, -(b + 2), -(b + 2)) : r);
     if (!isEnabled()) {
         const QColor fill = colourFromValue(fillColor());
-        if (!embossed) drawDisabledWash(painter, rect(), fill);
+        if (!embossed)
+            drawDisabledWash(painter, rect(), fill);
         else if (hasImage) {
             painter.save();
-            if (image.hasRegion) painter.setClipRegion(image.region.translated(imageRect.topLeft()), Qt::IntersectClip);
-            const QImage shown = library ? image.image().copy(0, 0, imageRect.width(), imageRect.height()) : image.image();
+            if (image.hasRegion)
+                painter.setClipRegion(image.region.translated(imageRect.topLeft()), Qt::IntersectClip);
+            const QImage shown =
+                library ? image.image().copy(0, 0, imageRect.width(), imageRect.height()) : image.image();
             drawDisabledWash(painter, imageRect, fill, image.hasAlpha() ? shown : QImage());
             painter.restore();
         }

@@ -15,13 +15,15 @@ int captionWrites = 0;
 void TTavrinRadioBtn::doClick()
 {
     // The caption as the reader sees it ("R&D", not the drawn "R&&D").
-    if (hasVarName() && checked()) assignBound(readableCaption());
+    if (hasVarName() && checked())
+        assignBound(readableCaption());
     TTavrinButton::doClick();
 }
 
 void TTavrinRadioBtn::afterLoad()
 {
-    if (hasVarName() && value("InitialState").toInt() == 1) assignBound(readableCaption());
+    if (hasVarName() && value("InitialState").toInt() == 1)
+        assignBound(readableCaption());
 }
 
 void TTavrinRadioBtn::boundVariableChanged(const QString& v)
@@ -32,13 +34,15 @@ void TTavrinRadioBtn::boundVariableChanged(const QString& v)
 void TTavrinRadioBtn::captionVariableChanged()
 {
     applyAutoSize();
-    if (!checked() || !hasVarName() || captionWrites > 0) return;
+    if (!checked() || !hasVarName() || captionWrites > 0)
+        return;
     struct Writing {
         Writing() { ++captionWrites; }
         ~Writing() { --captionWrites; }
     } writing;
     const QString caption = readableCaption();
-    if (boundValue() != caption) assignBound(caption);
+    if (boundValue() != caption)
+        assignBound(caption);
 }
 
 }  // namespace tavrin

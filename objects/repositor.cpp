@@ -9,7 +9,8 @@ QList<TTavrinObj*> childObjects(const QWidget* parent)
 {
     QList<TTavrinObj*> out;
     for (QObject* c : parent->children())
-        if (auto* o = dynamic_cast<TTavrinObj*>(c)) out.append(o);
+        if (auto* o = dynamic_cast<TTavrinObj*>(c))
+            out.append(o);
     return out;
 }
 
@@ -17,9 +18,11 @@ void sendToChildren(const QWidget* parent, ObjectNotice notice, const QString& t
 {
     // Guarded: a notice may run code that deletes objects.
     QList<QPointer<TTavrinObj>> objects;
-    for (TTavrinObj* o : childObjects(parent)) objects.append(o);
+    for (TTavrinObj* o : childObjects(parent))
+        objects.append(o);
     for (const QPointer<TTavrinObj>& o : objects)
-        if (o) o->notice(notice, text);
+        if (o)
+            o->notice(notice, text);
 }
 
 void alignChildren(QWidget* parent, QRect client)
@@ -27,7 +30,8 @@ void alignChildren(QWidget* parent, QRect client)
     const QList<TTavrinObj*> objects = childObjects(parent);
     for (TAlign side : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
         for (TTavrinObj* o : objects) {
-            if (o->anchor() != side || !o->visibleState()) continue;
+            if (o->anchor() != side || !o->visibleState())
+                continue;
             switch (side) {
             case TAlign::alTop:
                 o->setGeometry(client.left(), client.top(), client.width(), o->height());
@@ -55,7 +59,8 @@ void alignChildren(QWidget* parent, QRect client)
 void TTavrinRepositor::setEnabledState(bool on)
 {
     TTavrinObj::setEnabledState(on);
-    for (TTavrinObj* o : childObjects(this)) o->setEnabledState(on);
+    for (TTavrinObj* o : childObjects(this))
+        o->setEnabledState(on);
 }
 
 void TTavrinRepositor::notice(ObjectNotice n, const QString& text)
@@ -76,19 +81,25 @@ QRect TTavrinContainer::layoutArea() const
     return clientRect().adjusted(horzMargin(), vertMargin(), -horzMargin(), -vertMargin());
 }
 
-void TTavrinContainer::realign() { alignChildren(this, layoutArea()); }
+void TTavrinContainer::realign()
+{
+    alignChildren(this, layoutArea());
+}
 
 void TTavrinContainer::notice(ObjectNotice n, const QString& text)
 {
-    if (n == ObjectNotice::AfterLoad) recorded_ = size();
-    if (n == ObjectNotice::ContainerResized) realign();
+    if (n == ObjectNotice::AfterLoad)
+        recorded_ = size();
+    if (n == ObjectNotice::ContainerResized)
+        realign();
     TTavrinRepositor::notice(n, text);
 }
 
 void TTavrinContainer::resizeEvent(QResizeEvent* e)
 {
     TTavrinRepositor::resizeEvent(e);
-    if (reading()) return;
+    if (reading())
+        return;
     realign();
     sendToChildren(this, ObjectNotice::ContainerResized, QString());
     const ObjectContext* c = context();

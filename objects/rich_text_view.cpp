@@ -66,7 +66,10 @@ TSpecialWPRichText::TSpecialWPRichText(QWidget* owner) : QTextEdit(owner)
     setScrollBars(false);
 }
 
-void TSpecialWPRichText::setWordWrap(bool on) { setLineWrapMode(on ? WidgetWidth : NoWrap); }
+void TSpecialWPRichText::setWordWrap(bool on)
+{
+    setLineWrapMode(on ? WidgetWidth : NoWrap);
+}
 
 void TSpecialWPRichText::setScrollBars(bool on)
 {
@@ -96,12 +99,14 @@ void TSpecialWPRichText::setDefaultTextColour(const QColor& colour)
 
 void TSpecialWPRichText::colourLinks()
 {
-    if (!linkColour_.isValid()) return;
+    if (!linkColour_.isValid())
+        return;
     QTextCursor c(document());
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.charFormat().isAnchor() || f.charFormat().objectType() != QTextFormat::NoObject) continue;
+            if (!f.charFormat().isAnchor() || f.charFormat().objectType() != QTextFormat::NoObject)
+                continue;
             c.setPosition(f.position());
             c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
             QTextCharFormat colour;
@@ -128,7 +133,10 @@ richtext::LoadResult TSpecialWPRichText::loadBytes(QByteArrayView bytes, int cod
     return r;
 }
 
-QByteArray TSpecialWPRichText::saveRtf() const { return richtext::writeRtf(*document()); }
+QByteArray TSpecialWPRichText::saveRtf() const
+{
+    return richtext::writeRtf(*document());
+}
 
 // --- lines and scrolling ----------------------------------------------------------
 
@@ -143,7 +151,8 @@ QList<qreal> TSpecialWPRichText::lineTops() const
             tops.append(top);
             continue;
         }
-        for (int i = 0; i < l->lineCount(); ++i) tops.append(top + l->lineAt(i).y());
+        for (int i = 0; i < l->lineCount(); ++i)
+            tops.append(top + l->lineAt(i).y());
     }
     return tops;
 }
@@ -154,18 +163,23 @@ int TSpecialWPRichText::firstVisibleLine() const
     const qreal y = verticalScrollBar()->value();
     int line = 0;
     // The first line whose top is at or below the top edge (half a pixel of slack).
-    while (line + 1 < tops.size() && tops[line] < y - 0.5) ++line;
+    while (line + 1 < tops.size() && tops[line] < y - 0.5)
+        ++line;
     return line;
 }
 
 void TSpecialWPRichText::setFirstVisibleLine(int line)
 {
     const QList<qreal> tops = lineTops();
-    if (tops.isEmpty()) return;
+    if (tops.isEmpty())
+        return;
     verticalScrollBar()->setValue(qRound(tops[qBound(0, line, int(tops.size()) - 1)]));
 }
 
-void TSpecialWPRichText::scrollLines(int delta) { setFirstVisibleLine(qMax(0, firstVisibleLine() + delta)); }
+void TSpecialWPRichText::scrollLines(int delta)
+{
+    setFirstVisibleLine(qMax(0, firstVisibleLine() + delta));
+}
 
 int TSpecialWPRichText::lineOfPosition(int position) const
 {
@@ -176,7 +190,8 @@ int TSpecialWPRichText::lineOfPosition(int position) const
         if (position < b.position() + b.length()) {
             if (l && l->lineCount() > 0) {
                 const QTextLine hit = l->lineForTextPosition(position - b.position());
-                if (hit.isValid()) return line + hit.lineNumber();
+                if (hit.isValid())
+                    return line + hit.lineNumber();
             }
             return line;
         }
@@ -192,7 +207,8 @@ richtext::Hyperlink TSpecialWPRichText::linkAt(QPoint viewportPoint) const
     const QPointF docPoint(viewportPoint.x() + horizontalScrollBar()->value(),
                            viewportPoint.y() + verticalScrollBar()->value());
     const int position = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
-    if (position < 0) return {};
+    if (position < 0)
+        return {};
     return richtext::hyperlinkAt(*document(), position);
 }
 
@@ -208,11 +224,14 @@ void TSpecialWPRichText::mouseReleaseEvent(QMouseEvent* e)
     const bool wasPressed = pressed_;
     pressed_ = false;
     QTextEdit::mouseReleaseEvent(e);
-    if (!wasPressed || e->button() != Qt::LeftButton) return;
+    if (!wasPressed || e->button() != Qt::LeftButton)
+        return;
     // One click: a press and release on the same link, without a drag.
-    if ((e->position().toPoint() - pressedAt_).manhattanLength() > 4) return;
+    if ((e->position().toPoint() - pressedAt_).manhattanLength() > 4)
+        return;
     const richtext::Hyperlink link = linkAt(e->position().toPoint());
-    if (link.start >= 0 && linkAt(pressedAt_).start == link.start && onHyperlink) onHyperlink(link);
+    if (link.start >= 0 && linkAt(pressedAt_).start == link.start && onHyperlink)
+        onHyperlink(link);
 }
 
 void TSpecialWPRichText::mouseMoveEvent(QMouseEvent* e)
@@ -237,13 +256,15 @@ void TSpecialWPRichText::keyPressEvent(QKeyEvent* e)
 void TSpecialWPRichText::enterEvent(QEnterEvent* e)
 {
     QTextEdit::enterEvent(e);
-    if (onMouseEnter) onMouseEnter();
+    if (onMouseEnter)
+        onMouseEnter();
 }
 
 void TSpecialWPRichText::leaveEvent(QEvent* e)
 {
     QTextEdit::leaveEvent(e);
-    if (onMouseLeave) onMouseLeave();
+    if (onMouseLeave)
+        onMouseLeave();
 }
 
 }  // namespace tavrin

@@ -15,7 +15,8 @@ namespace tavrin {
 
 void TTavrinButton::updateCursor()
 {
-    if (context()) setCursor(context()->hotSpotCursor);
+    if (context())
+        setCursor(context()->hotSpotCursor);
 }
 
 void TTavrinButton::updateTabStop()
@@ -32,7 +33,8 @@ QString TTavrinButton::readableCaption() const
     QString shown;
     shown.reserve(prepared.size());
     for (qsizetype i = 0; i < prepared.size(); ++i) {
-        if (prepared.at(i) == u'&' && i + 1 < prepared.size()) ++i;
+        if (prepared.at(i) == u'&' && i + 1 < prepared.size())
+            ++i;
         shown.append(prepared.at(i));
     }
     return shown;
@@ -44,19 +46,21 @@ quint8 TTavrinButton::pressedState() const
 {
     const TTavrinBtnStyles s = buttonStyle();
     return s == TTavrinBtnStyles::bsToggle || s == TTavrinBtnStyles::bsRadio ? button_state::BeingPressed
-                                                                              : button_state::Pressed;
+                                                                             : button_state::Pressed;
 }
 
 void TTavrinButton::setState(quint8 state)
 {
-    if (state == state_) return;
+    if (state == state_)
+        return;
     state_ = state;
     update();
 }
 
 void TTavrinButton::press()
 {
-    if (!isEnabled() || tracking_) return;
+    if (!isEnabled() || tracking_)
+        return;
     tracking_ = true;
     savedState_ = state_;
     state_ = pressedState();
@@ -65,7 +69,8 @@ void TTavrinButton::press()
 
 void TTavrinButton::release(bool inside)
 {
-    if (!tracking_) return;
+    if (!tracking_)
+        return;
     tracking_ = false;
     quint8 next = state_;
     switch (buttonStyle()) {
@@ -80,22 +85,29 @@ void TTavrinButton::release(bool inside)
     }
     // A radio button that was checked already does not click again.
     const bool alreadyChecked = buttonStyle() == TTavrinBtnStyles::bsRadio && savedState_ == button_state::Checked;
-    if (inside && !alreadyChecked) doClick();
+    if (inside && !alreadyChecked)
+        doClick();
 }
 
 void TTavrinButton::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
-    if (e->button() == Qt::LeftButton) press();
-    else if (e->button() == Qt::RightButton) TTavrinObj::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton)
+        press();
+    else if (e->button() == Qt::RightButton)
+        TTavrinObj::mousePressEvent(e);
 }
 
-void TTavrinButton::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void TTavrinButton::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    mousePressEvent(e);
+}
 
 void TTavrinButton::mouseMoveEvent(QMouseEvent* e)
 {
     e->accept();
-    if (!tracking_) return;
+    if (!tracking_)
+        return;
     const bool inside = clientRect().contains(e->position().toPoint());
     setState(inside ? pressedState() : savedState_);
 }
@@ -103,8 +115,10 @@ void TTavrinButton::mouseMoveEvent(QMouseEvent* e)
 void TTavrinButton::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
-    if (e->button() == Qt::LeftButton) release(clientRect().contains(e->position().toPoint()));
-    else if (e->button() == Qt::RightButton) TTavrinObj::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        release(clientRect().contains(e->position().toPoint()));
+    else if (e->button() == Qt::RightButton)
+        TTavrinObj::mouseReleaseEvent(e);
 }
 
 void TTavrinButton::enterEvent(QEnterEvent* e)
@@ -141,7 +155,8 @@ void TTavrinButton::changeEvent(QEvent* e)
 
 void TTavrinButton::visibleClick(int ms)
 {
-    if (!isEnabled() || tracking_) return;
+    if (!isEnabled() || tracking_)
+        return;
     press();
     // The pressed look stays for the time of a real press; the wait blocks
     // as a held key does, so nothing runs between the press and the release.
@@ -171,22 +186,38 @@ void TTavrinButton::focusOutEvent(QFocusEvent* e)
     update();
 }
 
-bool TTavrinButton::focusShown() const { return hasFocus() && context() && context()->showMarquee(); }
+bool TTavrinButton::focusShown() const
+{
+    return hasFocus() && context() && context()->showMarquee();
+}
 
 void TTavrinButton::drawFocusRect(QPainter& painter, const QRect& r)
 {
-    if (focusShown()) drawFocusMarquee(painter, r);
+    if (focusShown())
+        drawFocusMarquee(painter, r);
 }
 
 // --- click and variables ----------------------------------------------------------
 
-void TTavrinButton::doClick() { runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred); }
+void TTavrinButton::doClick()
+{
+    runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred);
+}
 
-bool TTavrinButton::varNameIs(const QString& name) const { return isBoundTo(*this, name); }
+bool TTavrinButton::varNameIs(const QString& name) const
+{
+    return isBoundTo(*this, name);
+}
 
-QString TTavrinButton::boundValue() const { return boundVariableValue(*this); }
+QString TTavrinButton::boundValue() const
+{
+    return boundVariableValue(*this);
+}
 
-void TTavrinButton::assignBound(const QString& value) { assignBoundVariable(*this, value); }
+void TTavrinButton::assignBound(const QString& value)
+{
+    assignBoundVariable(*this, value);
+}
 
 void TTavrinButton::notice(ObjectNotice n, const QString& name)
 {
@@ -199,9 +230,12 @@ void TTavrinButton::notice(ObjectNotice n, const QString& name)
     }
     if (n == ObjectNotice::VariableChanged) {
         const bool captionShows = txt().toUpper().contains(name.toUpper());
-        if (captionShows) update();
-        if (varNameIs(name)) boundVariableChanged(boundValue());
-        else if (captionShows) captionVariableChanged();
+        if (captionShows)
+            update();
+        if (varNameIs(name))
+            boundVariableChanged(boundValue());
+        else if (captionShows)
+            captionVariableChanged();
         return;
     }
     TTavrinObj::notice(n, name);
@@ -211,7 +245,8 @@ void TTavrinButton::notice(ObjectNotice n, const QString& name)
 
 void drawDisabledWash(QPainter& painter, const QRect& area, const QColor& fill, const QImage& alphaMask)
 {
-    if (area.isEmpty()) return;
+    if (area.isEmpty())
+        return;
     painter.save();
     if (drawingMode() == DrawingMode::Smooth) {
         const QColor silver(192, 192, 192, 165);
@@ -219,7 +254,8 @@ void drawDisabledWash(QPainter& painter, const QRect& area, const QColor& fill, 
             QImage layer = alphaMask.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < layer.height(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
-                for (int x = 0; x < layer.width(); ++x) row[x] = qRgba(192, 192, 192, qAlpha(row[x]) * 165 / 255);
+                for (int x = 0; x < layer.width(); ++x)
+                    row[x] = qRgba(192, 192, 192, qAlpha(row[x]) * 165 / 255);
             }
             painter.drawImage(area.topLeft(), layer);
         } else {

@@ -21,7 +21,8 @@ TTavrinObj::TTavrinObj(QWidget* parent, ObjectContext* context, int objType)
     // Objects do not take their parent's font or colours.
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::NoFocus);
-    if (context_) context_->added(this);
+    if (context_)
+        context_->added(this);
     transparencyChanged();
     show();
 }
@@ -30,7 +31,8 @@ TTavrinObj::~TTavrinObj()
 {
     // Requests still posted to this object are dropped with it by Qt (their
     // texts are freed, none runs).
-    if (context_) context_->removed(this);
+    if (context_)
+        context_->removed(this);
 }
 
 void TTavrinObj::setTxt(const QString& text)
@@ -49,16 +51,19 @@ void TTavrinObj::setVisibleState(bool on)
 
 void TTavrinObj::setEnabledState(bool on)
 {
-    if (on == enabledState_) return;
+    if (on == enabledState_)
+        return;
     enabledState_ = on;
     setEnabled(on);
-    if (!on) mouseInside_ = false;
+    if (!on)
+        mouseInside_ = false;
     update();
 }
 
 void TTavrinObj::setLineWidth(int width)
 {
-    if (width == style_.lineWidth) return;
+    if (width == style_.lineWidth)
+        return;
     style_.lineWidth = width;
     update();
     lineChanged();
@@ -73,7 +78,8 @@ void TTavrinObj::setLineColor(quint32 colour)
 
 void TTavrinObj::setLineStyle(int style)
 {
-    if (style < 0 || style > kLastPenStyle) return;
+    if (style < 0 || style > kLastPenStyle)
+        return;
     style_.lineStyle = TTavrinPenStyle(style);
     update();
 }
@@ -87,7 +93,8 @@ void TTavrinObj::setFillColor(quint32 colour)
 
 void TTavrinObj::setFillPattern(int pattern)
 {
-    if (pattern == style_.fillPattern || pattern < 0 || pattern > kLastPattern) return;
+    if (pattern == style_.fillPattern || pattern < 0 || pattern > kLastPattern)
+        return;
     style_.fillPattern = pattern;
     transparencyChanged();
     update();
@@ -96,7 +103,8 @@ void TTavrinObj::setFillPattern(int pattern)
 
 void TTavrinObj::setTransparent(bool on)
 {
-    if (on == style_.transparent) return;
+    if (on == style_.transparent)
+        return;
     style_.transparent = on;
     transparencyChanged();
     update();
@@ -112,7 +120,8 @@ void TTavrinObj::lockTransparency(bool value)
 
 void TTavrinObj::transparencyChanged()
 {
-    if (transparencyLocked_) return;
+    if (transparencyLocked_)
+        return;
     isTransparent_ = fillIsTransparent(style_.fillPattern, style_.transparent);
     // An opaque object paints every pixel itself; a transparent one is drawn
     // over the page and the objects below it, which the widget backing store
@@ -128,7 +137,8 @@ void TTavrinObj::setHint(const QString& hint)
 
 void TTavrinObj::setAnchor(int anchor)
 {
-    if (anchor < 0 || anchor > 5) return;
+    if (anchor < 0 || anchor > 5)
+        return;
     anchor_ = TAlign(anchor);
 }
 
@@ -143,8 +153,10 @@ void TTavrinObj::setValue(const char* property, const QVariant& v)
     values_.insert(QLatin1String(property), v);
     static const char* const kDependent[] = {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"};
     for (const char* p : kDependent)
-        if (qstrcmp(p, property) == 0) refreshDependencies();
-    if (qstrcmp(property, "ClickAction") == 0 || qstrcmp(property, "DragMode") == 0) updateCursor();
+        if (qstrcmp(p, property) == 0)
+            refreshDependencies();
+    if (qstrcmp(property, "ClickAction") == 0 || qstrcmp(property, "DragMode") == 0)
+        updateCursor();
     valueChanged(QByteArrayView(property));
 }
 
@@ -158,7 +170,8 @@ void TTavrinObj::endReading()
 
 void TTavrinObj::runObjectScript(const QString& script, quint8 kind, quint8 mode)
 {
-    if (script.isEmpty() || !context_) return;
+    if (script.isEmpty() || !context_)
+        return;
     if (mode & script_mode::Immediate) {
         Interpreter& interpreter = context_->interpreter();
         const QString name = name_;
@@ -182,16 +195,18 @@ bool TTavrinObj::event(QEvent* e)
     }
     if (e->type() == QEvent::ToolTip) {
         // Hints show the variables' values of the moment.
-        if (hint_.isEmpty()) return true;
+        if (hint_.isEmpty())
+            return true;
         auto* help = static_cast<QHelpEvent*>(e);
         const QString shown = hint_.contains(u'[') && context_
-                                  ? substituteVariables(context_->variables(), hint_, SubstitutionMode::Value)
-                                  : hint_;
+            ? substituteVariables(context_->variables(), hint_, SubstitutionMode::Value)
+            : hint_;
         QToolTip::showText(help->globalPos(), shown, this);
         return true;
     }
     if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
-        if (!reading_) updateTabStop();
+        if (!reading_)
+            updateTabStop();
     }
     return QWidget::event(e);
 }
@@ -210,7 +225,8 @@ void TTavrinObj::leaveEvent(QEvent* e)
 
 void TTavrinObj::mouseEntered()
 {
-    if (mouseInside_ || !isEnabled()) return;
+    if (mouseInside_ || !isEnabled())
+        return;
     mouseInside_ = true;
     if (context_ && !context_->eventsSuspended())
         runObjectScript(text("EnterAction"), event_kind::MouseEnter, script_mode::Immediate);
@@ -218,7 +234,8 @@ void TTavrinObj::mouseEntered()
 
 void TTavrinObj::mouseLeft()
 {
-    if (!mouseInside_ || !isEnabled()) return;
+    if (!mouseInside_ || !isEnabled())
+        return;
     mouseInside_ = false;
     if (context_ && !context_->eventsSuspended())
         runObjectScript(text("ExitAction"), event_kind::MouseLeave, script_mode::Immediate);
@@ -226,24 +243,34 @@ void TTavrinObj::mouseLeft()
 
 void TTavrinObj::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) pressed_ = true;
+    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
+        pressed_ = true;
     e->accept();
 }
 
 // There is no double click: the second click of a pair is another click.
-void TTavrinObj::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void TTavrinObj::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    mousePressEvent(e);
+}
 
 void TTavrinObj::mouseReleaseEvent(QMouseEvent* e)
 {
     const bool wasPressed = pressed_;
     pressed_ = false;
     e->accept();
-    if (!wasPressed || !rect().contains(e->position().toPoint())) return;
-    if (e->button() == Qt::LeftButton) clicked();
-    else if (e->button() == Qt::RightButton) rightClicked();
+    if (!wasPressed || !rect().contains(e->position().toPoint()))
+        return;
+    if (e->button() == Qt::LeftButton)
+        clicked();
+    else if (e->button() == Qt::RightButton)
+        rightClicked();
 }
 
-void TTavrinObj::clicked() { runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred); }
+void TTavrinObj::clicked()
+{
+    runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred);
+}
 
 void TTavrinObj::rightClicked()
 {
@@ -253,13 +280,15 @@ void TTavrinObj::rightClicked()
 void TTavrinObj::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
-    if (!reading_) updateTabStop();
+    if (!reading_)
+        updateTabStop();
 }
 
 void TTavrinObj::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (!reading_) updateTabStop();
+    if (!reading_)
+        updateTabStop();
 }
 
 // --- places ------------------------------------------------------------------
@@ -269,7 +298,8 @@ QPoint TTavrinObj::pageOffset() const
     QPoint offset;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         auto* holder = dynamic_cast<TTavrinObj*>(w);
-        if (!holder) break;
+        if (!holder)
+            break;
         offset += holder->pos();
     }
     return offset;
@@ -278,14 +308,16 @@ QPoint TTavrinObj::pageOffset() const
 TTavrinBackground* TTavrinObj::ownerPage() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* surface = dynamic_cast<TTavrinBackground*>(w)) return surface;
+        if (auto* surface = dynamic_cast<TTavrinBackground*>(w))
+            return surface;
     return nullptr;
 }
 
 bool TTavrinObj::isInVisiblePageArea() const
 {
     const TTavrinBackground* page = ownerPage();
-    if (!page) return true;
+    if (!page)
+        return true;
     const QRect onPage(pageOffset() + pos(), size());
     return onPage.intersects(page->rect());
 }
@@ -293,7 +325,8 @@ bool TTavrinObj::isInVisiblePageArea() const
 void TTavrinObj::redrawPageRegion(const QRect& pageRect)
 {
     const QRect local = pageRect.translated(-(pageOffset() + pos())).intersected(rect());
-    if (!local.isEmpty()) repaint(local);
+    if (!local.isEmpty())
+        repaint(local);
 }
 
 QRect TTavrinObj::clientRect() const
@@ -315,13 +348,17 @@ void TTavrinObj::paintEvent(QPaintEvent*)
 void TTavrinObj::drawObject(QPainter& painter)
 {
     ShapeStyle s = style_;
-    if (capturingWithoutBorder_) s.lineWidth = 0;
+    if (capturingWithoutBorder_)
+        s.lineWidth = 0;
     // Patterns tile from the object's top-left corner, wherever it is painted.
     painter.setBrushOrigin(0, 0);
     drawShape(painter, s);
 }
 
-void TTavrinObj::drawShape(QPainter& painter, const ShapeStyle& s) { drawRectangleShape(painter, rect(), s); }
+void TTavrinObj::drawShape(QPainter& painter, const ShapeStyle& s)
+{
+    drawRectangleShape(painter, rect(), s);
+}
 
 void TTavrinObj::paintTo(QPainter& painter, int x, int y)
 {
@@ -347,8 +384,9 @@ void TTavrinObj::drawRequirementMessage(QPainter& painter, const QString& messag
 
 QString TTavrinObj::prepareCaption(const QString& text) const
 {
-    QString s = text.contains(u'[') && context_ ? substituteVariables(context_->variables(), text, SubstitutionMode::Value)
-                                                : text;
+    QString s = text.contains(u'[') && context_
+        ? substituteVariables(context_->variables(), text, SubstitutionMode::Value)
+        : text;
     s.replace(u'&', QStringLiteral("&&"));
     s.replace(u'^', u'&');
     return s;
@@ -373,40 +411,52 @@ void TTavrinObj::notice(ObjectNotice n, const QString& text)
     }
 }
 
-void TTavrinObj::variableChanged(const QString&, const QString&) { update(); }
+void TTavrinObj::variableChanged(const QString&, const QString&)
+{
+    update();
+}
 
-void TTavrinObj::updateTabStop() { setFocusPolicy(Qt::NoFocus); }
+void TTavrinObj::updateTabStop()
+{
+    setFocusPolicy(Qt::NoFocus);
+}
 
 QStringList TTavrinObj::dependentTexts() const
 {
     QStringList texts{txt_};
     for (const char* p : {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"}) {
         const QString t = text(p);
-        if (!t.isEmpty()) texts.append(t);
+        if (!t.isEmpty())
+            texts.append(t);
     }
     return texts;
 }
 
 void TTavrinObj::refreshDependencies()
 {
-    if (!context_) return;
+    if (!context_)
+        return;
     QStringList names;
     for (const QString& t : dependentTexts())
         for (const QString& n : variableReferences(t))
-            if (!names.contains(n)) names.append(n);
+            if (!names.contains(n))
+                names.append(n);
     context_->index().set(this, names);
 }
 
 void TTavrinObj::updateCursor()
 {
-    if (!text("ClickAction").isEmpty() && context_) setCursor(context_->hotSpotCursor);
-    else unsetCursor();
+    if (!text("ClickAction").isEmpty() && context_)
+        setCursor(context_->hotSpotCursor);
+    else
+        unsetCursor();
 }
 
 TTavrinObj* owningObject(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* o = dynamic_cast<TTavrinObj*>(w)) return o;
+        if (auto* o = dynamic_cast<TTavrinObj*>(w))
+            return o;
     return nullptr;
 }
 

@@ -34,9 +34,10 @@ void TTavrinText::loadTxtInto(QTextDocument& document) const
 
 void TTavrinText::createControl()
 {
-    if (view_) return;
+    if (view_)
+        return;
     view_ = new TSpecialWPRichText(this);  // owned by this object; released on page leave
-    view_->setWordWrap(true);  // WordWrap is stored but always on
+    view_->setWordWrap(true);              // WordWrap is stored but always on
     view_->setScrollBars(false);
     view_->setBlockSelection(false);
     view_->setLeftOffset(0);
@@ -50,25 +51,29 @@ void TTavrinText::createControl()
 
 void TTavrinText::releaseControl()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     view_->hide();
     delete view_.data();  // Txt keeps the text
 }
 
 void TTavrinText::realign()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     const int h = value("HorzMargin").toInt(), v = value("VertMargin").toInt();
     view_->setGeometry(clientRect().adjusted(h, v, -h, -v));
 }
 
 void TTavrinText::refreshText()
 {
-    if (!view_) return;
+    if (!view_)
+        return;
     QTextDocument& doc = *view_->document();
     doc.setDefaultFont(documentFont(*this));
     loadTxtInto(doc);
-    if (pendingFont_ == 1 || pendingFont_ == 2) applyFontToDocument(doc, documentFont(*this), FontStyleMode(pendingFont_));
+    if (pendingFont_ == 1 || pendingFont_ == 2)
+        applyFontToDocument(doc, documentFont(*this), FontStyleMode(pendingFont_));
     view_->colourLinks();
     view_->setDefaultTextColour(textColour());
     realign();
@@ -80,7 +85,8 @@ void TTavrinText::refreshText()
 
 void TTavrinText::applyFont(int mode)
 {
-    if (mode != 1 && mode != 2) return;
+    if (mode != 1 && mode != 2)
+        return;
     if (!view_) {
         pendingFont_ = mode;
         return;
@@ -96,7 +102,8 @@ void TTavrinText::applyFont(int mode)
 void TTavrinText::propertyChanged(const char* property)
 {
     const QByteArrayView p(property);
-    if (p == "HorzMargin" || p == "VertMargin") realign();
+    if (p == "HorzMargin" || p == "VertMargin")
+        realign();
 }
 
 void TTavrinText::notice(ObjectNotice n, const QString& text)
@@ -106,7 +113,8 @@ void TTavrinText::notice(ObjectNotice n, const QString& text)
     case ObjectNotice::PageEnter: createControl(); break;
     case ObjectNotice::PageLeave: releaseControl(); break;
     case ObjectNotice::AfterLoad:
-        if (!view_ && onCurrentPage(*this)) createControl();
+        if (!view_ && onCurrentPage(*this))
+            createControl();
         if (view_) {
             fields_ = makeVariableFields(*this, *view_->document());
             refreshDependencies();
@@ -127,8 +135,10 @@ void TTavrinText::variableChanged(const QString& name, const QString& value)
     }
     if (refreshVariableField(*this, *view_->document(), name)) {
         // A transparent object shows the page through it: repaint at once.
-        if (isTransparent()) repaint();
-        else update();
+        if (isTransparent())
+            repaint();
+        else
+            update();
     }
 }
 
@@ -138,9 +148,15 @@ void TTavrinText::drawShape(QPainter& painter, const ShapeStyle& s)
     drawRectangleShape(painter, rect(), s);
 }
 
-void TTavrinText::fillChanged() { update(); }
+void TTavrinText::fillChanged()
+{
+    update();
+}
 
-void TTavrinText::lineChanged() { realign(); }
+void TTavrinText::lineChanged()
+{
+    realign();
+}
 
 void TTavrinText::resizeEvent(QResizeEvent* e)
 {
@@ -158,7 +174,8 @@ QStringList TTavrinText::dependentTexts() const
 void TTavrinText::updateCursor()
 {
     TTavrinDragObj::updateCursor();
-    if (view_ && context()) view_->setCursors(cursor(), context()->hotSpotCursor);
+    if (view_ && context())
+        view_->setCursors(cursor(), context()->hotSpotCursor);
 }
 
 }  // namespace tavrin

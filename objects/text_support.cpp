@@ -40,24 +40,30 @@ std::optional<QByteArray> readPublicationTextFile(const TTavrinObj& object, cons
 {
     const ObjectContext* c = object.context();
     const QString name = c ? substituteFileName(c->variables(), fileName) : fileName.trimmed();
-    if (name.isEmpty()) return std::nullopt;
+    if (name.isEmpty())
+        return std::nullopt;
     QString diskPath = name;
     if (ContainerLibrary* library = libraryOf(object)) {
         MemoryResult m = library->loadMemberToMemory(name);
-        if (m.code != 0) m = library->loadMemberToMemory(library->resolveMemberName(name));
-        if (m.code == 0) return m.data;
-        if (PathResolver::isEmbeddedName(name)) return std::nullopt;
+        if (m.code != 0)
+            m = library->loadMemberToMemory(library->resolveMemberName(name));
+        if (m.code == 0)
+            return m.data;
+        if (PathResolver::isEmbeddedName(name))
+            return std::nullopt;
         diskPath = library->resolver().resolve(name);
     }
     QFile file(diskPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
+        return std::nullopt;
     return file.readAll();
 }
 
 int publicationCodePage(const TTavrinObj& object)
 {
     ContainerLibrary* library = libraryOf(object);
-    if (!library) return 1252;
+    if (!library)
+        return 1252;
     bool ok = false;
     const int n = library->codePage().name().toInt(&ok);
     return ok && n > 0 ? n : 1252;
@@ -72,9 +78,11 @@ namespace {
 
 std::optional<QByteArray> rtfOfFile(const QString& fileName, const QByteArray& bytes, bool wordWrap)
 {
-    if (!isCaretCodeFile(fileName)) return bytes;
+    if (!isCaretCodeFile(fileName))
+        return bytes;
     QByteArray rtf = richtext::caretCodeToRtf(QByteArrayView(bytes), richtext::CaretCodeOptions{wordWrap});
-    if (rtf.isEmpty()) return std::nullopt;
+    if (rtf.isEmpty())
+        return std::nullopt;
     return rtf;
 }
 
@@ -91,7 +99,8 @@ bool loadTextFileInto(QTextDocument& document, const QString& fileName, const QB
                       int codePage)
 {
     const std::optional<QByteArray> text = rtfOfFile(fileName, bytes, wordWrap);
-    if (!text) return false;
+    if (!text)
+        return false;
     richtext::RtfReadOptions options;
     options.codePage = codePage;
     return richtext::loadText(document, *text, richtext::TextKind::Automatic, options).ok;
@@ -100,7 +109,8 @@ bool loadTextFileInto(QTextDocument& document, const QString& fileName, const QB
 QString variableFieldText(const TTavrinObj& object, const QString& fieldName)
 {
     const ObjectContext* c = object.context();
-    if (!c) return fieldName;
+    if (!c)
+        return fieldName;
     return substituteVariables(c->variables(), fieldName, SubstitutionMode::Value);
 }
 
@@ -114,16 +124,19 @@ QStringList makeVariableFields(const TTavrinObj& object, QTextDocument& document
 bool refreshVariableField(const TTavrinObj& object, QTextDocument& document, const QString& variable)
 {
     const QString field = richtext::findFieldContaining(document, variable);
-    if (field.isEmpty()) return false;
+    if (field.isEmpty())
+        return false;
     return richtext::refreshField(document, field, variableFieldText(object, field));
 }
 
 std::optional<QString> followHyperlink(TTavrinObj& object, const richtext::Hyperlink& link, bool bookmarks)
 {
     ObjectContext* c = object.context();
-    if (!c) return std::nullopt;
+    if (!c)
+        return std::nullopt;
     c->variables().assignVariable(QStringLiteral("[HyperlinkClickedText]"), link.text);
-    if (bookmarks && link.target.startsWith(u':')) return link.target.mid(1);
+    if (bookmarks && link.target.startsWith(u':'))
+        return link.target.mid(1);
     // The line-break mark of scripts (converted hyperlink targets hold it
     // for "|" outside quotes) ends a line.
     QString script = link.target;
@@ -138,24 +151,30 @@ void applyFontToDocument(QTextDocument& document, const QFont& font, FontStyleMo
     // adding a style keeps the bold and italic the text already has).
     QTextCharFormat format;
     format.setFontFamilies(QStringList{font.family()});
-    if (font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF());
+    if (font.pointSizeF() > 0)
+        format.setFontPointSize(font.pointSizeF());
     if (mode == FontStyleMode::Replace) {
         format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
         format.setFontItalic(font.italic());
         format.setFontUnderline(font.underline());
         format.setFontStrikeOut(font.strikeOut());
     } else {
-        if (font.bold()) format.setFontWeight(QFont::Bold);
-        if (font.italic()) format.setFontItalic(true);
-        if (font.underline()) format.setFontUnderline(true);
-        if (font.strikeOut()) format.setFontStrikeOut(true);
+        if (font.bold())
+            format.setFontWeight(QFont::Bold);
+        if (font.italic())
+            format.setFontItalic(true);
+        if (font.underline())
+            format.setFontUnderline(true);
+        if (font.strikeOut())
+            format.setFontStrikeOut(true);
     }
     QTextCursor c(&document);
     c.select(QTextCursor::Document);
     c.mergeCharFormat(format);
     QFont base = document.defaultFont();
     base.setFamily(font.family());
-    if (font.pointSizeF() > 0) base.setPointSizeF(font.pointSizeF());
+    if (font.pointSizeF() > 0)
+        base.setPointSizeF(font.pointSizeF());
     document.setDefaultFont(base);
 }
 
@@ -163,7 +182,8 @@ bool onCurrentPage(const TTavrinObj& object)
 {
     const ObjectContext* c = object.context();
     const TTavrinBackground* surface = object.ownerPage();
-    if (!c || !c->form() || !c->form()->pageList() || !surface) return false;
+    if (!c || !c->form() || !c->form()->pageList() || !surface)
+        return false;
     return surface->isVisibleTo(c->form()->pageList());
 }
 
@@ -171,7 +191,8 @@ QFont documentFont(const TTavrinObj& object)
 {
     QFont f = object.font();
     // Objects hold their size in pixels of a 96-dpi screen; documents in points.
-    if (f.pixelSize() > 0) f.setPointSizeF(f.pixelSize() * 72.0 / 96.0);
+    if (f.pixelSize() > 0)
+        f.setPointSizeF(f.pixelSize() * 72.0 / 96.0);
     return f;
 }
 

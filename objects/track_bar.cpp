@@ -17,7 +17,10 @@ namespace tavrin {
 namespace {
 
 // Halves go to the even neighbour.
-int roundEven(double v) { return int(std::nearbyint(v)); }
+int roundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 const QColor kShadow(0xA0, 0xA0, 0xA0);
 
@@ -49,7 +52,8 @@ TTavrinTrackBar::TTavrinTrackBar(QWidget* parent, ObjectContext* context, int ob
 
 void TTavrinTrackBar::updateCursor()
 {
-    if (context()) setCursor(context()->hotSpotCursor);
+    if (context())
+        setCursor(context()->hotSpotCursor);
 }
 
 TrackGeometry TTavrinTrackBar::geometryNow() const
@@ -70,16 +74,19 @@ void TTavrinTrackBar::storeValue(int v)
 void TTavrinTrackBar::setTrackValue(int v)
 {
     v = qBound(qMin(minimum(), maximum()), v, qMax(minimum(), maximum()));
-    if (v == value_) return;
+    if (v == value_)
+        return;
     storeValue(v);
-    if (dragging_ || applyingInitial_) return;
+    if (dragging_ || applyingInitial_)
+        return;
     repaint();
     doChange();
 }
 
 void TTavrinTrackBar::valueChanged(QByteArrayView p)
 {
-    if (storing_) return;
+    if (storing_)
+        return;
     if (p == "Value") {
         setTrackValue(value("Value").toInt());
     } else if (p == "Minimum" || p == "Maximum") {
@@ -91,7 +98,8 @@ void TTavrinTrackBar::valueChanged(QByteArrayView p)
         setValue("ThumbWidth", value("ThumbHeight"));  // THUMBSIZE sets both
     } else if ((p == "TrackImageFile" || p == "ThumbImageFile") && context() && context()->images()) {
         // The image's size becomes the track's or the thumb's.
-        const ImageInfo info = context()->images()->imageInfo(text(p == "TrackImageFile" ? "TrackImageFile" : "ThumbImageFile"));
+        const ImageInfo info =
+            context()->images()->imageInfo(text(p == "TrackImageFile" ? "TrackImageFile" : "ThumbImageFile"));
         if (info.ok) {
             storing_ = true;
             setValue(p == "TrackImageFile" ? "TrackWidth" : "ThumbWidth", info.width);
@@ -105,7 +113,8 @@ void TTavrinTrackBar::valueChanged(QByteArrayView p)
 void TTavrinTrackBar::doChanging()
 {
     assignBoundVariable(*this, QString::number(value_));
-    if (!context() || context()->eventsSuspended() || changingRuns_) return;
+    if (!context() || context()->eventsSuspended() || changingRuns_)
+        return;
     // One changing script at a time: it runs inside the mouse move.
     struct Running {
         bool& flag;
@@ -142,7 +151,8 @@ void TTavrinTrackBar::notice(ObjectNotice n, const QString& name)
         if (isBoundTo(*this, name) && !dragging_) {
             int v = value_;
             // Not a whole number: the value stays.
-            if (!readWholeNumber(boundVariableValue(*this).trimmed(), &v)) return;
+            if (!readWholeNumber(boundVariableValue(*this).trimmed(), &v))
+                return;
             v = qBound(qMin(minimum(), maximum()), v, qMax(minimum(), maximum()));
             if (v != value_) {
                 storeValue(v);
@@ -161,24 +171,26 @@ void TTavrinTrackBar::drawShape(QPainter& painter, const ShapeStyle& s)
     auto image = [&](const char* file, const char* colour, QSize size) {
         CachedImage img;
         const QString name = text(file);
-        if (name.isEmpty() || !context() || !context()->images() || size.isEmpty()) return img;
-        const QString resolved = name.contains(u'[')
-                                     ? substituteVariables(context()->variables(), name, SubstitutionMode::Value)
-                                     : name;
+        if (name.isEmpty() || !context() || !context()->images() || size.isEmpty())
+            return img;
+        const QString resolved =
+            name.contains(u'[') ? substituteVariables(context()->variables(), name, SubstitutionMode::Value) : name;
         return context()->images()->getImage(resolved, false, quint32(value(colour).toLongLong()), size.width(),
                                              size.height());
     };
     auto drawPart = [&](const QRect& r, const CachedImage& img, bool raised) {
         if (!img.isNull()) {
             painter.save();
-            if (img.hasRegion) painter.setClipRegion(img.region.translated(r.topLeft()), Qt::IntersectClip);
+            if (img.hasRegion)
+                painter.setClipRegion(img.region.translated(r.topLeft()), Qt::IntersectClip);
             painter.drawImage(r, img.image());
             painter.restore();
             return;
         }
         painter.fillRect(r, fill);
         const int w = qMin(2, qMin(r.width(), r.height()) / 2);
-        if (w > 0) drawBevelFrame(painter, r, w, raised, kShadow, drawingMode());
+        if (w > 0)
+            drawBevelFrame(painter, r, w, raised, kShadow, drawingMode());
     };
     drawPart(g.track, image("TrackImageFile", "TrackTransColor", g.track.size()), false);
     drawPart(g.thumb, image("ThumbImageFile", "ThumbTransColor", g.thumb.size()), true);
@@ -191,7 +203,8 @@ void TTavrinTrackBar::drawShape(QPainter& painter, const ShapeStyle& s)
 void TTavrinTrackBar::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
-    if (e->button() != Qt::LeftButton || !isEnabled()) return;
+    if (e->button() != Qt::LeftButton || !isEnabled())
+        return;
     valueAtPress_ = value_;
     const QPoint p = e->position().toPoint();
     const QRect thumb = geometryNow().thumb;
@@ -200,23 +213,28 @@ void TTavrinTrackBar::mousePressEvent(QMouseEvent* e)
         grabOffset_ = vertical() ? p.y() - thumb.top() : p.x() - thumb.left();
         return;
     }
-    if (!vertical()) setTrackValue(p.x() < thumb.left() ? value_ - 1 : value_ + 1);
-    else setTrackValue(p.y() < thumb.top() ? value_ + 1 : value_ - 1);
+    if (!vertical())
+        setTrackValue(p.x() < thumb.left() ? value_ - 1 : value_ + 1);
+    else
+        setTrackValue(p.y() < thumb.top() ? value_ + 1 : value_ - 1);
 }
 
 void TTavrinTrackBar::mouseMoveEvent(QMouseEvent* e)
 {
     e->accept();
-    if (!dragging_) return;
+    if (!dragging_)
+        return;
     const QPoint p = e->position().toPoint();
     const double span = double(maximum()) - double(minimum());
     int v;
     if (!vertical())
         v = roundEven(double(p.x() - grabOffset_) / qMax(1, width() - value("ThumbWidth").toInt()) * span) + minimum();
     else
-        v = maximum() - roundEven(double(p.y() - grabOffset_) / qMax(1, height() - value("ThumbHeight").toInt()) * span);
+        v = maximum() -
+            roundEven(double(p.y() - grabOffset_) / qMax(1, height() - value("ThumbHeight").toInt()) * span);
     v = qBound(qMin(minimum(), maximum()), v, qMax(minimum(), maximum()));
-    if (v == value_) return;
+    if (v == value_)
+        return;
     storeValue(v);
     repaint();
     doChanging();
@@ -225,9 +243,11 @@ void TTavrinTrackBar::mouseMoveEvent(QMouseEvent* e)
 void TTavrinTrackBar::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
-    if (e->button() != Qt::LeftButton || !dragging_) return;
+    if (e->button() != Qt::LeftButton || !dragging_)
+        return;
     dragging_ = false;
-    if (value_ != valueAtPress_) doChange();
+    if (value_ != valueAtPress_)
+        doChange();
 }
 
 }  // namespace tavrin

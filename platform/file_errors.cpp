@@ -80,22 +80,29 @@ constexpr ErrnoRow kErrnoMap[] = {
 
 }  // namespace
 
-QString fileErrorText(int code) {
-    if (code == 0) return QString();
+QString fileErrorText(int code)
+{
+    if (code == 0)
+        return QString();
     for (const FileErrorRow& row : kFileErrors)
-        if (row.code == code) return QString::fromLatin1(row.text);
+        if (row.code == code)
+            return QString::fromLatin1(row.text);
     return QStringLiteral("Unknown Error #") + QString::number(code);
 }
 
-int fileErrorFromErrno(int errnoValue) {
-    if (errnoValue == 0) return file_error::Ok;
+int fileErrorFromErrno(int errnoValue)
+{
+    if (errnoValue == 0)
+        return file_error::Ok;
     for (const ErrnoRow& row : kErrnoMap)
-        if (row.errnoValue == errnoValue) return row.code;
+        if (row.errnoValue == errnoValue)
+            return row.code;
     // An unlisted failure must still read as a failure.
     return file_error::InvalidFunction;
 }
 
-QString fileErrorTextFromErrno(int errnoValue) {
+QString fileErrorTextFromErrno(int errnoValue)
+{
     return fileErrorText(fileErrorFromErrno(errnoValue));
 }
 

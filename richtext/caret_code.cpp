@@ -26,9 +26,11 @@ class Converter {
 public:
     explicit Converter(const CaretCodeOptions& o) : wordWrap_(o.wordWrap) { out_.append(kPrologue); }
 
-    void line(QByteArray text) {
+    void line(QByteArray text)
+    {
         if (wordWrap_) {
-            if (text.endsWith("\r\n")) text.chop(2);
+            if (text.endsWith("\r\n"))
+                text.chop(2);
             if (text.isEmpty()) {
                 header();
                 out_.append("\\par\r\n");
@@ -41,13 +43,15 @@ public:
         const qsizetype start = out_.size();
         header();
         if (!text.contains('^')) {
-            for (char c : text) escaped(c);
+            for (char c : text)
+                escaped(c);
         } else {
             scan(text);
         }
         // A bookmark left open at the end of a line is closed here: its
         // destination group would otherwise hide every later line.
-        if (bookmark_) closeBookmark();
+        if (bookmark_)
+            closeBookmark();
         if (!wordWrap_) {
             QByteArray piece = out_.mid(start);
             piece.replace("\r\n", "\\par ");
@@ -56,13 +60,15 @@ public:
         }
     }
 
-    QByteArray finish() {
+    QByteArray finish()
+    {
         out_.append('}');
         return out_;
     }
 
 private:
-    void header() {
+    void header()
+    {
         static const char* const kAlign[] = {"\\ql", "\\qc", "\\qr"};
         out_.append(kAlign[alignment_]);
         out_.append("\\li0\\fi0\\ri0\\sb0\\sl\\sa0 \\plain\\f0\\fs");
@@ -70,14 +76,17 @@ private:
         out_.append(' ');
     }
 
-    void escaped(char c) {
-        if (c == '\\' || c == '{' || c == '}') out_.append('\\');
+    void escaped(char c)
+    {
+        if (c == '\\' || c == '{' || c == '}')
+            out_.append('\\');
         out_.append(c);
         written_ = true;
     }
 
     // The decimal number after a code letter (a leading "-" allowed).
-    static int number(const QByteArray& t, qsizetype& i) {
+    static int number(const QByteArray& t, qsizetype& i)
+    {
         bool negative = false;
         if (i < t.size() && t[i] == '-') {
             negative = true;
@@ -91,13 +100,15 @@ private:
         return int(negative ? -n : n);
     }
 
-    void plainRun() {
+    void plainRun()
+    {
         out_.append("\\plain\\f0\\fs");
         out_.append(QByteArray::number(size_));
         out_.append(' ');
     }
 
-    void closeBookmark() {
+    void closeBookmark()
+    {
         bookmark_ = false;
         out_.append("}\\shad <B>{\\*\\bkmkend ");
         out_.append(bookmarkName_);
@@ -105,7 +116,8 @@ private:
         plainRun();
     }
 
-    void code(char letter, const QByteArray& t, qsizetype& i) {
+    void code(char letter, const QByteArray& t, qsizetype& i)
+    {
         switch (letter) {
         case 'B': out_.append("\\b "); break;
         case 'b': out_.append("\\b0 "); break;
@@ -142,7 +154,8 @@ private:
         case 'c':
         case 'g':
             pending_ = 0;
-            if (!written_) alignment_ = 0;
+            if (!written_)
+                alignment_ = 0;
             break;
         case 'L':
             if (link_ == 0) {
@@ -167,14 +180,16 @@ private:
         case 'm':
             // An end without a start would close a group nobody opened and
             // end the document early; it is dropped.
-            if (bookmark_) closeBookmark();
+            if (bookmark_)
+                closeBookmark();
             break;
         case '^': escaped('^'); break;
         default: break;  // unknown codes are dropped
         }
     }
 
-    void scan(const QByteArray& t) {
+    void scan(const QByteArray& t)
+    {
         for (qsizetype i = 0; i < t.size();) {
             const char c = t[i];
             if (c == '^' && i + 1 < t.size()) {
@@ -211,7 +226,8 @@ private:
                     escaped(c);
                     continue;
                 }
-                if (c == '\\' || c == '{' || c == '}') out_.append('\\');
+                if (c == '\\' || c == '{' || c == '}')
+                    out_.append('\\');
                 out_.append(c);
                 bookmarkName_.append(c == '\\' || c == '{' || c == '}' ? QByteArray("\\") + c : QByteArray(1, c));
             } else {
@@ -234,8 +250,10 @@ private:
 
 }  // namespace
 
-QByteArray caretCodeToRtf(QIODevice& input, const CaretCodeOptions& options) {
-    if (!input.isOpen() || !input.isReadable()) return QByteArray();
+QByteArray caretCodeToRtf(QIODevice& input, const CaretCodeOptions& options)
+{
+    if (!input.isOpen() || !input.isReadable())
+        return QByteArray();
     Converter converter(options);
     QByteArray buffer;
     QByteArray block(kBlock, Qt::Uninitialized);
@@ -248,7 +266,8 @@ QByteArray caretCodeToRtf(QIODevice& input, const CaretCodeOptions& options) {
             continue;
         }
         if (atEnd) {
-            if (!buffer.isEmpty()) converter.line(buffer);
+            if (!buffer.isEmpty())
+                converter.line(buffer);
             break;
         }
         if (buffer.size() + kBlock > kMaxLine) {
@@ -257,14 +276,17 @@ QByteArray caretCodeToRtf(QIODevice& input, const CaretCodeOptions& options) {
             buffer.clear();
         }
         const qint64 got = input.read(block.data(), kBlock);
-        if (got < 0) return QByteArray();
-        if (got == 0) atEnd = true;
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            atEnd = true;
         buffer.append(block.constData(), got);
     }
     return converter.finish();
 }
 
-QByteArray caretCodeToRtf(QByteArrayView text, const CaretCodeOptions& options) {
+QByteArray caretCodeToRtf(QByteArrayView text, const CaretCodeOptions& options)
+{
     QByteArray copy = text.toByteArray();
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

@@ -33,7 +33,7 @@ constexpr RtfControlWord kWords[] = {
     {"footerf", K::Destination, DestSkip},
     {"footnote", K::Destination, DestSkip},
     {"annotation", K::Destination, DestSkip},
-    {"pntext", K::Destination, DestSkip},    // the number as drawn; the list draws its own
+    {"pntext", K::Destination, DestSkip},  // the number as drawn; the list draws its own
     {"listtext", K::Destination, DestSkip},
     {"nonshppict", K::Destination, DestSkip},  // a second copy of a \shppict picture
     {"object", K::Destination, DestSkip},
@@ -157,22 +157,26 @@ constexpr RtfControlWord kWords[] = {
 
 struct Index {
     std::array<const RtfControlWord*, std::size(kWords)> sorted{};
-    Index() {
-        for (std::size_t i = 0; i < std::size(kWords); ++i) sorted[i] = &kWords[i];
-        std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
-            return std::string_view(a->word) < std::string_view(b->word);
-        });
+    Index()
+    {
+        for (std::size_t i = 0; i < std::size(kWords); ++i)
+            sorted[i] = &kWords[i];
+        std::sort(sorted.begin(), sorted.end(),
+                  [](auto* a, auto* b) { return std::string_view(a->word) < std::string_view(b->word); });
     }
 };
 
 }  // namespace
 
-const RtfControlWord* findControlWord(QByteArrayView word) {
+const RtfControlWord* findControlWord(QByteArrayView word)
+{
     static const Index index;
     const std::string_view key(word.data(), static_cast<std::size_t>(word.size()));
-    auto it = std::lower_bound(index.sorted.begin(), index.sorted.end(), key,
-                               [](const RtfControlWord* w, std::string_view k) { return std::string_view(w->word) < k; });
-    if (it == index.sorted.end() || std::string_view((*it)->word) != key) return nullptr;
+    auto it =
+        std::lower_bound(index.sorted.begin(), index.sorted.end(), key,
+                         [](const RtfControlWord* w, std::string_view k) { return std::string_view(w->word) < k; });
+    if (it == index.sorted.end() || std::string_view((*it)->word) != key)
+        return nullptr;
     return *it;
 }
 

@@ -7,39 +7,111 @@
 namespace tavrin::richtext {
 
 enum class RtfKind {
-    Destination,   // value: RtfDestination
-    CharFlag,      // value: RtfCharFlag; a parameter of 0 switches it off
-    CharValue,     // value: RtfCharValue; the parameter is the value
-    ParaFlag,      // value: RtfParaFlag
-    ParaValue,     // value: RtfParaValue
-    Character,     // value: the Unicode character it stands for
-    Special,       // value: RtfSpecial
-    Numbering,     // value: RtfNumbering (old-style \pn paragraph numbering)
-    Picture,       // value: RtfPicture
-    DocCodePage,   // value: the code page (\ansi, \mac, \pc ...); \ansicpg takes the parameter
+    Destination,  // value: RtfDestination
+    CharFlag,     // value: RtfCharFlag; a parameter of 0 switches it off
+    CharValue,    // value: RtfCharValue; the parameter is the value
+    ParaFlag,     // value: RtfParaFlag
+    ParaValue,    // value: RtfParaValue
+    Character,    // value: the Unicode character it stands for
+    Special,      // value: RtfSpecial
+    Numbering,    // value: RtfNumbering (old-style \pn paragraph numbering)
+    Picture,      // value: RtfPicture
+    DocCodePage,  // value: the code page (\ansi, \mac, \pc ...); \ansicpg takes the parameter
 };
 
 enum RtfDestination {
-    DestFontTable, DestColorTable, DestPicture, DestField, DestFieldInstruction, DestFieldResult,
-    DestNumbering, DestBookmarkStart, DestBookmarkEnd,
-    DestSkip,          // known destinations whose content is not text (\info, \stylesheet ...)
-    DestPassThrough,   // known wrappers whose content is ordinary text (\shppict)
+    DestFontTable,
+    DestColorTable,
+    DestPicture,
+    DestField,
+    DestFieldInstruction,
+    DestFieldResult,
+    DestNumbering,
+    DestBookmarkStart,
+    DestBookmarkEnd,
+    DestSkip,         // known destinations whose content is not text (\info, \stylesheet ...)
+    DestPassThrough,  // known wrappers whose content is ordinary text (\shppict)
 };
 
-enum RtfCharFlag { FlagBold, FlagItalic, FlagStrike, FlagHidden, FlagProtect, FlagUnderline,
-                   FlagDoubleUnderline, FlagNoUnderline, FlagSuper, FlagSub, FlagNoSuperSub, FlagShadow };
+enum RtfCharFlag {
+    FlagBold,
+    FlagItalic,
+    FlagStrike,
+    FlagHidden,
+    FlagProtect,
+    FlagUnderline,
+    FlagDoubleUnderline,
+    FlagNoUnderline,
+    FlagSuper,
+    FlagSub,
+    FlagNoSuperSub,
+    FlagShadow
+};
 enum RtfCharValue { ValueFontSize, ValueFont, ValueForeground, ValueBackground, ValueUnicodeSkip };
-enum RtfParaFlag { ParaReset, ParaLeft, ParaCenter, ParaRight, ParaJustify, ParaInTable,
-                   TabCenter, TabRight, TabDecimal };
-enum RtfParaValue { ParaLeftIndent, ParaRightIndent, ParaFirstIndent, ParaSpaceBefore, ParaSpaceAfter,
-                    ParaLineSpacing, ParaLineMultiple, ParaTabStop, ParaListOverride, ParaListLevel };
-enum RtfSpecial { SpecialPar, SpecialLine, SpecialTab, SpecialPlain, SpecialUnicode, SpecialRowDefaults,
-                  SpecialCellEdge, SpecialCell, SpecialRow, SpecialRed, SpecialGreen, SpecialBlue,
-                  SpecialCharset, SpecialDefaultFont, SpecialCodePage, SpecialIgnorableMark };
-enum RtfNumbering { NumBullet, NumBody, NumContinue, NumDecimal, NumUpperLetter, NumLowerLetter,
-                    NumUpperRoman, NumLowerRoman };
-enum RtfPicture { PicPng, PicJpeg, PicDib, PicWindowsBitmap, PicMetafile, PicWidth, PicHeight,
-                  PicGoalWidth, PicGoalHeight, PicScaleX, PicScaleY };
+enum RtfParaFlag {
+    ParaReset,
+    ParaLeft,
+    ParaCenter,
+    ParaRight,
+    ParaJustify,
+    ParaInTable,
+    TabCenter,
+    TabRight,
+    TabDecimal
+};
+enum RtfParaValue {
+    ParaLeftIndent,
+    ParaRightIndent,
+    ParaFirstIndent,
+    ParaSpaceBefore,
+    ParaSpaceAfter,
+    ParaLineSpacing,
+    ParaLineMultiple,
+    ParaTabStop,
+    ParaListOverride,
+    ParaListLevel
+};
+enum RtfSpecial {
+    SpecialPar,
+    SpecialLine,
+    SpecialTab,
+    SpecialPlain,
+    SpecialUnicode,
+    SpecialRowDefaults,
+    SpecialCellEdge,
+    SpecialCell,
+    SpecialRow,
+    SpecialRed,
+    SpecialGreen,
+    SpecialBlue,
+    SpecialCharset,
+    SpecialDefaultFont,
+    SpecialCodePage,
+    SpecialIgnorableMark
+};
+enum RtfNumbering {
+    NumBullet,
+    NumBody,
+    NumContinue,
+    NumDecimal,
+    NumUpperLetter,
+    NumLowerLetter,
+    NumUpperRoman,
+    NumLowerRoman
+};
+enum RtfPicture {
+    PicPng,
+    PicJpeg,
+    PicDib,
+    PicWindowsBitmap,
+    PicMetafile,
+    PicWidth,
+    PicHeight,
+    PicGoalWidth,
+    PicGoalHeight,
+    PicScaleX,
+    PicScaleY
+};
 
 struct RtfControlWord {
     const char* word;

@@ -7,13 +7,20 @@
 namespace tavrin::richtext {
 namespace {
 
-quint32 readU32(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint32>(d.data() + at); }
-quint16 readU16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
+quint32 readU32(QByteArrayView d, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(d.data() + at);
+}
+quint16 readU16(QByteArrayView d, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(d.data() + at);
+}
 
 // A DIB is a BMP file without its 14-byte file header; the header is built
 // here so that Qt's BMP reader can take it. The pixel offset needs the
 // header and palette sizes, read with every length checked.
-QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* error) {
+QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* error)
+{
     if (dib.size() < 12) {
         *error = QStringLiteral("bitmap header is truncated");
         return {};
@@ -26,7 +33,8 @@ QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* er
     // The size is checked here as well: Qt's reader refuses some huge
     // headers without saying why.
     const qint64 width = headerSize == 12 ? readU16(dib, 4) : qAbs(qint64(qint32(readU32(dib, 4))));
-    const qint64 height = headerSize == 12 ? readU16(dib, 6) : (headerSize >= 12 ? qAbs(qint64(qint32(readU32(dib, 8)))) : 0);
+    const qint64 height =
+        headerSize == 12 ? readU16(dib, 6) : (headerSize >= 12 ? qAbs(qint64(qint32(readU32(dib, 8)))) : 0);
     if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
         *error = QStringLiteral("picture of %1x%2 pixels is too large").arg(width).arg(height);
         return {};
@@ -34,7 +42,8 @@ QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* er
     quint64 paletteBytes = 0;
     if (headerSize == 12) {  // the old core header: 3-byte palette entries
         const quint16 bits = readU16(dib, 10);
-        if (bits <= 8) paletteBytes = 3ull << bits;
+        if (bits <= 8)
+            paletteBytes = 3ull << bits;
     } else {
         if (headerSize < 40) {
             *error = QStringLiteral("bitmap header size %1 is invalid").arg(headerSize);
@@ -44,9 +53,11 @@ QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* er
         const quint32 compression = readU32(dib, 16);
         const quint32 used = readU32(dib, 32);
         quint64 colours = used ? used : (bits <= 8 ? (1ull << bits) : 0);
-        if (colours > 256) colours = 256;
+        if (colours > 256)
+            colours = 256;
         paletteBytes = colours * 4;
-        if (headerSize == 40 && (compression == 3 || compression == 6)) paletteBytes += compression == 3 ? 12 : 16;
+        if (headerSize == 40 && (compression == 3 || compression == 6))
+            paletteBytes += compression == 3 ? 12 : 16;
     }
     const quint64 offset = 14 + quint64(headerSize) + paletteBytes;
     if (offset > quint64(dib.size()) + 14) {
@@ -64,7 +75,8 @@ QByteArray dibAsBmp(QByteArrayView dib, const PictureLimits& limits, QString* er
 
 }  // namespace
 
-QString pictureKindName(PictureKind kind) {
+QString pictureKindName(PictureKind kind)
+{
     switch (kind) {
     case PictureKind::Png: return QStringLiteral("png");
     case PictureKind::Jpeg: return QStringLiteral("jpeg");
@@ -73,29 +85,40 @@ QString pictureKindName(PictureKind kind) {
     }
 }
 
-PictureKind pictureKindFromName(const QString& name) {
-    if (name == QLatin1String("png")) return PictureKind::Png;
-    if (name == QLatin1String("jpeg")) return PictureKind::Jpeg;
-    if (name == QLatin1String("dib")) return PictureKind::Dib;
+PictureKind pictureKindFromName(const QString& name)
+{
+    if (name == QLatin1String("png"))
+        return PictureKind::Png;
+    if (name == QLatin1String("jpeg"))
+        return PictureKind::Jpeg;
+    if (name == QLatin1String("dib"))
+        return PictureKind::Dib;
     return PictureKind::None;
 }
 
-QImage decodePicture(QByteArrayView data, PictureKind kind, const PictureLimits& limits, QString* error) {
+QImage decodePicture(QByteArrayView data, PictureKind kind, const PictureLimits& limits, QString* error)
+{
     QString ignored;
-    if (!error) error = &ignored;
+    if (!error)
+        error = &ignored;
     QByteArray bytes;
     const char* format = nullptr;
     switch (kind) {
-    case PictureKind::Png: format = "png"; bytes = data.toByteArray(); break;
-    case PictureKind::Jpeg: format = "jpeg"; bytes = data.toByteArray(); break;
+    case PictureKind::Png:
+        format = "png";
+        bytes = data.toByteArray();
+        break;
+    case PictureKind::Jpeg:
+        format = "jpeg";
+        bytes = data.toByteArray();
+        break;
     case PictureKind::Dib:
         format = "bmp";
         bytes = dibAsBmp(data, limits, error);
-        if (bytes.isEmpty()) return {};
+        if (bytes.isEmpty())
+            return {};
         break;
-    default:
-        *error = QStringLiteral("picture format not supported");
-        return {};
+    default: *error = QStringLiteral("picture format not supported"); return {};
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -111,7 +134,8 @@ QImage decodePicture(QByteArrayView data, PictureKind kind, const PictureLimits&
         return {};
     }
     QImage image = reader.read();
-    if (image.isNull()) *error = QStringLiteral("picture data is damaged: %1").arg(reader.errorString());
+    if (image.isNull())
+        *error = QStringLiteral("picture data is damaged: %1").arg(reader.errorString());
     return image;
 }
 

@@ -23,13 +23,15 @@ constexpr struct {
     int charset;
     int codePage;
 } kCharsets[] = {
-    {0, 1252}, {77, 10000}, {128, 932}, {129, 949}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254},
+    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
     {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 437},
 };
 
-int codePageOfCharset(int charset) {
+int codePageOfCharset(int charset)
+{
     for (const auto& c : kCharsets)
-        if (c.charset == charset) return c.codePage;
+        if (c.charset == charset)
+            return c.codePage;
     return 0;  // symbol and unknown sets: the document's code page
 }
 
@@ -117,12 +119,16 @@ private:
     int codePageOfFont(int font) const;
     QString decodeName(const QByteArray& bytes, int font);
     void appendCapped(QByteArray& buffer, QByteArrayView bytes) const;
-    void appendInstruction(const QString& s) {
+    void appendInstruction(const QString& s)
+    {
         const int field = state().fieldGroup;
-        if (field > 0 && fields_[field].instruction.size() < options_.maxNameLength) fields_[field].instruction += s;
+        if (field > 0 && fields_[field].instruction.size() < options_.maxNameLength)
+            fields_[field].instruction += s;
     }
-    void warn(const QString& w) {
-        if (!result_.warnings.contains(w)) result_.warnings << w;
+    void warn(const QString& w)
+    {
+        if (!result_.warnings.contains(w))
+            result_.warnings << w;
     }
 
     QTextDocument& doc_;
@@ -166,7 +172,8 @@ private:
     QList<int> cellEdges_;
 };
 
-RtfReadResult Reader::run(QByteArrayView rtf) {
+RtfReadResult Reader::run(QByteArrayView rtf)
+{
     doc_.clear();
     cursor_ = QTextCursor(&doc_);
     documentCodePage_ = options_.codePage;
@@ -191,7 +198,8 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
                 --overflowDepth_;
                 continue;
             }
-            if (stack_.size() <= 1) continue;  // a stray closing brace
+            if (stack_.size() <= 1)
+                continue;              // a stray closing brace
             if (stack_.size() == 2) {  // the document's group is closed
                 closed = true;
                 break;
@@ -200,7 +208,8 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
             stack_.removeLast();
             continue;
         }
-        if (overflowDepth_ > 0 || stack_.size() <= 1) continue;  // dropped, or outside the document
+        if (overflowDepth_ > 0 || stack_.size() <= 1)
+            continue;  // dropped, or outside the document
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
         case RtfToken::ControlSymbol: controlSymbol(t.symbol); break;
@@ -216,7 +225,8 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
         default: break;
         }
     }
-    if (!closed) warn(QStringLiteral("the document ends inside %1 open groups").arg(stack_.size() - 1));
+    if (!closed)
+        warn(QStringLiteral("the document ends inside %1 open groups").arg(stack_.size() - 1));
     // Whatever was open at the end is closed as if its braces were there;
     // the last paragraph takes the document group's paragraph format.
     while (stack_.size() > 2) {
@@ -238,7 +248,8 @@ RtfReadResult Reader::run(QByteArrayView rtf) {
     return result_;
 }
 
-void Reader::controlWord(const RtfToken& t) {
+void Reader::controlWord(const RtfToken& t)
+{
     const bool ignorable = ignorableNext_;
     ignorableNext_ = false;
     if (skipChars_ > 0) {  // a control word counts as one of the characters after \uN
@@ -246,10 +257,12 @@ void Reader::controlWord(const RtfToken& t) {
         return;
     }
     GroupState& s = state();
-    if (s.dest == Dest::Skip) return;
+    if (s.dest == Dest::Skip)
+        return;
     const RtfControlWord* w = findControlWord(t.bytes);
     if (!w || (ignorable && w->kind != RtfKind::Destination)) {
-        if (ignorable) s.dest = Dest::Skip;  // an unknown {\*\destination}
+        if (ignorable)
+            s.dest = Dest::Skip;  // an unknown {\*\destination}
         return;
     }
     const int p = t.parameter;
@@ -295,7 +308,10 @@ void Reader::controlWord(const RtfToken& t) {
             s.para = ParaState{};
             break;
         }
-        case ParaLeft: case ParaCenter: case ParaRight: case ParaJustify: s.para.align = w->value; break;
+        case ParaLeft:
+        case ParaCenter:
+        case ParaRight:
+        case ParaJustify: s.para.align = w->value; break;
         case ParaInTable: s.para.inTable = true; break;
         case TabCenter: s.para.nextTab = QTextOption::CenterTab; break;
         case TabRight: s.para.nextTab = QTextOption::RightTab; break;
@@ -315,13 +331,15 @@ void Reader::controlWord(const RtfToken& t) {
         case ParaTabStop:
             if (s.para.tabs.size() < 64) {
                 QTextOption::Tab tab(twipsToPixels(qMax(0, twips)), s.para.nextTab);
-                if (tab.type == QTextOption::DelimiterTab) tab.delimiter = QLatin1Char('.');
+                if (tab.type == QTextOption::DelimiterTab)
+                    tab.delimiter = QLatin1Char('.');
                 s.para.tabs.append(tab);
             }
             s.para.nextTab = QTextOption::LeftTab;
             break;
         case ParaListOverride:
-            if (!s.para.listStyle) s.para.listStyle = QTextListFormat::ListDisc;
+            if (!s.para.listStyle)
+                s.para.listStyle = QTextListFormat::ListDisc;
             break;
         case ParaListLevel: s.para.listLevel = qBound(0, p, 8); break;
         }
@@ -333,11 +351,17 @@ void Reader::controlWord(const RtfToken& t) {
         // nearest enclosing group outside the numbering destination.
         ParaState* para = nullptr;
         for (qsizetype i = stack_.size() - 1; i >= 1 && !para; --i)
-            if (stack_[i].dest != Dest::Numbering) para = &stack_[i].para;
-        if (!para) break;
+            if (stack_[i].dest != Dest::Numbering)
+                para = &stack_[i].para;
+        if (!para)
+            break;
         switch (w->value) {
         case NumBullet: para->listStyle = QTextListFormat::ListDisc; break;
-        case NumBody: case NumContinue: if (!para->listStyle) para->listStyle = QTextListFormat::ListDecimal; break;
+        case NumBody:
+        case NumContinue:
+            if (!para->listStyle)
+                para->listStyle = QTextListFormat::ListDecimal;
+            break;
         case NumDecimal: para->listStyle = QTextListFormat::ListDecimal; break;
         case NumUpperLetter: para->listStyle = QTextListFormat::ListUpperAlpha; break;
         case NumLowerLetter: para->listStyle = QTextListFormat::ListLowerAlpha; break;
@@ -347,13 +371,15 @@ void Reader::controlWord(const RtfToken& t) {
         break;
     }
     case RtfKind::Picture: {
-        if (s.dest != Dest::Picture) break;
+        if (s.dest != Dest::Picture)
+            break;
         PictureState& pic = s.picture;
         switch (w->value) {
         case PicPng: pic.kind = PictureKind::Png; break;
         case PicJpeg: pic.kind = PictureKind::Jpeg; break;
         case PicDib: pic.kind = PictureKind::Dib; break;
-        case PicWindowsBitmap: case PicMetafile: pic.kind = PictureKind::Unsupported; break;
+        case PicWindowsBitmap:
+        case PicMetafile: pic.kind = PictureKind::Unsupported; break;
         case PicWidth: pic.width = qBound(0, p, 100000); break;
         case PicHeight: pic.height = qBound(0, p, 100000); break;
         case PicGoalWidth: pic.goalWidth = clampTwips(p); break;
@@ -366,7 +392,10 @@ void Reader::controlWord(const RtfToken& t) {
     case RtfKind::DocCodePage: documentCodePage_ = w->value; break;
     case RtfKind::Special:
         switch (w->value) {
-        case SpecialPar: if (s.dest == Dest::Text) endParagraph(); break;
+        case SpecialPar:
+            if (s.dest == Dest::Text)
+                endParagraph();
+            break;
         case SpecialLine: addString(QString(QChar::LineSeparator)); break;
         case SpecialTab: addString(QStringLiteral("\t")); break;
         case SpecialPlain: {
@@ -379,9 +408,13 @@ void Reader::controlWord(const RtfToken& t) {
         case SpecialUnicode: unicodeChar(p); break;
         case SpecialRowDefaults: cellEdges_.clear(); break;
         case SpecialCellEdge:
-            if (cellEdges_.size() < options_.maxTableColumns) cellEdges_.append(clampTwips(p));
+            if (cellEdges_.size() < options_.maxTableColumns)
+                cellEdges_.append(clampTwips(p));
             break;
-        case SpecialCell: if (s.dest == Dest::Text) tableCell(); break;
+        case SpecialCell:
+            if (s.dest == Dest::Text)
+                tableCell();
+            break;
         case SpecialRow:
             if (s.dest == Dest::Text && table_) {
                 flushRun();
@@ -389,21 +422,37 @@ void Reader::controlWord(const RtfToken& t) {
                 cellPending_ = false;
             }
             break;
-        case SpecialRed: red_ = qBound(0, p, 255); colorSet_ = true; break;
-        case SpecialGreen: green_ = qBound(0, p, 255); colorSet_ = true; break;
-        case SpecialBlue: blue_ = qBound(0, p, 255); colorSet_ = true; break;
+        case SpecialRed:
+            red_ = qBound(0, p, 255);
+            colorSet_ = true;
+            break;
+        case SpecialGreen:
+            green_ = qBound(0, p, 255);
+            colorSet_ = true;
+            break;
+        case SpecialBlue:
+            blue_ = qBound(0, p, 255);
+            colorSet_ = true;
+            break;
         case SpecialCharset:
             if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096)
                 fonts_[fontInTable_].codePage = codePageOfCharset(p);
             break;
-        case SpecialDefaultFont: defaultFont_ = p; s.ch.font = p; break;
-        case SpecialCodePage: if (p > 0 && p < 65536) documentCodePage_ = p; break;
+        case SpecialDefaultFont:
+            defaultFont_ = p;
+            s.ch.font = p;
+            break;
+        case SpecialCodePage:
+            if (p > 0 && p < 65536)
+                documentCodePage_ = p;
+            break;
         }
         break;
     }
 }
 
-void Reader::controlSymbol(char symbol) {
+void Reader::controlSymbol(char symbol)
+{
     if (symbol == '*') {
         ignorableNext_ = true;
         return;
@@ -413,7 +462,9 @@ void Reader::controlSymbol(char symbol) {
         return;
     }
     switch (symbol) {
-    case '\\': case '{': case '}': {
+    case '\\':
+    case '{':
+    case '}': {
         const char c[1] = {symbol};
         text(QByteArrayView(c, 1));
         break;
@@ -422,17 +473,22 @@ void Reader::controlSymbol(char symbol) {
     case '-': addString(QString(QChar(0x00AD))); break;
     case '_': addString(QString(QChar(0x2011))); break;
     case '\t': addString(QStringLiteral("\t")); break;
-    case '\n': if (state().dest == Dest::Text) endParagraph(); break;
+    case '\n':
+        if (state().dest == Dest::Text)
+            endParagraph();
+        break;
     default: break;  // \: \| and others: index and formula marks we do not show
     }
 }
 
-void Reader::text(QByteArrayView bytes) {
+void Reader::text(QByteArrayView bytes)
+{
     if (skipChars_ > 0) {
         const qsizetype n = qMin<qsizetype>(skipChars_, bytes.size());
         skipChars_ -= int(n);
         bytes = bytes.sliced(n);
-        if (bytes.isEmpty()) return;
+        if (bytes.isEmpty())
+            return;
     }
     GroupState& s = state();
     switch (s.dest) {
@@ -440,7 +496,8 @@ void Reader::text(QByteArrayView bytes) {
     case Dest::FontTable:
         for (char c : bytes) {
             if (c == ';') {
-                if (fontInTable_ >= 0 && fonts_.size() < 4096) fonts_[fontInTable_].name = decodeName(nameBytes_, fontInTable_);
+                if (fontInTable_ >= 0 && fonts_.size() < 4096)
+                    fonts_[fontInTable_].name = decodeName(nameBytes_, fontInTable_);
                 nameBytes_.clear();
             } else {
                 appendCapped(nameBytes_, QByteArrayView(&c, 1));
@@ -449,9 +506,11 @@ void Reader::text(QByteArrayView bytes) {
         break;
     case Dest::ColorTable:
         for (char c : bytes) {
-            if (c != ';') continue;
+            if (c != ';')
+                continue;
             // An entry without colour words is the "automatic" colour.
-            if (colors_.size() < 4096) colors_.append(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+            if (colors_.size() < 4096)
+                colors_.append(colorSet_ ? QColor(red_, green_, blue_) : QColor());
             red_ = green_ = blue_ = 0;
             colorSet_ = false;
         }
@@ -459,10 +518,14 @@ void Reader::text(QByteArrayView bytes) {
     case Dest::Picture:
         for (char c : bytes) {
             int v = -1;
-            if (c >= '0' && c <= '9') v = c - '0';
-            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-            if (v < 0) continue;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v = c - 'A' + 10;
+            if (v < 0)
+                continue;
             if (pictureNibble_ < 0) {
                 pictureNibble_ = v;
             } else {
@@ -474,11 +537,13 @@ void Reader::text(QByteArrayView bytes) {
         break;
     case Dest::FieldInstruction: appendInstruction(codePage(documentCodePage_).decode(bytes)); break;
     case Dest::Bookmark: appendCapped(nameBytes_, bytes); break;
-    case Dest::Numbering: case Dest::Skip: break;
+    case Dest::Numbering:
+    case Dest::Skip: break;
     }
 }
 
-void Reader::hexByte(unsigned char byte) {
+void Reader::hexByte(unsigned char byte)
+{
     if (skipChars_ > 0) {
         --skipChars_;
         return;
@@ -494,7 +559,8 @@ void Reader::hexByte(unsigned char byte) {
     }
 }
 
-void Reader::unicodeChar(int code) {
+void Reader::unicodeChar(int code)
+{
     // \uN is a signed 16-bit number; surrogate pairs arrive as two words.
     const char16_t unit = char16_t(code < 0 ? code + 65536 : code);
     const Dest d = state().dest;
@@ -506,7 +572,8 @@ void Reader::unicodeChar(int code) {
     skipChars_ = state().unicodeSkip;
 }
 
-void Reader::beginDestination(int dest) {
+void Reader::beginDestination(int dest)
+{
     GroupState& s = state();
     if (s.dest != Dest::Text) {
         // Only text may hold destinations; inside tables and instructions
@@ -515,8 +582,16 @@ void Reader::beginDestination(int dest) {
         return;
     }
     switch (dest) {
-    case DestFontTable: s.dest = Dest::FontTable; fontInTable_ = -1; nameBytes_.clear(); break;
-    case DestColorTable: s.dest = Dest::ColorTable; colors_.clear(); colorSet_ = false; break;
+    case DestFontTable:
+        s.dest = Dest::FontTable;
+        fontInTable_ = -1;
+        nameBytes_.clear();
+        break;
+    case DestColorTable:
+        s.dest = Dest::ColorTable;
+        colors_.clear();
+        colorSet_ = false;
+        break;
     case DestPicture:
         flushRun();
         s.dest = Dest::Picture;
@@ -540,7 +615,8 @@ void Reader::beginDestination(int dest) {
         }
         break;
     case DestNumbering: s.dest = Dest::Numbering; break;
-    case DestBookmarkStart: case DestBookmarkEnd:
+    case DestBookmarkStart:
+    case DestBookmarkEnd:
         s.dest = Dest::Bookmark;
         s.bookmarkEnd = dest == DestBookmarkEnd;
         nameBytes_.clear();
@@ -550,10 +626,12 @@ void Reader::beginDestination(int dest) {
     }
 }
 
-void Reader::endGroup() {
+void Reader::endGroup()
+{
     const GroupState& s = stack_.back();
     const GroupState& parent = stack_[stack_.size() - 2];
-    if (s.dest == parent.dest) return;
+    if (s.dest == parent.dest)
+        return;
     switch (s.dest) {
     case Dest::Picture: finishPicture(); break;
     case Dest::FontTable:
@@ -568,68 +646,86 @@ void Reader::endGroup() {
 
 // ---- text into the document ----
 
-void Reader::addBytes(QByteArrayView bytes) {
+void Reader::addBytes(QByteArrayView bytes)
+{
     syncRun();
     const int cp = codePageOfFont(state().ch.font);
-    if (!pendingBytes_.isEmpty() && cp != pendingCodePage_) flushBytes();
+    if (!pendingBytes_.isEmpty() && cp != pendingCodePage_)
+        flushBytes();
     pendingCodePage_ = cp;
     pendingBytes_.append(bytes.data(), bytes.size());
 }
 
-void Reader::addString(const QString& s) {
+void Reader::addString(const QString& s)
+{
     if (state().dest == Dest::FieldInstruction) {
         appendInstruction(s);
         return;
     }
-    if (state().dest != Dest::Text) return;
+    if (state().dest != Dest::Text)
+        return;
     syncRun();
     flushBytes();
     pendingText_ += s;
 }
 
-void Reader::syncRun() {
-    if (pendingValid_ && !(pendingChar_ == state().ch)) flushRun();
+void Reader::syncRun()
+{
+    if (pendingValid_ && !(pendingChar_ == state().ch))
+        flushRun();
     if (!pendingValid_) {
         pendingChar_ = state().ch;
         pendingValid_ = true;
     }
 }
 
-void Reader::flushBytes() {
-    if (pendingBytes_.isEmpty()) return;
+void Reader::flushBytes()
+{
+    if (pendingBytes_.isEmpty())
+        return;
     pendingText_ += codePage(pendingCodePage_).decode(pendingBytes_);
     pendingBytes_.clear();
 }
 
-void Reader::flushRun() {
+void Reader::flushRun()
+{
     flushBytes();
-    if (!pendingText_.isEmpty()) insertRun(pendingText_, pendingChar_);
+    if (!pendingText_.isEmpty())
+        insertRun(pendingText_, pendingChar_);
     pendingText_.clear();
     pendingValid_ = false;
 }
 
-QTextCharFormat Reader::charFormat(const CharState& ch) const {
+QTextCharFormat Reader::charFormat(const CharState& ch) const
+{
     QTextCharFormat f;
     f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(ch.italic);
     f.setFontStrikeOut(ch.strike);
     f.setFontUnderline(ch.underline != 0);
-    if (ch.underline == 2) f.setProperty(DoubleUnderline, true);
-    if (ch.protect) f.setProperty(ProtectedText, true);
-    if (ch.vertical == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    if (ch.vertical == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (ch.underline == 2)
+        f.setProperty(DoubleUnderline, true);
+    if (ch.protect)
+        f.setProperty(ProtectedText, true);
+    if (ch.vertical == 1)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (ch.vertical == 2)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     f.setFontPointSize(ch.halfPoints / 2.0);
     const auto font = fonts_.constFind(ch.font);
-    if (font != fonts_.cend() && !font->name.isEmpty()) f.setFontFamilies(QStringList{font->name});
+    if (font != fonts_.cend() && !font->name.isEmpty())
+        f.setFontFamilies(QStringList{font->name});
     if (ch.foreground > 0 && ch.foreground < colors_.size() && colors_[ch.foreground].isValid())
         f.setForeground(colors_[ch.foreground]);
     if (ch.background > 0 && ch.background < colors_.size() && colors_[ch.background].isValid())
         f.setBackground(colors_[ch.background]);
-    if (ch.field > 0 && ch.field < fields_.size()) applyField(f, fields_[ch.field].instruction, ch.field);
+    if (ch.field > 0 && ch.field < fields_.size())
+        applyField(f, fields_[ch.field].instruction, ch.field);
     return f;
 }
 
-void Reader::insertRun(const QString& text, const CharState& ch) {
+void Reader::insertRun(const QString& text, const CharState& ch)
+{
     ensureTableContext();
     QTextCharFormat f = charFormat(ch);
     // Shadowed text inside a bookmark is the placeholder the caret-code
@@ -664,13 +760,15 @@ void Reader::insertRun(const QString& text, const CharState& ch) {
     const int at = cursor_.position();
     const bool isDouble = ch.underline == 2 && ch.field == 0;
     // A link's text may be several runs (a bold word inside it).
-    if (!(isDouble && lastRunDouble_ && lastRunEnd_ == at)) linkStart_ = at;
+    if (!(isDouble && lastRunDouble_ && lastRunEnd_ == at))
+        linkStart_ = at;
     cursor_.insertText(text, f);
     lastRunEnd_ = cursor_.position();
     lastRunDouble_ = isDouble;
 }
 
-void Reader::endParagraph() {
+void Reader::endParagraph()
+{
     flushRun();
     ensureTableContext();
     applyBlockFormat();
@@ -678,18 +776,26 @@ void Reader::endParagraph() {
     lastRunDouble_ = false;
 }
 
-void Reader::applyBlockFormat() {
+void Reader::applyBlockFormat()
+{
     const ParaState& p = state().para;
     QTextBlockFormat bf;
     static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     bf.setAlignment(kAlign[qBound(0, p.align - ParaLeft, 3)]);
-    if (p.left) bf.setLeftMargin(twipsToPixels(p.left));
-    if (p.right) bf.setRightMargin(twipsToPixels(p.right));
-    if (p.first) bf.setTextIndent(twipsToPixels(p.first));
-    if (p.before) bf.setTopMargin(twipsToPixels(p.before));
-    if (p.after) bf.setBottomMargin(twipsToPixels(p.after));
-    if (p.lineSpacing) applyLineSpacing(bf, p.lineSpacing, p.lineMultiple);
-    if (!p.tabs.isEmpty()) bf.setTabPositions(p.tabs);
+    if (p.left)
+        bf.setLeftMargin(twipsToPixels(p.left));
+    if (p.right)
+        bf.setRightMargin(twipsToPixels(p.right));
+    if (p.first)
+        bf.setTextIndent(twipsToPixels(p.first));
+    if (p.before)
+        bf.setTopMargin(twipsToPixels(p.before));
+    if (p.after)
+        bf.setBottomMargin(twipsToPixels(p.after));
+    if (p.lineSpacing)
+        applyLineSpacing(bf, p.lineSpacing, p.lineMultiple);
+    if (!p.tabs.isEmpty())
+        bf.setTabPositions(p.tabs);
     cursor_.setBlockFormat(bf);
     // A new block inherits the list of the block it was split from; it stays
     // only when its own paragraph asks for the same list.
@@ -697,7 +803,8 @@ void Reader::applyBlockFormat() {
     auto matches = [&](QTextList* l) {
         return l && p.listStyle && l->format().style() == p.listStyle && l->format().indent() == p.listLevel + 1;
     };
-    if (QTextList* current = block.textList(); current && !matches(current)) current->remove(block);
+    if (QTextList* current = block.textList(); current && !matches(current))
+        current->remove(block);
     if (p.listStyle && !block.textList()) {
         QTextList* previous = block.previous().isValid() ? block.previous().textList() : nullptr;
         if (matches(previous)) {
@@ -711,7 +818,8 @@ void Reader::applyBlockFormat() {
     }
 }
 
-bool Reader::takeCells(qint64 cells) {
+bool Reader::takeCells(qint64 cells)
+{
     if (cellsUsed_ + cells <= options_.maxTableCells) {
         cellsUsed_ += cells;
         return true;
@@ -725,11 +833,13 @@ bool Reader::takeCells(qint64 cells) {
     return false;
 }
 
-void Reader::ensureTableContext() {
+void Reader::ensureTableContext()
+{
     if (state().para.inTable && !tablesDisabled_) {
         if (!table_) {
             const int columns = int(qBound(qsizetype(1), cellEdges_.size(), qsizetype(options_.maxTableColumns)));
-            if (!takeCells(columns)) return;
+            if (!takeCells(columns))
+                return;
             QTextTableFormat tf;
             tf.setBorder(1);
             tf.setCellPadding(2);
@@ -739,17 +849,21 @@ void Reader::ensureTableContext() {
                 widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, cellEdges_[i] - previous))));
                 previous = cellEdges_[i];
             }
-            if (widths.size() == columns) tf.setColumnWidthConstraints(widths);
+            if (widths.size() == columns)
+                tf.setColumnWidthConstraints(widths);
             table_ = cursor_.insertTable(1, columns, tf);
             row_ = column_ = 0;
             rowPending_ = false;
         } else if (rowPending_) {
             rowPending_ = false;
             cellPending_ = false;
-            const qint64 wanted = qMax<qint64>(table_->columns(), qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns));
-            if (!takeCells(wanted + qint64(table_->rows()) * (wanted - table_->columns()))) return;
+            const qint64 wanted =
+                qMax<qint64>(table_->columns(), qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns));
+            if (!takeCells(wanted + qint64(table_->rows()) * (wanted - table_->columns())))
+                return;
             if (cellEdges_.size() > table_->columns())
-                table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) - table_->columns());
+                table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) -
+                                      table_->columns());
             table_->appendRows(1);
             ++row_;
             column_ = 0;
@@ -762,7 +876,8 @@ void Reader::ensureTableContext() {
                     cursor_.insertText(QStringLiteral(" "));
                     return;
                 }
-                if (!takeCells(table_->rows())) return;
+                if (!takeCells(table_->rows()))
+                    return;
                 table_->appendColumns(1);
             }
             ++column_;
@@ -774,9 +889,11 @@ void Reader::ensureTableContext() {
     }
 }
 
-void Reader::tableCell() {
+void Reader::tableCell()
+{
     flushRun();
-    if (!state().para.inTable) return;  // \cell outside a table row means nothing
+    if (!state().para.inTable)
+        return;  // \cell outside a table row means nothing
     if (tablesDisabled_) {
         addString(QStringLiteral("\t"));  // cells of a table past the cap stay apart
         return;
@@ -788,7 +905,8 @@ void Reader::tableCell() {
     cellPending_ = true;
 }
 
-void Reader::finishPicture() {
+void Reader::finishPicture()
+{
     const PictureState& pic = state().picture;
     QByteArray data = std::move(pictureBytes_);
     pictureBytes_.clear();
@@ -824,16 +942,19 @@ void Reader::finishPicture() {
     lastRunDouble_ = false;
 }
 
-void Reader::addBookmark(bool end) {
+void Reader::addBookmark(bool end)
+{
     const QString name = decodeName(nameBytes_, -1).trimmed();
     nameBytes_.clear();
-    if (name.isEmpty()) return;
+    if (name.isEmpty())
+        return;
     flushRun();
     ensureTableContext();
     QTextCharFormat f;
     f.setObjectType(BookmarkObject);
     f.setProperty(BookmarkName, name);
-    if (end) f.setProperty(BookmarkEnd, true);
+    if (end)
+        f.setProperty(BookmarkEnd, true);
     openBookmarks_ = end ? qMax(0, openBookmarks_ - 1) : openBookmarks_ + 1;
     cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
     lastRunDouble_ = false;
@@ -841,41 +962,51 @@ void Reader::addBookmark(bool end) {
 
 // ---- code pages ----
 
-const CodePage& Reader::codePage(int number) {
+const CodePage& Reader::codePage(int number)
+{
     auto it = codePages_.find(number);
     if (it == codePages_.end()) {
         CodePage page = number == 1252 ? CodePage() : CodePage(QString::number(number));
-        if (!page.ok()) warn(QStringLiteral("code page %1 is not available; Windows-1252 was used").arg(number));
+        if (!page.ok())
+            warn(QStringLiteral("code page %1 is not available; Windows-1252 was used").arg(number));
         it = codePages_.insert(number, page);
     }
     return *it;
 }
 
-int Reader::codePageOfFont(int font) const {
+int Reader::codePageOfFont(int font) const
+{
     const auto it = fonts_.constFind(font);
-    if (it != fonts_.cend() && it->codePage > 0) return it->codePage;
+    if (it != fonts_.cend() && it->codePage > 0)
+        return it->codePage;
     return documentCodePage_;
 }
 
-QString Reader::decodeName(const QByteArray& bytes, int font) {
+QString Reader::decodeName(const QByteArray& bytes, int font)
+{
     return codePage(codePageOfFont(font)).decode(bytes).trimmed();
 }
 
-void Reader::appendCapped(QByteArray& buffer, QByteArrayView bytes) const {
+void Reader::appendCapped(QByteArray& buffer, QByteArrayView bytes) const
+{
     const qsizetype cap = &buffer == &pictureBytes_ ? options_.maxPictureBytes : options_.maxNameLength;
     const qsizetype room = cap - buffer.size();
-    if (room > 0) buffer.append(bytes.data(), qMin(room, bytes.size()));
+    if (room > 0)
+        buffer.append(bytes.data(), qMin(room, bytes.size()));
 }
 
 }  // namespace
 
-bool looksLikeRtf(QByteArrayView bytes) {
+bool looksLikeRtf(QByteArrayView bytes)
+{
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
     return bytes.sliced(i).startsWith("{\\rtf");
 }
 
-RtfReadResult readRtf(QByteArrayView rtf, QTextDocument& document, const RtfReadOptions& options) {
+RtfReadResult readRtf(QByteArrayView rtf, QTextDocument& document, const RtfReadOptions& options)
+{
     if (!looksLikeRtf(rtf)) {
         RtfReadResult r;
         r.error = QStringLiteral("not RTF: the text does not start with {\\rtf");

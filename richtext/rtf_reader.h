@@ -32,7 +32,7 @@ struct RtfReadOptions {
 };
 
 struct RtfReadResult {
-    bool ok = false;       // false only when the input is not RTF at all
+    bool ok = false;  // false only when the input is not RTF at all
     QString error;
     QStringList warnings;  // what was dropped (pictures, over-deep groups ...)
 };

@@ -40,26 +40,30 @@ private:
     QByteArray out_;
     QStringList fonts_;
     QList<QColor> colors_;
-    int openField_ = 0;     // the FieldId (or synthetic id) of the open field group
-    QString openHref_;      // for anchors that carry no field of their own
+    int openField_ = 0;  // the FieldId (or synthetic id) of the open field group
+    QString openHref_;   // for anchors that carry no field of their own
     int syntheticField_ = -1;
 };
 
-QTextTable* outermostTable(QTextTable* table) {
+QTextTable* outermostTable(QTextTable* table)
+{
     QTextTable* result = table;
     for (QTextFrame* f = table ? table->parentFrame() : nullptr; f; f = f->parentFrame())
-        if (auto* t = qobject_cast<QTextTable*>(f)) result = t;
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            result = t;
     return result;
 }
 
-QByteArray Writer::run() {
+QByteArray Writer::run()
+{
     bool first = true;
     for (QTextBlock block = doc_.begin(); block.isValid();) {
         QTextCursor at(block);
         QTextTable* table = outermostTable(at.currentTable());
         // A table starts a block of its own: no \par between a paragraph
         // and the table after it.
-        if (!first && !table) out_ += "\\par\n";
+        if (!first && !table)
+            out_ += "\\par\n";
         first = false;
         if (table) {
             writeTable(table);
@@ -71,7 +75,8 @@ QByteArray Writer::run() {
         writeBlock(block, false);
         block = block.next();
     }
-    if (openField_) out_ += "}}";
+    if (openField_)
+        out_ += "}}";
 
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
     head += "{\\fonttbl";
@@ -86,12 +91,13 @@ QByteArray Writer::run() {
     head += "}{\\colortbl;";
     for (const QColor& c : colors_)
         head += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-                QByteArray::number(c.blue()) + ";";
+            QByteArray::number(c.blue()) + ";";
     head += "}\n";
     return head + out_ + "}";
 }
 
-void Writer::writeTable(QTextTable* table) {
+void Writer::writeTable(QTextTable* table)
+{
     const QTextTableFormat tf = table->format();
     const QList<QTextLength> widths = tf.columnWidthConstraints();
     for (int r = 0; r < table->rows(); ++r) {
@@ -108,9 +114,10 @@ void Writer::writeTable(QTextTable* table) {
             if (cell.row() == r && cell.column() == c) {
                 // Blocks of the cell in order; a table nested in it is flattened.
                 bool firstBlock = true;
-                for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-                     b = b.next()) {
-                    if (!firstBlock) out_ += "\\par\n";
+                for (QTextBlock b = doc_.findBlock(cell.firstPosition());
+                     b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+                    if (!firstBlock)
+                        out_ += "\\par\n";
                     firstBlock = false;
                     writeBlock(b, true);
                 }
@@ -127,27 +134,36 @@ void Writer::writeTable(QTextTable* table) {
     }
 }
 
-void Writer::writeBlock(const QTextBlock& block, bool inTable) {
+void Writer::writeBlock(const QTextBlock& block, bool inTable)
+{
     writeParagraphFormat(block, inTable);
-    for (auto it = block.begin(); !it.atEnd(); ++it) writeFragment(it.fragment());
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        writeFragment(it.fragment());
     if (openField_) {
         out_ += "}}";
         openField_ = 0;
     }
 }
 
-void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable) {
+void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable)
+{
     const QTextBlockFormat f = block.blockFormat();
     out_ += "\\pard";
-    if (inTable) out_ += "\\intbl";
+    if (inTable)
+        out_ += "\\intbl";
     writeListFormat(block);
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter) out_ += "\\qc";
-    else if (a & Qt::AlignJustify) out_ += "\\qj";
-    else if (a & Qt::AlignRight) out_ += "\\qr";
-    else out_ += "\\ql";
+    if (a & Qt::AlignHCenter)
+        out_ += "\\qc";
+    else if (a & Qt::AlignJustify)
+        out_ += "\\qj";
+    else if (a & Qt::AlignRight)
+        out_ += "\\qr";
+    else
+        out_ += "\\ql";
     auto twips = [&](const char* word, qreal px) {
-        if (px != 0) out_ += QByteArray(word) + QByteArray::number(pixelsToTwips(px));
+        if (px != 0)
+            out_ += QByteArray(word) + QByteArray::number(pixelsToTwips(px));
     };
     twips("\\li", f.leftMargin());
     twips("\\ri", f.rightMargin());
@@ -167,15 +183,19 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable) {
     default: break;
     }
     for (const QTextOption::Tab& tab : f.tabPositions()) {
-        if (tab.type == QTextOption::CenterTab) out_ += "\\tqc";
-        else if (tab.type == QTextOption::RightTab) out_ += "\\tqr";
-        else if (tab.type == QTextOption::DelimiterTab) out_ += "\\tqdec";
+        if (tab.type == QTextOption::CenterTab)
+            out_ += "\\tqc";
+        else if (tab.type == QTextOption::RightTab)
+            out_ += "\\tqr";
+        else if (tab.type == QTextOption::DelimiterTab)
+            out_ += "\\tqdec";
         out_ += "\\tx" + QByteArray::number(pixelsToTwips(tab.position));
     }
     out_ += ' ';
 }
 
-void Writer::writeListFormat(const QTextBlock& block) {
+void Writer::writeListFormat(const QTextBlock& block)
+{
     if (QTextList* list = block.textList()) {
         const QTextListFormat lf = list->format();
         out_ += "\\ls1\\ilvl" + QByteArray::number(qMax(0, lf.indent() - 1)) + "{\\*\\pn";
@@ -191,7 +211,8 @@ void Writer::writeListFormat(const QTextBlock& block) {
     }
 }
 
-void Writer::writeFragment(const QTextFragment& fragment) {
+void Writer::writeFragment(const QTextFragment& fragment)
+{
     const QTextCharFormat f = fragment.charFormat();
     // Fields: one group around the runs of one field. Anchors without a
     // field of their own (from elsewhere than RTF) are written as
@@ -201,8 +222,10 @@ void Writer::writeFragment(const QTextFragment& fragment) {
     QString instruction = f.stringProperty(FieldInstruction);
     if (!field && f.isAnchor() && !f.anchorHref().isEmpty() && !f.boolProperty(DoubleUnderline) &&
         f.objectType() == QTextFormat::NoObject) {
-        if (openField_ < 0 && openHref_ == f.anchorHref()) field = openField_;
-        else field = --syntheticField_;
+        if (openField_ < 0 && openHref_ == f.anchorHref())
+            field = openField_;
+        else
+            field = --syntheticField_;
         instruction = hyperlinkInstruction(f.anchorHref());
     }
     if (openField_ && field != openField_) {
@@ -218,7 +241,8 @@ void Writer::writeFragment(const QTextFragment& fragment) {
     }
 
     if (f.isImageFormat()) {
-        for (int i = 0; i < fragment.length(); ++i) writePicture(f.toImageFormat());
+        for (int i = 0; i < fragment.length(); ++i)
+            writePicture(f.toImageFormat());
         return;
     }
     if (f.objectType() == BookmarkObject) {
@@ -241,31 +265,43 @@ void Writer::writeFragment(const QTextFragment& fragment) {
     }
     out_ += '{';
     writeCharFormat(f);
-    if (!out_.endsWith('{')) out_ += ' ';  // the delimiter of the last control word
+    if (!out_.endsWith('{'))
+        out_ += ' ';  // the delimiter of the last control word
     writeText(fragment.text());
     out_ += '}';
 }
 
-void Writer::writeCharFormat(const QTextCharFormat& f) {
-    if (f.fontWeight() >= QFont::DemiBold) out_ += "\\b";
-    if (f.fontItalic()) out_ += "\\i";
-    if (f.fontStrikeOut()) out_ += "\\strike";
-    if (f.boolProperty(DoubleUnderline)) out_ += "\\uldb";
-    else if (f.fontUnderline()) out_ += "\\ul";
-    if (f.boolProperty(ProtectedText)) out_ += "\\protect";
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out_ += "\\super";
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out_ += "\\sub";
+void Writer::writeCharFormat(const QTextCharFormat& f)
+{
+    if (f.fontWeight() >= QFont::DemiBold)
+        out_ += "\\b";
+    if (f.fontItalic())
+        out_ += "\\i";
+    if (f.fontStrikeOut())
+        out_ += "\\strike";
+    if (f.boolProperty(DoubleUnderline))
+        out_ += "\\uldb";
+    else if (f.fontUnderline())
+        out_ += "\\ul";
+    if (f.boolProperty(ProtectedText))
+        out_ += "\\protect";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        out_ += "\\super";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        out_ += "\\sub";
     if (f.hasProperty(QTextFormat::FontPointSize))
         out_ += "\\fs" + QByteArray::number(qBound(2, qRound(f.fontPointSize() * 2), 3276));
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty()) out_ += "\\f" + QByteArray::number(fontIndex(families.first()));
+    if (!families.isEmpty() && !families.first().isEmpty())
+        out_ += "\\f" + QByteArray::number(fontIndex(families.first()));
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         out_ += "\\cf" + QByteArray::number(colorIndex(f.foreground().color()));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
         out_ += "\\cb" + QByteArray::number(colorIndex(f.background().color()));
 }
 
-void Writer::writeText(const QString& text) {
+void Writer::writeText(const QString& text)
+{
     const CodePage& cp1252 = CodePage::windows1252();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -299,14 +335,17 @@ void Writer::writeText(const QString& text) {
     }
 }
 
-void Writer::writePicture(const QTextImageFormat& f) {
+void Writer::writePicture(const QTextImageFormat& f)
+{
     QByteArray data = f.property(PictureData).toByteArray();
     QString kind = f.stringProperty(PictureFormat);
     QImage image;
     const QVariant resource = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
-    if (resource.canConvert<QImage>()) image = resource.value<QImage>();
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
     if (data.isEmpty() || pictureKindFromName(kind) == PictureKind::None) {
-        if (image.isNull()) return;  // a picture the document cannot show has nothing to write
+        if (image.isNull())
+            return;  // a picture the document cannot show has nothing to write
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
@@ -314,10 +353,12 @@ void Writer::writePicture(const QTextImageFormat& f) {
     }
     out_ += "{\\pict";
     out_ += kind == QLatin1String("jpeg") ? "\\jpegblip" : kind == QLatin1String("dib") ? "\\dibitmap0" : "\\pngblip";
-    if (!image.isNull()) out_ += "\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height());
+    if (!image.isNull())
+        out_ += "\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height());
     const qreal w = f.width() > 0 ? f.width() : image.width();
     const qreal h = f.height() > 0 ? f.height() : image.height();
-    out_ += "\\picwgoal" + QByteArray::number(pixelsToTwips(w)) + "\\pichgoal" + QByteArray::number(pixelsToTwips(h)) + "\n";
+    out_ += "\\picwgoal" + QByteArray::number(pixelsToTwips(w)) + "\\pichgoal" + QByteArray::number(pixelsToTwips(h)) +
+        "\n";
     const QByteArray hex = data.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
         out_ += hex.mid(i, 128);
@@ -326,7 +367,8 @@ void Writer::writePicture(const QTextImageFormat& f) {
     out_ += "}";
 }
 
-int Writer::fontIndex(const QString& family) {
+int Writer::fontIndex(const QString& family)
+{
     qsizetype i = fonts_.indexOf(family);
     if (i < 0) {
         fonts_.append(family);
@@ -335,7 +377,8 @@ int Writer::fontIndex(const QString& family) {
     return int(i);
 }
 
-int Writer::colorIndex(const QColor& c) {
+int Writer::colorIndex(const QColor& c)
+{
     const QColor rgb = QColor(c.red(), c.green(), c.blue());
     qsizetype i = colors_.indexOf(rgb);
     if (i < 0) {
@@ -347,7 +390,8 @@ int Writer::colorIndex(const QColor& c) {
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument& document) {
+QByteArray writeRtf(const QTextDocument& document)
+{
     Writer writer(document);
     return writer.run();
 }

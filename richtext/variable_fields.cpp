@@ -14,7 +14,8 @@ namespace {
 // format, and it could never be refreshed: it shows a zero-width space.
 constexpr char16_t kEmptyFieldMark = 0x200B;
 
-bool skipped(const QTextCharFormat& f) {
+bool skipped(const QTextCharFormat& f)
+{
     return f.boolProperty(ProtectedText) || f.objectType() != QTextFormat::NoObject || f.hasProperty(FieldName);
 }
 
@@ -22,12 +23,14 @@ struct FieldRun {
     int start, end;
 };
 
-QList<FieldRun> runsOf(const QTextDocument& document, const QString& name) {
+QList<FieldRun> runsOf(const QTextDocument& document, const QString& name)
+{
     QList<FieldRun> runs;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.charFormat().stringProperty(FieldName) != name) continue;
+            if (f.charFormat().stringProperty(FieldName) != name)
+                continue;
             const int id = f.charFormat().intProperty(FieldId);
             // Neighbouring fragments of one field (differing in other
             // formatting) form one run.
@@ -46,20 +49,24 @@ QList<FieldRun> runsOf(const QTextDocument& document, const QString& name) {
     return runs;
 }
 
-int nextFieldId(const QTextDocument& document) {
+int nextFieldId(const QTextDocument& document)
+{
     int highest = 0;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) highest = qMax(highest, it.fragment().charFormat().intProperty(FieldId));
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            highest = qMax(highest, it.fragment().charFormat().intProperty(FieldId));
     return highest + 1;
 }
 
-void setFieldText(QTextCursor& range, const QString& text, const QTextCharFormat& format) {
+void setFieldText(QTextCursor& range, const QString& text, const QTextCharFormat& format)
+{
     range.insertText(text.isEmpty() ? QString(QChar(kEmptyFieldMark)) : text, format);
 }
 
 }  // namespace
 
-QList<TextRange> findVariableReferences(const QTextDocument& document) {
+QList<TextRange> findVariableReferences(const QTextDocument& document)
+{
     QList<TextRange> found;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
@@ -67,18 +74,24 @@ QList<TextRange> findVariableReferences(const QTextDocument& document) {
         QList<bool> usable(text.size(), true);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!skipped(f.charFormat())) continue;
-            for (int i = f.position() - b.position(), e = i + f.length(); i < e && i < text.size(); ++i) usable[i] = false;
+            if (!skipped(f.charFormat()))
+                continue;
+            for (int i = f.position() - b.position(), e = i + f.length(); i < e && i < text.size(); ++i)
+                usable[i] = false;
         }
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != QLatin1Char('[') || !usable[i]) continue;
+            if (text[i] != QLatin1Char('[') || !usable[i])
+                continue;
             int depth = 0;
             qsizetype j = i;
             for (; j < text.size() && usable[j]; ++j) {
-                if (text[j] == QLatin1Char('[')) ++depth;
-                else if (text[j] == QLatin1Char(']') && --depth == 0) break;
+                if (text[j] == QLatin1Char('['))
+                    ++depth;
+                else if (text[j] == QLatin1Char(']') && --depth == 0)
+                    break;
             }
-            if (j >= text.size() || !usable[j] || depth != 0) continue;
+            if (j >= text.size() || !usable[j] || depth != 0)
+                continue;
             found.append({b.position() + int(i), b.position() + int(j) + 1, text.mid(i, j - i + 1)});
             i = j;
         }
@@ -86,7 +99,8 @@ QList<TextRange> findVariableReferences(const QTextDocument& document) {
     return found;
 }
 
-void replaceWithField(QTextCursor& range, const QString& name, const QString& text) {
+void replaceWithField(QTextCursor& range, const QString& name, const QString& text)
+{
     QTextDocument* document = range.document();
     QTextCursor at(range);
     at.setPosition(range.selectionStart());
@@ -96,7 +110,8 @@ void replaceWithField(QTextCursor& range, const QString& name, const QString& te
     setFieldText(range, text, f);
 }
 
-int createVariableFields(QTextDocument& document, const FieldTextProvider& textOf) {
+int createVariableFields(QTextDocument& document, const FieldTextProvider& textOf)
+{
     const QList<TextRange> refs = findVariableReferences(document);
     QTextCursor c(&document);
     c.beginEditBlock();
@@ -111,34 +126,42 @@ int createVariableFields(QTextDocument& document, const FieldTextProvider& textO
     return int(refs.size());
 }
 
-QStringList fieldNames(const QTextDocument& document) {
+QStringList fieldNames(const QTextDocument& document)
+{
     QStringList names;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QString n = it.fragment().charFormat().stringProperty(FieldName);
-            if (!n.isEmpty() && !names.contains(n)) names.append(n);
+            if (!n.isEmpty() && !names.contains(n))
+                names.append(n);
         }
     return names;
 }
 
-QString findFieldContaining(const QTextDocument& document, const QString& part) {
+QString findFieldContaining(const QTextDocument& document, const QString& part)
+{
     for (const QString& n : fieldNames(document))
-        if (n.contains(part, Qt::CaseInsensitive)) return n;
+        if (n.contains(part, Qt::CaseInsensitive))
+            return n;
     return {};
 }
 
-QString fieldText(const QTextDocument& document, const QString& name) {
+QString fieldText(const QTextDocument& document, const QString& name)
+{
     const QList<FieldRun> runs = runsOf(document, name);
-    if (runs.isEmpty()) return {};
+    if (runs.isEmpty())
+        return {};
     QTextCursor c(const_cast<QTextDocument*>(&document));
     c.setPosition(runs.front().start);
     c.setPosition(runs.front().end, QTextCursor::KeepAnchor);
     return c.selectedText().remove(QChar(kEmptyFieldMark));
 }
 
-bool refreshField(QTextDocument& document, const QString& name, const QString& text) {
+bool refreshField(QTextDocument& document, const QString& name, const QString& text)
+{
     const QList<FieldRun> runs = runsOf(document, name);
-    if (runs.isEmpty()) return false;
+    if (runs.isEmpty())
+        return false;
     QTextCursor c(&document);
     c.beginEditBlock();
     for (auto it = runs.crbegin(); it != runs.crend(); ++it) {

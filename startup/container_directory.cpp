@@ -9,22 +9,29 @@ class DirReader {
 public:
     explicit DirReader(const QByteArray& b) : b_(b) {}
     bool atEnd() const { return pos_ >= b_.size(); }
-    bool u8(quint8& v) {
-        if (b_.size() - pos_ < 1) return fail();
+    bool u8(quint8& v)
+    {
+        if (b_.size() - pos_ < 1)
+            return fail();
         v = static_cast<quint8>(b_[pos_++]);
         return true;
     }
-    bool i32(qint32& v) {
-        if (b_.size() - pos_ < 4) return fail();
+    bool i32(qint32& v)
+    {
+        if (b_.size() - pos_ < 4)
+            return fail();
         v = qFromLittleEndian<qint32>(b_.constData() + pos_);
         pos_ += 4;
         return true;
     }
-    bool str(QString& v, const CodePage& cp) {
-        if (b_.size() - pos_ < 2) return fail();
+    bool str(QString& v, const CodePage& cp)
+    {
+        if (b_.size() - pos_ < 2)
+            return fail();
         const quint16 n = qFromLittleEndian<quint16>(b_.constData() + pos_);
         pos_ += 2;
-        if (b_.size() - pos_ < n) return fail();
+        if (b_.size() - pos_ < n)
+            return fail();
         v = cp.decode(QByteArrayView(b_.constData() + pos_, n));
         pos_ += n;
         return true;
@@ -32,20 +39,30 @@ public:
     qsizetype pos() const { return pos_; }
 
 private:
-    bool fail() { pos_ = b_.size(); return false; }
+    bool fail()
+    {
+        pos_ = b_.size();
+        return false;
+    }
     const QByteArray& b_;
     qsizetype pos_ = 0;
 };
 
-void putU8(QByteArray& o, quint8 v) { o.append(static_cast<char>(v)); }
-void putI32(QByteArray& o, qint32 v) {
+void putU8(QByteArray& o, quint8 v)
+{
+    o.append(static_cast<char>(v));
+}
+void putI32(QByteArray& o, qint32 v)
+{
     char b[4];
     qToLittleEndian<qint32>(v, b);
     o.append(b, 4);
 }
-void putStr(QByteArray& o, const QString& s, const CodePage& cp) {
+void putStr(QByteArray& o, const QString& s, const CodePage& cp)
+{
     QByteArray bytes = cp.encode(s);
-    if (bytes.size() > 0xFFFF) bytes.truncate(0xFFFF);
+    if (bytes.size() > 0xFFFF)
+        bytes.truncate(0xFFFF);
     char b[2];
     qToLittleEndian<quint16>(static_cast<quint16>(bytes.size()), b);
     o.append(b, 2);
@@ -54,8 +71,9 @@ void putStr(QByteArray& o, const QString& s, const CodePage& cp) {
 
 }  // namespace
 
-DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const CodePage& cp,
-                                  LibraryHeader& h, QList<LibRec>& members) {
+DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const CodePage& cp, LibraryHeader& h,
+                                  QList<LibRec>& members)
+{
     DirectoryReadResult r;
     DirReader in(dir);
     auto bad = [&r](const char* what) {
@@ -63,11 +81,13 @@ DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const
         r.error = QString::fromLatin1(what);
         return r;
     };
-    if (!in.i32(h.reservedValue) || !in.u8(h.testRun)) return bad("directory header is cut short");
+    if (!in.i32(h.reservedValue) || !in.u8(h.testRun))
+        return bad("directory header is cut short");
     h.startPage = 1;
     if (h.testRun == 3) {
         h.testRun = 2;
-        if (!in.i32(h.startPage)) return bad("directory header is cut short (start page)");
+        if (!in.i32(h.startPage))
+            return bad("directory header is cut short (start page)");
     }
     if (h.testRun != 0) {
         if (!in.str(h.debugArgument, cp) || !in.str(h.functionsFolder, cp) || !in.str(h.imageLibraryFolder, cp) ||
@@ -78,15 +98,18 @@ DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const
     if (packageForm) {
         h.runMode = RunPackage;
     } else {
-        if (!in.u8(h.runMode) || !in.u8(h.singleInstance)) return bad("directory header is cut short (run mode)");
+        if (!in.u8(h.runMode) || !in.u8(h.singleInstance))
+            return bad("directory header is cut short (run mode)");
         if (h.runMode == RunApplication) {
-            if (!in.u8(h.changeDisplay)) return bad("directory header is cut short (display change)");
+            if (!in.u8(h.changeDisplay))
+                return bad("directory header is cut short (display change)");
             if (h.changeDisplay == 1) {
                 if (!in.i32(h.displayWidth) || !in.i32(h.displayHeight) || !in.u8(h.displayBits))
                     return bad("directory header is cut short (display mode)");
             }
         }
-        if (!in.str(h.splashImage, cp)) return bad("directory header is cut short (splash image)");
+        if (!in.str(h.splashImage, cp))
+            return bad("directory header is cut short (splash image)");
         if (h.runMode == RunScreenSaver && !in.str(h.previewImage, cp))
             return bad("directory header is cut short (preview image)");
     }
@@ -107,7 +130,8 @@ DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const
     return r;
 }
 
-QByteArray writeDirectory(const LibraryHeader& h, const QList<LibRec>& members, const CodePage& cp) {
+QByteArray writeDirectory(const LibraryHeader& h, const QList<LibRec>& members, const CodePage& cp)
+{
     QByteArray o;
     putI32(o, h.reservedValue);
     if (h.testRun == 2 && h.startPage != 1) {
@@ -134,7 +158,8 @@ QByteArray writeDirectory(const LibraryHeader& h, const QList<LibRec>& members, 
             }
         }
         putStr(o, h.splashImage, cp);
-        if (h.runMode == RunScreenSaver) putStr(o, h.previewImage, cp);
+        if (h.runMode == RunScreenSaver)
+            putStr(o, h.previewImage, cp);
     }
     for (const LibRec& m : members) {
         putStr(o, m.name, cp);

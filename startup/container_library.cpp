@@ -27,70 +27,93 @@ constexpr int kMaxUniqueAttempts = 1000;
 constexpr int kMaxSearchDepth = 32;
 constexpr int kMaxSearchEntries = 200000;
 
-bool validFileName(const QString& n) {
+bool validFileName(const QString& n)
+{
     return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QChar(0));
 }
 
 // True when `path` is a regular file of the current user (not a link).
-bool isOurFile(const QString& path) {
-    struct stat st{};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+bool isOurFile(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
     return S_ISREG(st.st_mode) && st.st_uid == ::getuid();
 }
 
-bool entryExists(const QString& path) {
-    struct stat st{};
+bool entryExists(const QString& path)
+{
+    struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QString searchTree(const QString& folder, const QString& fileName, int depth, int& budget) {
-    if (depth > kMaxSearchDepth) return QString();
+QString searchTree(const QString& folder, const QString& fileName, int depth, int& budget)
+{
+    if (depth > kMaxSearchDepth)
+        return QString();
     QDir dir(folder);
     // Files first in the order the file system lists them, then subfolders.
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
     QList<QString> subfolders;
     for (const QFileInfo& e : entries) {
-        if (--budget < 0) return QString();
-        if (e.fileName().startsWith(u'.')) continue;
+        if (--budget < 0)
+            return QString();
+        if (e.fileName().startsWith(u'.'))
+            continue;
         if (e.isDir()) {
-            if (!e.isSymLink()) subfolders.append(e.absoluteFilePath());
+            if (!e.isSymLink())
+                subfolders.append(e.absoluteFilePath());
             continue;
         }
-        if (e.fileName().compare(fileName, Qt::CaseInsensitive) == 0) return e.absoluteFilePath();
+        if (e.fileName().compare(fileName, Qt::CaseInsensitive) == 0)
+            return e.absoluteFilePath();
     }
     for (const QString& sub : subfolders) {
         QString hit = searchTree(sub, fileName, depth + 1, budget);
-        if (!hit.isEmpty() || budget < 0) return hit;
+        if (!hit.isEmpty() || budget < 0)
+            return hit;
     }
     return QString();
 }
 
 }  // namespace
 
-QString libraryCodeText(int code) { return fileErrorText(code); }
+QString libraryCodeText(int code)
+{
+    return fileErrorText(code);
+}
 
 ContainerLibrary::ContainerLibrary(LibraryHost* host)
-    : host_(host), codePage_(&CodePage::windows1252()), clock_([] { return QDateTime::currentDateTime(); }) {
+    : host_(host), codePage_(&CodePage::windows1252()), clock_([] { return QDateTime::currentDateTime(); })
+{
     if (!host_) {
         nullHost_ = std::make_unique<LibraryHost>();
         host_ = nullHost_.get();
     }
 }
 
-ContainerLibrary::~ContainerLibrary() {
-    if (open_ || !members_.isEmpty()) close(true);
+ContainerLibrary::~ContainerLibrary()
+{
+    if (open_ || !members_.isEmpty())
+        close(true);
 }
 
-void ContainerLibrary::setCodePage(const CodePage& codePage) {
+void ContainerLibrary::setCodePage(const CodePage& codePage)
+{
     ownCodePage_ = std::make_unique<const CodePage>(codePage);
     codePage_ = ownCodePage_.get();
 }
 
-void ContainerLibrary::setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+void ContainerLibrary::setClock(std::function<QDateTime()> clock)
+{
+    clock_ = std::move(clock);
+}
 
-int ContainerLibrary::open(const QString& path, OpenOptions options) {
-    if (open_) close(false);
+int ContainerLibrary::open(const QString& path, OpenOptions options)
+{
+    if (open_)
+        close(false);
     openError_.clear();
     header_ = LibraryHeader{};
     members_.clear();
@@ -103,18 +126,22 @@ int ContainerLibrary::open(const QString& path, OpenOptions options) {
     path_ = QFileInfo(path).absoluteFilePath();
     resolver_.setBaseFolder(QFileInfo(path_).absolutePath());
     file_.setFileName(path_);
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(QStringLiteral("cannot open the file: %1").arg(file_.errorString()));
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(QStringLiteral("cannot open the file: %1").arg(file_.errorString()));
     fileSize_ = file_.size();
-    if (fileSize_ < 4 + 4) return fail(QStringLiteral("the file is too short to hold a container"));
+    if (fileSize_ < 4 + 4)
+        return fail(QStringLiteral("the file is too short to hold a container"));
     char raw[4];
-    if (!file_.seek(fileSize_ - 4) || file_.read(raw, 4) != 4) return fail(QStringLiteral("cannot read the trailer"));
+    if (!file_.seek(fileSize_ - 4) || file_.read(raw, 4) != 4)
+        return fail(QStringLiteral("cannot read the trailer"));
     const qint64 trailer = qFromLittleEndian<qint32>(raw);
     const qint64 dirPos = trailer + kTrailerBias;
     // The directory's length field and at least a zlib header must lie
     // between its position and the trailer.
     if (trailer < -kTrailerBias || dirPos + 4 + 2 > fileSize_ - 4)
         return fail(QStringLiteral("the trailer points outside the file"));
-    if (!file_.seek(dirPos) || file_.read(raw, 4) != 4) return fail(QStringLiteral("cannot read the directory length"));
+    if (!file_.seek(dirPos) || file_.read(raw, 4) != 4)
+        return fail(QStringLiteral("cannot read the directory length"));
     const qint64 dirLength = qFromLittleEndian<qint32>(raw);
     const qint64 compressedRoom = fileSize_ - 4 - (dirPos + 4);
     if (dirLength <= 0 || dirLength > kMaxDirectoryLength || dirLength > compressedRoom * kMaxInflateRatio)
@@ -125,14 +152,17 @@ int ContainerLibrary::open(const QString& path, OpenOptions options) {
         dir.append(d, n);
         return true;
     });
-    if (!inflated.ok) return fail(QStringLiteral("the directory cannot be inflated"));
+    if (!inflated.ok)
+        return fail(QStringLiteral("the directory cannot be inflated"));
 
     const bool packageForm =
         options.forSwitch && QFileInfo(path_).suffix().compare(QLatin1String("pkg"), Qt::CaseInsensitive) == 0;
     QList<LibRec> read;
     const DirectoryReadResult parsed = readDirectory(dir, packageForm, *codePage_, header_, read);
-    if (!header_.iconFile.isEmpty()) host_->loadApplicationIcon(header_.iconFile);
-    if (!options.forSwitch) host_->applySingleInstance(header_);
+    if (!header_.iconFile.isEmpty())
+        host_->loadApplicationIcon(header_.iconFile);
+    if (!options.forSwitch)
+        host_->applySingleInstance(header_);
     if (header_.runMode == RunApplication && header_.changeDisplay == 1)
         host_->changeDisplayMode(header_.displayWidth, header_.displayHeight, header_.displayBits);
     // Every member must lie inside the file, and a compressed one cannot
@@ -145,12 +175,14 @@ int ContainerLibrary::open(const QString& path, OpenOptions options) {
     }
     members_ = std::move(read);
     rebuildIndex();
-    if (!parsed.ok) return fail(parsed.error);
+    if (!parsed.ok)
+        return fail(parsed.error);
     open_ = true;
     return lib_code::Ok;
 }
 
-QString ContainerLibrary::key(const QString& name) {
+QString ContainerLibrary::key(const QString& name)
+{
     // Member names are nearly always ASCII; fold those without Qt's Unicode
     // tables, which dominate opening a large library otherwise.
     QString k(name.size(), Qt::Uninitialized);
@@ -158,24 +190,29 @@ QString ContainerLibrary::key(const QString& name) {
     const QChar* in = name.constData();
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = in[i].unicode();
-        if (c >= 128) return name.toCaseFolded();
+        if (c >= 128)
+            return name.toCaseFolded();
         out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
     }
     return k;
 }
 
-void ContainerLibrary::rebuildIndex() {
+void ContainerLibrary::rebuildIndex()
+{
     index_.clear();
     index_.reserve(members_.size());
-    for (qsizetype i = 0; i < members_.size(); ++i) index_.insert(key(members_[i].name), i);
+    for (qsizetype i = 0; i < members_.size(); ++i)
+        index_.insert(key(members_[i].name), i);
 }
 
-void ContainerLibrary::close(bool deleteOnExit) {
+void ContainerLibrary::close(bool deleteOnExit)
+{
     file_.close();
     open_ = false;
     bool fontRemoved = false;
     for (LibRec& m : members_) {
-        if (!m.extracted) continue;
+        if (!m.extracted)
+            continue;
         const bool font = m.kind == KindFont;
         if (font) {
             host_->removeFont(m.extractedPath);
@@ -186,47 +223,56 @@ void ContainerLibrary::close(bool deleteOnExit) {
             m.extracted = false;
         }
     }
-    if (fontRemoved) host_->fontsChanged();
+    if (fontRemoved)
+        host_->fontsChanged();
     members_.clear();
     index_.clear();
     privateTemp_.removeIfEmpty();
     host_->restoreDisplayMode();
 }
 
-LibRec* ContainerLibrary::findMutable(const QString& name) {
+LibRec* ContainerLibrary::findMutable(const QString& name)
+{
     auto it = index_.constFind(key(name));
     if (it == index_.constEnd() && name.contains(u'/')) {
         QString backslashed = name;
         backslashed.replace(u'/', u'\\');
         it = index_.constFind(key(backslashed));
     }
-    if (it == index_.constEnd()) return nullptr;
+    if (it == index_.constEnd())
+        return nullptr;
     LibRec* m = &members_[*it];
-    if (descriptionHidden_ && m->name.compare(QLatin1String("RUNTIME.PUB"), Qt::CaseInsensitive) == 0) return nullptr;
+    if (descriptionHidden_ && m->name.compare(QLatin1String("RUNTIME.PUB"), Qt::CaseInsensitive) == 0)
+        return nullptr;
     return m;
 }
 
-const LibRec* ContainerLibrary::findMember(const QString& name) const {
+const LibRec* ContainerLibrary::findMember(const QString& name) const
+{
     return const_cast<ContainerLibrary*>(this)->findMutable(name);
 }
 
-QString ContainerLibrary::resolveMemberName(const QString& fileName) const {
+QString ContainerLibrary::resolveMemberName(const QString& fileName) const
+{
     const QString colonForm = u':' + fileName;
     for (qsizetype i = members_.size() - 1; i >= 0; --i) {
         const QString& n = members_[i].name;
-        if (n.compare(colonForm, Qt::CaseInsensitive) == 0) return n;
+        if (n.compare(colonForm, Qt::CaseInsensitive) == 0)
+            return n;
         qsizetype cut = -1;
         for (qsizetype j = n.size() - 1; j >= 0; --j)
             if (n.at(j) == u'\\' || n.at(j) == u':') {
                 cut = j;
                 break;
             }
-        if (QStringView(n).mid(cut + 1).compare(fileName, Qt::CaseInsensitive) == 0) return n;
+        if (QStringView(n).mid(cut + 1).compare(fileName, Qt::CaseInsensitive) == 0)
+            return n;
     }
     return fileName;
 }
 
-void ContainerLibrary::renameMember(const LibRec* member, const QString& newName) {
+void ContainerLibrary::renameMember(const LibRec* member, const QString& newName)
+{
     for (LibRec& m : members_)
         if (&m == member) {
             m.name = newName;
@@ -235,24 +281,31 @@ void ContainerLibrary::renameMember(const LibRec* member, const QString& newName
         }
 }
 
-qint64 ContainerLibrary::readMemberBytes(const QString& name, qint64 position, char* buffer, qint64 count) {
+qint64 ContainerLibrary::readMemberBytes(const QString& name, qint64 position, char* buffer, qint64 count)
+{
     const LibRec* m = findMember(name);
-    if (!m) return -2;
-    if (position < 0 || position >= m->storedSize || count <= 0) return 0;
+    if (!m)
+        return -2;
+    if (position < 0 || position >= m->storedSize || count <= 0)
+        return 0;
     const qint64 n = std::min<qint64>(count, m->storedSize - position);
-    if (!file_.isOpen() || !file_.seek(m->offset + position)) return -100;
+    if (!file_.isOpen() || !file_.seek(m->offset + position))
+        return -100;
     const qint64 got = file_.read(buffer, n);
     return got == n ? got : -100;
 }
 
-bool ContainerLibrary::copyMember(const LibRec& m, const std::function<bool(const char*, qint64)>& sink) {
-    if (!file_.isOpen() || !file_.seek(m.offset)) return false;
+bool ContainerLibrary::copyMember(const LibRec& m, const std::function<bool(const char*, qint64)>& sink)
+{
+    if (!file_.isOpen() || !file_.seek(m.offset))
+        return false;
     if (!m.compressed()) {
         QByteArray buf(std::min<qint64>(kCopyChunk, std::max<qint64>(m.storedSize, 1)), Qt::Uninitialized);
         qint64 left = m.storedSize;
         while (left > 0) {
             const qint64 got = file_.read(buf.data(), std::min<qint64>(left, buf.size()));
-            if (got <= 0 || !sink(buf.constData(), got)) return false;
+            if (got <= 0 || !sink(buf.constData(), got))
+                return false;
             left -= got;
         }
         return true;
@@ -260,14 +313,17 @@ bool ContainerLibrary::copyMember(const LibRec& m, const std::function<bool(cons
     return inflateFrom(file_, m.storedSize, m.unpackedSize, sink).ok;
 }
 
-bool ContainerLibrary::copyMember(const LibRec& member, QIODevice& target) {
+bool ContainerLibrary::copyMember(const LibRec& member, QIODevice& target)
+{
     return copyMember(member, [&target](const char* d, qint64 n) { return target.write(d, n) == n; });
 }
 
-MemoryResult ContainerLibrary::loadMemberToMemory(const QString& name) {
+MemoryResult ContainerLibrary::loadMemberToMemory(const QString& name)
+{
     MemoryResult r;
     const LibRec* m = findMember(name);
-    if (!m) return r;
+    if (!m)
+        return r;
     QByteArray data;
     // The size was checked against the stored bytes at open; still grow the
     // buffer as data arrives rather than trusting it for one allocation.
@@ -285,13 +341,15 @@ MemoryResult ContainerLibrary::loadMemberToMemory(const QString& name) {
     return r;
 }
 
-void ContainerLibrary::setExtraction(int extractOp, const QString& extractDirHostPath) {
+void ContainerLibrary::setExtraction(int extractOp, const QString& extractDirHostPath)
+{
     extractOp_ = extractOp;
     extractDir_ = extractDirHostPath;
     extractionFolderChosen_ = false;
 }
 
-QString ContainerLibrary::extractionFolder() {
+QString ContainerLibrary::extractionFolder()
+{
     if (!extractionFolderChosen_ || !QFileInfo(extractionFolder_).isDir()) {
         extractionFolder_ = chooseExtractionFolder(extractOp_, extractDir_, publicationFolder(), privateTemp_).folder;
         extractionFolderChosen_ = true;
@@ -299,7 +357,8 @@ QString ContainerLibrary::extractionFolder() {
     return extractionFolder_;
 }
 
-QString ContainerLibrary::uniqueName(const LibRec& m, int attempt) const {
+QString ContainerLibrary::uniqueName(const LibRec& m, int attempt) const
+{
     const QDateTime now = clock_();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -311,14 +370,16 @@ QString ContainerLibrary::uniqueName(const LibRec& m, int attempt) const {
 }
 
 bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& target, bool noReplace, QString* error,
-                                             int* code) {
+                                             int* code)
+{
     // Write beside the target under a name nobody else can guess or plant,
     // then move it into place in one step: a short copy leaves nothing.
     const QString folder = QFileInfo(target).absolutePath();
     QByteArray tmpl = QFile::encodeName(folder) + "/.tavrin-part-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
         *code = extract_code::Failed;
         return false;
     }
@@ -333,7 +394,8 @@ bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& targ
                 return out.write(d, n) == n;
             });
             const bool flushed = out.flush();
-            if (!flushed && error) *error = out.errorString();
+            if (!flushed && error)
+                *error = out.errorString();
             complete = complete && written == member.contentSize() && flushed;
             // Extracted files are read by other programs of the same user.
             ::fchmod(fd, 0644);
@@ -344,7 +406,8 @@ bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& targ
     if (!complete) {
         QFile::remove(tmpPath);
         *code = extract_code::Short;
-        if (error && error->isEmpty()) *error = QStringLiteral("the member could not be read completely");
+        if (error && error->isEmpty())
+            *error = QStringLiteral("the member could not be read completely");
         return false;
     }
     const QByteArray from = tmpl;
@@ -354,7 +417,8 @@ bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& targ
         rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (rc != 0 && errno == EINVAL) {  // file systems without RENAME_NOREPLACE
             rc = ::link(from.constData(), to.constData());
-            if (rc == 0) ::unlink(from.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
         }
     } else {
         rc = ::rename(from.constData(), to.constData());
@@ -362,7 +426,8 @@ bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& targ
     if (rc != 0) {
         const int err = errno;
         QFile::remove(tmpPath);
-        if (error) *error = QString::fromLocal8Bit(std::strerror(err));
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(err));
         *code = (noReplace && err == EEXIST) ? extract_code::Exists : extract_code::Failed;
         return false;
     }
@@ -370,25 +435,30 @@ bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& targ
     return true;
 }
 
-ExtractResult ContainerLibrary::extractTo(LibRec& m, const QString& folder, bool unique) {
+ExtractResult ContainerLibrary::extractTo(LibRec& m, const QString& folder, bool unique)
+{
     ExtractResult r;
-    if (folder.isEmpty()) return r;
+    if (folder.isEmpty())
+        return r;
     if (unique) {
         for (int attempt = 0; attempt < kMaxUniqueAttempts; ++attempt) {
             const QString path = QDir(folder).filePath(uniqueName(m, attempt));
-            if (entryExists(path)) continue;
+            if (entryExists(path))
+                continue;
             int code = 0;
             if (writeMemberAtomically(m, path, true, nullptr, &code)) {
                 m.extracted = true;
                 m.extractedPath = path;
                 return {extract_code::Written, path};
             }
-            if (code != extract_code::Exists) return {code, path};
+            if (code != extract_code::Exists)
+                return {code, path};
         }
         // No fresh name could be made: fall back to the member's own name.
     }
     const QString fileName = PathResolver::fileNamePart(m.name);
-    if (!validFileName(fileName)) return r;  // a name that would leave the folder
+    if (!validFileName(fileName))
+        return r;  // a name that would leave the folder
     r.path = QDir(folder).filePath(fileName);
     if (entryExists(r.path) && isOurFile(r.path)) {
         r.code = extract_code::Exists;
@@ -405,20 +475,26 @@ ExtractResult ContainerLibrary::extractTo(LibRec& m, const QString& folder, bool
     return r;
 }
 
-ExtractResult ContainerLibrary::extractMember(const QString& name, bool uniqueName) {
+ExtractResult ContainerLibrary::extractMember(const QString& name, bool uniqueName)
+{
     LibRec* m = findMutable(name);
-    if (!m) return {};
+    if (!m)
+        return {};
     return extractTo(*m, extractionFolder(), uniqueName);
 }
 
-ObtainResult ContainerLibrary::obtainFile(const QString& name) {
+ObtainResult ContainerLibrary::obtainFile(const QString& name)
+{
     if (LibRec* m = findMutable(name)) {
         const ExtractResult e = extractTo(*m, extractionFolder(), false);
-        if (e.code == extract_code::Written) return {obtain_code::Extracted, e.path};
-        if (e.code == extract_code::Exists) return {obtain_code::OnDisk, e.path};
+        if (e.code == extract_code::Written)
+            return {obtain_code::Extracted, e.path};
+        if (e.code == extract_code::Exists)
+            return {obtain_code::OnDisk, e.path};
         return {};
     }
-    if (name.isEmpty() || PathResolver::isEmbeddedName(name)) return {};
+    if (name.isEmpty() || PathResolver::isEmbeddedName(name))
+        return {};
     const QString pubFolder = publicationFolder();
     const QString host = resolver_.resolve(name);
     const QString folderOfName = QFileInfo(host).absolutePath();
@@ -428,30 +504,37 @@ ObtainResult ContainerLibrary::obtainFile(const QString& name) {
     if (validFileName(fileName) && !pubFolder.isEmpty()) {
         int budget = kMaxSearchEntries;
         const QString hit = searchTree(pubFolder, fileName, 0, budget);
-        if (!hit.isEmpty()) return {obtain_code::OnDisk, hit};
+        if (!hit.isEmpty())
+            return {obtain_code::OnDisk, hit};
     }
-    if (QFileInfo(host).isFile()) return {obtain_code::OnDisk, host};
+    if (QFileInfo(host).isFile())
+        return {obtain_code::OnDisk, host};
     return {};
 }
 
-void ContainerLibrary::deleteExtractedMember(const QString& name) {
+void ContainerLibrary::deleteExtractedMember(const QString& name)
+{
     LibRec* m = findMutable(name);
-    if (!m || !m->extracted) return;
+    if (!m || !m->extracted)
+        return;
     QFile::remove(m->extractedPath);
     m->extracted = false;
     m->extractedPath.clear();
 }
 
-bool ContainerLibrary::extractMemberToFile(const QString& name, const QString& targetPath, QString* errorText) {
+bool ContainerLibrary::extractMemberToFile(const QString& name, const QString& targetPath, QString* errorText)
+{
     LibRec* m = findMutable(name);
     if (!m) {
-        if (errorText) *errorText = QStringLiteral("File does not exist.");
+        if (errorText)
+            *errorText = QStringLiteral("File does not exist.");
         return false;
     }
     QString error;
     int code = 0;
     const bool ok = writeMemberAtomically(*m, QFileInfo(targetPath).absoluteFilePath(), false, &error, &code);
-    if (!ok && errorText) *errorText = error;
+    if (!ok && errorText)
+        *errorText = error;
     return ok;
 }
 

@@ -12,37 +12,46 @@ namespace tavrin {
 namespace {
 constexpr qint64 kMaxOffset = std::numeric_limits<qint32>::max();
 
-bool writeI32(QIODevice& out, qint32 v) {
+bool writeI32(QIODevice& out, qint32 v)
+{
     char b[4];
     qToLittleEndian<qint32>(v, b);
     return out.write(b, 4) == 4;
 }
 }  // namespace
 
-ContainerWriter::ContainerWriter(QIODevice& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
+ContainerWriter::ContainerWriter(QIODevice& out, const CodePage& codePage) : out_(out), codePage_(codePage)
+{}
 
-bool ContainerWriter::addMember(const LibRec& meta, QIODevice& source, bool compress) {
+bool ContainerWriter::addMember(const LibRec& meta, QIODevice& source, bool compress)
+{
     LibRec m = meta;
     const qint64 start = out_.pos();
-    if (start > kMaxOffset) return fail(QStringLiteral("the container would pass 2 GiB at \"%1\"").arg(meta.name));
+    if (start > kMaxOffset)
+        return fail(QStringLiteral("the container would pass 2 GiB at \"%1\"").arg(meta.name));
     qint64 stored = 0;
     qint64 unpacked = 0;
     if (compress) {
         stored = deflateTo(source, out_, &unpacked);
-        if (stored < 0) return fail(QStringLiteral("cannot compress \"%1\"").arg(meta.name));
+        if (stored < 0)
+            return fail(QStringLiteral("cannot compress \"%1\"").arg(meta.name));
         if (unpacked == 0) {
             // An empty member is stored as is: a positive unpacked size is
             // what marks compressed data, and there is none.
-            if (!out_.seek(start)) return fail(QStringLiteral("cannot rewind the output"));
+            if (!out_.seek(start))
+                return fail(QStringLiteral("cannot rewind the output"));
             stored = 0;
         }
     } else {
         QByteArray buf(256 * 1024, Qt::Uninitialized);
         for (;;) {
             const qint64 got = source.read(buf.data(), buf.size());
-            if (got < 0) return fail(QStringLiteral("cannot read \"%1\"").arg(meta.name));
-            if (got == 0) break;
-            if (out_.write(buf.constData(), got) != got) return fail(QStringLiteral("cannot write the container"));
+            if (got < 0)
+                return fail(QStringLiteral("cannot read \"%1\"").arg(meta.name));
+            if (got == 0)
+                break;
+            if (out_.write(buf.constData(), got) != got)
+                return fail(QStringLiteral("cannot write the container"));
             stored += got;
         }
     }
@@ -56,19 +65,23 @@ bool ContainerWriter::addMember(const LibRec& meta, QIODevice& source, bool comp
     return true;
 }
 
-bool ContainerWriter::addMember(const LibRec& meta, const QByteArray& data, bool compress) {
+bool ContainerWriter::addMember(const LibRec& meta, const QByteArray& data, bool compress)
+{
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return addMember(meta, buffer, compress);
 }
 
-bool ContainerWriter::finish(const LibraryHeader& header) {
+bool ContainerWriter::finish(const LibraryHeader& header)
+{
     const QByteArray dir = writeDirectory(header, members_, codePage_);
     const QByteArray packed = deflateBytes(dir);
-    if (packed.isEmpty()) return fail(QStringLiteral("cannot compress the directory"));
+    if (packed.isEmpty())
+        return fail(QStringLiteral("cannot compress the directory"));
     const qint64 dirPos = out_.pos();
-    if (dirPos > kMaxOffset) return fail(QStringLiteral("the container would pass 2 GiB"));
+    if (dirPos > kMaxOffset)
+        return fail(QStringLiteral("the container would pass 2 GiB"));
     if (!writeI32(out_, static_cast<qint32>(dir.size())) || out_.write(packed) != packed.size() ||
         !writeI32(out_, static_cast<qint32>(dirPos - 213)))
         return fail(QStringLiteral("cannot write the directory"));

@@ -26,7 +26,8 @@ public:
     const QList<LibRec>& members() const { return members_; }
 
 private:
-    bool fail(const QString& why) {
+    bool fail(const QString& why)
+    {
         error_ = why;
         return false;
     }

@@ -42,7 +42,7 @@ struct ExtractionFolderChoice {
 // created or written falls back to it like an unusable drive does.
 // `publicationFolder` is the folder of the publication file; `ownFolder` is
 // EXTRACTDIR= already turned into a host path.
-ExtractionFolderChoice chooseExtractionFolder(int extractOp, const QString& ownFolder,
-                                              const QString& publicationFolder, PrivateTempFolder& temp);
+ExtractionFolderChoice chooseExtractionFolder(int extractOp, const QString& ownFolder, const QString& publicationFolder,
+                                              PrivateTempFolder& temp);
 
 }  // namespace tavrin

@@ -30,45 +30,57 @@ namespace {
 
 constexpr int kStripHeaderSize = 12;
 
-qint64 modificationTime(const QString& path) {
+qint64 modificationTime(const QString& path)
+{
     const QFileInfo fi(path);
     return fi.exists() ? std::max<qint64>(1, fi.lastModified().toMSecsSinceEpoch()) : -1;
 }
 
 }  // namespace
 
-const QImage& CachedImage::image() const {
+const QImage& CachedImage::image() const
+{
     static const QImage kNull;
     return decoded ? decoded->image : kNull;
 }
 
-ImageCache::ImageCache(ContainerLibrary* library, const PathResolver* resolver)
-    : library_(library), resolver_(resolver) {}
+ImageCache::ImageCache(ContainerLibrary* library, const PathResolver* resolver) : library_(library), resolver_(resolver)
+{}
 
 ImageCache::~ImageCache() = default;
 
-void ImageCache::setCacheSize(int n) {
-    if (n == capacity_) return;
+void ImageCache::setCacheSize(int n)
+{
+    if (n == capacity_)
+        return;
     clear();
     capacity_ = std::clamp(n, 1, kMaxCacheSize);
 }
 
-void ImageCache::clear() { entries_.clear(); }
+void ImageCache::clear()
+{
+    entries_.clear();
+}
 
-QString ImageCache::hostPath(const QString& name) const {
-    if (library_) return library_->resolver().resolve(name);
-    if (resolver_) return resolver_->resolve(name);
+QString ImageCache::hostPath(const QString& name) const
+{
+    if (library_)
+        return library_->resolver().resolve(name);
+    if (resolver_)
+        return resolver_->resolve(name);
     return PathResolver().resolve(name);
 }
 
-std::list<ImageCache::Entry>::iterator ImageCache::find(const QString& name) {
+std::list<ImageCache::Entry>::iterator ImageCache::find(const QString& name)
+{
     const QString key = name.toCaseFolded();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->key != key) {
             ++it;
             continue;
         }
-        if (it->fileTime == 0 || it->fileTime == modificationTime(hostPath(name))) return it;
+        if (it->fileTime == 0 || it->fileTime == modificationTime(hostPath(name)))
+            return it;
         // The file changed on disk: this entry is stale. Users that hold its
         // image keep their copy.
         it = entries_.erase(it);
@@ -76,7 +88,8 @@ std::list<ImageCache::Entry>::iterator ImageCache::find(const QString& name) {
     return entries_.end();
 }
 
-bool ImageCache::evictOne() {
+bool ImageCache::evictOne()
+{
     for (auto it = entries_.end(); it != entries_.begin();) {
         --it;
         if (!it->inUse) {
@@ -87,17 +100,20 @@ bool ImageCache::evictOne() {
     return false;
 }
 
-CachedImage ImageCache::getImage(const QString& name, bool inUse, quint32 colour, int width, int height) {
+CachedImage ImageCache::getImage(const QString& name, bool inUse, quint32 colour, int width, int height)
+{
     return lookup(name, nullptr, inUse, colour, width, height);
 }
 
 CachedImage ImageCache::getImageFromStream(const QString& name, QIODevice& stream, bool inUse, quint32 colour,
-                                           int width, int height) {
+                                           int width, int height)
+{
     return lookup(name, &stream, inUse, colour, width, height);
 }
 
 CachedImage ImageCache::lookup(const QString& name, QIODevice* stream, bool inUse, quint32 colour, int width,
-                               int height) {
+                               int height)
+{
     error_.clear();
     auto it = find(name);
     if (it == entries_.end()) {
@@ -110,7 +126,8 @@ CachedImage ImageCache::lookup(const QString& name, QIODevice* stream, bool inUs
         } else {
             if (library_) {
                 MemoryResult m = library_->loadMemberToMemory(name);
-                if (m.code == 0) decoded = decodeImageData(m.data);
+                if (m.code == 0)
+                    decoded = decodeImageData(m.data);
             }
             if (decoded.isNull()) {
                 const QString path = hostPath(name);
@@ -128,8 +145,7 @@ CachedImage ImageCache::lookup(const QString& name, QIODevice* stream, bool inUs
         }
         // Entries in use are never evicted, so the cache may grow past its
         // capacity for a while.
-        while (int(entries_.size()) >= capacity_ && evictOne()) {
-        }
+        while (int(entries_.size()) >= capacity_ && evictOne()) {}
         e.id = nextId_++;
         e.name = name;
         e.key = name.toCaseFolded();
@@ -144,7 +160,8 @@ CachedImage ImageCache::lookup(const QString& name, QIODevice* stream, bool inUs
     return handOut(*it, inUse, colour, width, height);
 }
 
-CachedImage ImageCache::handOut(Entry& e, bool inUse, quint32 colour, int width, int height) {
+CachedImage ImageCache::handOut(Entry& e, bool inUse, quint32 colour, int width, int height)
+{
     const QImage& image = e.decoded->image;
     const QSize size(width < 0 ? image.width() : width, height < 0 ? image.height() : height);
     const bool sameRegion = e.hasRegion && e.regionColour == colour && e.regionSize == size;
@@ -172,11 +189,13 @@ CachedImage ImageCache::handOut(Entry& e, bool inUse, quint32 colour, int width,
         out.region = e.region;
         out.hasRegion = true;
     }
-    if (inUse) e.inUse = true;
+    if (inUse)
+        e.inUse = true;
     return out;
 }
 
-void ImageCache::releaseImage(const CachedImage& image) {
+void ImageCache::releaseImage(const CachedImage& image)
+{
     for (Entry& e : entries_)
         if (e.id == image.entry) {
             e.inUse = false;
@@ -184,19 +203,23 @@ void ImageCache::releaseImage(const CachedImage& image) {
         }
 }
 
-bool ImageCache::inUse(const QString& name) const {
+bool ImageCache::inUse(const QString& name) const
+{
     const QString key = name.toCaseFolded();
     for (const Entry& e : entries_)
-        if (e.key == key) return e.inUse;
+        if (e.key == key)
+            return e.inUse;
     return false;
 }
 
-ImageInfo ImageCache::imageInfo(const QString& name) {
+ImageInfo ImageCache::imageInfo(const QString& name)
+{
     const LibRec* member = library_ ? library_->findMember(name) : nullptr;
     if (member && member->kind == KindImage)
         return ImageInfo{true, member->imageWidth, member->imageHeight, member->hasAlpha};
     const QString path = hostPath(name);
-    if (QFileInfo(path).isFile()) return readImageInfo(path);
+    if (QFileInfo(path).isFile())
+        return readImageInfo(path);
     // A member of another kind: its header is read from its content.
     if (member) {
         MemoryResult m = library_->loadMemberToMemory(name);
@@ -209,17 +232,20 @@ ImageInfo ImageCache::imageInfo(const QString& name) {
     return {};
 }
 
-CachedImage ImageCache::stripImage(const QString& name, StripHeader* header) {
+CachedImage ImageCache::stripImage(const QString& name, StripHeader* header)
+{
     error_.clear();
     char head[kStripHeaderSize];
     const auto readHeader = [&]() {
-        if (head[0] != 'S' || head[1] != 'N') return false;
+        if (head[0] != 'S' || head[1] != 'N')
+            return false;
         StripHeader h;
         h.offset = qFromLittleEndian<qint32>(head + 2);
         h.value = qFromLittleEndian<qint32>(head + 6);
         h.tail[0] = quint8(head[10]);
         h.tail[1] = quint8(head[11]);
-        if (header) *header = h;
+        if (header)
+            *header = h;
         return h.offset >= kStripHeaderSize;
     };
     if (const LibRec* m = library_ ? library_->findMember(name) : nullptr) {

@@ -64,8 +64,8 @@ public:
     void clear();
 
     // Width and height -1 mean the image's own size.
-    CachedImage getImage(const QString& name, bool inUse, quint32 transparentColour = kNoTransparency,
-                         int width = -1, int height = -1);
+    CachedImage getImage(const QString& name, bool inUse, quint32 transparentColour = kNoTransparency, int width = -1,
+                         int height = -1);
     // A missing entry is decoded from `stream` at its position.
     CachedImage getImageFromStream(const QString& name, QIODevice& stream, bool inUse,
                                    quint32 transparentColour = kNoTransparency, int width = -1, int height = -1);

@@ -26,7 +26,7 @@ enum RunMode : quint8 {
 
 struct LibraryHeader {
     qint32 reservedValue = 0;
-    quint8 testRun = 0;         // 3 on disk is kept as 2 with a StartPage
+    quint8 testRun = 0;  // 3 on disk is kept as 2 with a StartPage
     qint32 startPage = 1;
     QString debugArgument;
     QString functionsFolder;
@@ -51,11 +51,11 @@ struct LibRec {
     qint32 unpackedSize = 0;  // <= 0: stored as is; > 0: one zlib stream inflating to this size
     qint32 offset = 0;        // absolute position in the container file
     qint32 storedSize = 0;
-    qint32 imageWidth = 0;    // kind 3 only
+    qint32 imageWidth = 0;  // kind 3 only
     qint32 imageHeight = 0;
     bool hasAlpha = false;
-    bool extracted = false;   // written to a file of its own by this run
-    QString extractedPath;    // that file, while `extracted`
+    bool extracted = false;  // written to a file of its own by this run
+    QString extractedPath;   // that file, while `extracted`
     bool compressed() const { return unpackedSize > 0; }
     qint64 contentSize() const { return compressed() ? unpackedSize : storedSize; }
 };

@@ -15,7 +15,8 @@ constexpr int kMenuBarTag = 23;
 constexpr int kTrayMenuTag = 24;
 constexpr qint64 kFeedChunk = 64 * 1024;
 
-bool isColourCount(qint32 n) {
+bool isColourCount(qint32 n)
+{
     return n == 2 || n == 16 || n == 256 || n == 32768 || n == 65536 || n == 16777216;
 }
 
@@ -28,7 +29,8 @@ class PublicationLoader::Applier {
 public:
     Applier(LoadTarget& target, LoadObserver* observer, const LoadContext& context, const LoadLimits& limits,
             const CodePage& codePage)
-        : target_(target), observer_(observer), context_(context), limits_(limits), codePage_(codePage) {
+        : target_(target), observer_(observer), context_(context), limits_(limits), codePage_(codePage)
+    {
         // The run-mode rules hold for the defaults too, so that the settings
         // are right whether or not the key is written.
         if (context_.runningAsScreenSaver()) {
@@ -45,11 +47,13 @@ public:
     QString error;
     bool failed = false;
 
-    bool line(const RawLine& raw) {
+    bool line(const RawLine& raw)
+    {
         if (raw.overlong) {
-            return fail(raw.line, QStringLiteral("line %1 of the description is longer than %2 bytes")
-                                      .arg(raw.line)
-                                      .arg(limits_.maxLineBytes));
+            return fail(raw.line,
+                        QStringLiteral("line %1 of the description is longer than %2 bytes")
+                            .arg(raw.line)
+                            .arg(limits_.maxLineBytes));
         }
         RecordValue v;
         switch (readRecord(raw.bytes, raw.line, codePage_, v)) {
@@ -67,20 +71,25 @@ public:
         return apply(v);
     }
 
-    void finish(bool ok) {
+    void finish(bool ok)
+    {
         if (inMenu_) {
             report(LoadDiagnostic::Warning, menuLine_, QStringLiteral("the menu begun here has no MENUEND"));
-            if (!discardMenu_) target_.endMenu(menu_);
+            if (!discardMenu_)
+                target_.endMenu(menu_);
             inMenu_ = false;
         }
         for (const Level& l : parents_)
             report(LoadDiagnostic::Warning, l.line, QStringLiteral("the group or container begun here has no end"));
-        if (object_ >= 0) target_.objectRead(object_);
-        if (ok && page_ >= 0) target_.fixTabOrder(page_, -1);
+        if (object_ >= 0)
+            target_.objectRead(object_);
+        if (ok && page_ >= 0)
+            target_.fixTabOrder(page_, -1);
         target_.endLoad(ok, settings);
     }
 
-    bool fail(qint64 line, const QString& message) {
+    bool fail(qint64 line, const QString& message)
+    {
         failed = true;
         error = message;
         report(LoadDiagnostic::Error, line, message);
@@ -99,18 +108,20 @@ private:
         bool hasItem = false;  // a MENUNAME was read on this level
     };
 
-    void report(LoadDiagnostic::Severity s, qint64 line, const QString& message) {
-        if (observer_) observer_->diagnostic(LoadDiagnostic{s, line, message});
+    void report(LoadDiagnostic::Severity s, qint64 line, const QString& message)
+    {
+        if (observer_)
+            observer_->diagnostic(LoadDiagnostic{s, line, message});
     }
     int currentParent() const { return parents_.isEmpty() ? -1 : parents_.last().handle; }
 
-    bool apply(RecordValue& v) {
+    bool apply(RecordValue& v)
+    {
         const KeyRow& row = *v.row;
-        if (inMenu_) return menuRecord(v);
+        if (inMenu_)
+            return menuRecord(v);
         switch (row.rule) {
-        case Rule::MasterPage:
-            page_ = 0;
-            return true;
+        case Rule::MasterPage: page_ = 0; return true;
         case Rule::NewPage: newPage(v); return true;
         case Rule::ObjectType: newObject(v); return true;
         case Rule::GroupBegin:
@@ -142,14 +153,16 @@ private:
             break;
         case KeyTarget::Object: objectKey(v); break;
         case KeyTarget::Menu:
-            report(LoadDiagnostic::Warning, v.line, QStringLiteral("menu key \"%1\" outside a menu ignored").arg(v.key));
+            report(LoadDiagnostic::Warning, v.line,
+                   QStringLiteral("menu key \"%1\" outside a menu ignored").arg(v.key));
             break;
         case KeyTarget::Structure: break;
         }
         return true;
     }
 
-    void headerKey(RecordValue& v) {
+    void headerKey(RecordValue& v)
+    {
         const KeyRow& row = *v.row;
         const bool saver = context_.runningAsScreenSaver();
         const bool configure = context_.runMode == 1 && context_.configureMode;
@@ -163,44 +176,57 @@ private:
             }
             break;
         case Rule::WindowStyle:
-            if (saver) v.integer = 1;
-            else if (configure) v.integer = 0;
+            if (saver)
+                v.integer = 1;
+            else if (configure)
+                v.integer = 0;
             break;
         case Rule::WindowOrder:
-            if (saver) v.integer = 1;
+            if (saver)
+                v.integer = 1;
             break;
         case Rule::WindowProps:
-            if (configure) v.integer = 13;
+            if (configure)
+                v.integer = 13;
             break;
         case Rule::MouseExit:
-            if (!saver) v.boolean = false;
+            if (!saver)
+                v.boolean = false;
             break;
         case Rule::NoCtrlAltDel:
-            if (saver) v.boolean = true;
+            if (saver)
+                v.boolean = true;
             break;
         default: break;
         }
         settings.apply(row, v);
-        if (row.rule == Rule::EmbeddedFiles && context_.testRun != 0) settings.buildEmbeddedFileMap();
+        if (row.rule == Rule::EmbeddedFiles && context_.testRun != 0)
+            settings.buildEmbeddedFileMap();
         target_.headerKey(row, v, settings);
     }
 
-    QString uniquePageName(const QString& name) const {
-        if (!name.isEmpty() && !target_.pageNameUsed(name)) return name;
+    QString uniquePageName(const QString& name) const
+    {
+        if (!name.isEmpty() && !target_.pageNameUsed(name))
+            return name;
         QString rest = name;
-        while (!rest.isEmpty() && (rest.back() == u' ' || (rest.back() >= u'0' && rest.back() <= u'9'))) rest.chop(1);
-        if (rest.contains(u' ')) rest.append(u' ');
+        while (!rest.isEmpty() && (rest.back() == u' ' || (rest.back() >= u'0' && rest.back() <= u'9')))
+            rest.chop(1);
+        if (rest.contains(u' '))
+            rest.append(u' ');
         const int tries = target_.pageCount() + 1;
         for (int n = 1; n <= tries; ++n) {
             const QString candidate = rest + QString::number(n);
-            if (!target_.pageNameUsed(candidate)) return candidate;
+            if (!target_.pageNameUsed(candidate))
+                return candidate;
         }
         // Unreachable while the target answers consistently: more numbers
         // were tried than there are pages.
         return rest + QString::number(tries + 1);
     }
 
-    void newPage(const RecordValue& v) {
+    void newPage(const RecordValue& v)
+    {
         if (page_ >= 0) {
             target_.fixTabOrder(page_, -1);
             target_.selectPage(page_);
@@ -214,7 +240,8 @@ private:
         page_ = index;
     }
 
-    void newObject(const RecordValue& v) {
+    void newObject(const RecordValue& v)
+    {
         if (!isObjectType(v.integer)) {
             report(LoadDiagnostic::Warning, v.line,
                    QStringLiteral("object type %1 is not 2 to 24; nothing created, the keys that follow go to the "
@@ -226,7 +253,8 @@ private:
             report(LoadDiagnostic::Warning, v.line, QStringLiteral("object before any page; nothing created"));
             return;
         }
-        if (object_ >= 0) target_.objectRead(object_);
+        if (object_ >= 0)
+            target_.objectRead(object_);
         object_ = target_.createObject(page_, currentParent(), v.integer);
         objectType_ = object_ >= 0 ? v.integer : 0;
         if (object_ < 0)
@@ -234,7 +262,8 @@ private:
                    QStringLiteral("an object of type %1 could not be created").arg(v.integer));
     }
 
-    void objectKey(RecordValue& v) {
+    void objectKey(RecordValue& v)
+    {
         const KeyRow& row = *v.row;
         if (object_ < 0) {
             report(LoadDiagnostic::Warning, v.line,
@@ -247,17 +276,21 @@ private:
         }
         if (currentParent() < 0) {
             const QPoint origin = target_.pageOrigin();
-            if (row.rule == Rule::OriginX) v.integer += origin.x();
-            if (row.rule == Rule::OriginY) v.integer += origin.y();
+            if (row.rule == Rule::OriginX)
+                v.integer += origin.x();
+            if (row.rule == Rule::OriginY)
+                v.integer += origin.y();
         }
         target_.objectKey(object_, row, v);
     }
 
-    bool beginBody(const RecordValue& v) {
+    bool beginBody(const RecordValue& v)
+    {
         if (parents_.size() >= limits_.maxNesting)
-            return fail(v.line, QStringLiteral("groups and containers are nested more than %1 deep at line %2")
-                                    .arg(limits_.maxNesting)
-                                    .arg(v.line));
+            return fail(v.line,
+                        QStringLiteral("groups and containers are nested more than %1 deep at line %2")
+                            .arg(limits_.maxNesting)
+                            .arg(v.line));
         const int wanted = v.row->rule == Rule::GroupBegin ? kGroupType : kContainerType;
         if (object_ < 0 || objectType_ != wanted)
             report(LoadDiagnostic::Warning, v.line,
@@ -266,7 +299,8 @@ private:
         return true;
     }
 
-    void endBody(const RecordValue& v) {
+    void endBody(const RecordValue& v)
+    {
         // A stray end would have ended the whole description in the
         // authoring tool's reader, losing everything after it; it is skipped.
         if (parents_.isEmpty()) {
@@ -280,7 +314,8 @@ private:
             target_.fixTabOrder(page_, l.handle);
     }
 
-    void beginMenu(const RecordValue& v, int tag, bool discard) {
+    void beginMenu(const RecordValue& v, int tag, bool discard)
+    {
         inMenu_ = true;
         discardMenu_ = discard;
         menuLine_ = v.line;
@@ -288,7 +323,8 @@ private:
         menuLevels_ = {MenuLevel{}};
     }
 
-    bool menuRecord(const RecordValue& v) {
+    bool menuRecord(const RecordValue& v)
+    {
         const KeyRow& row = *v.row;
         MenuLevel& level = menuLevels_.last();
         switch (row.rule) {
@@ -302,16 +338,18 @@ private:
                 return true;
             }
             if (menuLevels_.size() >= limits_.maxNesting)
-                return fail(v.line, QStringLiteral("menus are nested more than %1 deep at line %2")
-                                        .arg(limits_.maxNesting)
-                                        .arg(v.line));
+                return fail(v.line,
+                            QStringLiteral("menus are nested more than %1 deep at line %2")
+                                .arg(limits_.maxNesting)
+                                .arg(v.line));
             menuLevels_.append(MenuLevel{level.currentItem, -1, false});
             return true;
         case Rule::MenuEnd:
             menuLevels_.removeLast();
             if (menuLevels_.isEmpty()) {
                 inMenu_ = false;
-                if (!discardMenu_) target_.endMenu(menu_);
+                if (!discardMenu_)
+                    target_.endMenu(menu_);
             }
             return true;
         default: break;
@@ -345,13 +383,14 @@ private:
     QList<MenuLevel> menuLevels_;
 };
 
-PublicationLoader::PublicationLoader(LoadTarget& target, LoadObserver* observer, LoadContext context,
-                                     LoadLimits limits)
-    : target_(target), observer_(observer), context_(context), limits_(limits) {}
+PublicationLoader::PublicationLoader(LoadTarget& target, LoadObserver* observer, LoadContext context, LoadLimits limits)
+    : target_(target), observer_(observer), context_(context), limits_(limits)
+{}
 
 PublicationLoader::~PublicationLoader() = default;
 
-const PublicationSettings& PublicationLoader::settings() const {
+const PublicationSettings& PublicationLoader::settings() const
+{
     static const PublicationSettings kDefaults;
     return applier_ ? applier_->settings : kDefaults;
 }
@@ -362,13 +401,17 @@ namespace {
 class Feeder {
 public:
     Feeder(LineSplitter& splitter, const LineSplitter::Sink& sink, LoadObserver* observer, qint64 total)
-        : splitter_(splitter), sink_(sink), observer_(observer), total_(total) {}
-    bool operator()(const char* data, qint64 size) {
-        if (!splitter_.feed(QByteArrayView(data, size), sink_)) return false;
+        : splitter_(splitter), sink_(sink), observer_(observer), total_(total)
+    {}
+    bool operator()(const char* data, qint64 size)
+    {
+        if (!splitter_.feed(QByteArrayView(data, size), sink_))
+            return false;
         consumed_ += size;
         if (observer_ && total_ > 0) {
             const int percent = int((consumed_ * 100 + total_ / 2) / total_);
-            if (percent != percent_) observer_->progress(percent_ = percent);
+            if (percent != percent_)
+                observer_->progress(percent_ = percent);
         }
         return true;
     }
@@ -384,7 +427,8 @@ private:
 
 }  // namespace
 
-LoadResult PublicationLoader::finish(qint64 lines) {
+LoadResult PublicationLoader::finish(qint64 lines)
+{
     try {
         applier_->finish(!applier_->failed);
     } catch (const std::bad_alloc&) {
@@ -399,7 +443,8 @@ LoadResult PublicationLoader::finish(qint64 lines) {
     return result;
 }
 
-LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& memberName) {
+LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& memberName)
+{
     LoadResult result;
     library.setDescriptionHidden(false);
     const LibRec* found = library.findMember(memberName);
@@ -407,7 +452,8 @@ LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& mem
     library.setDescriptionHidden(true);
     if (!found) {
         result.error = QStringLiteral("the publication has no description (\"%1\")").arg(memberName);
-        if (observer_) observer_->diagnostic(LoadDiagnostic{LoadDiagnostic::Error, 0, result.error});
+        if (observer_)
+            observer_->diagnostic(LoadDiagnostic{LoadDiagnostic::Error, 0, result.error});
         return result;
     }
     applier_ = std::make_unique<Applier>(target_, observer_, context_, limits_, library.codePage());
@@ -417,8 +463,10 @@ LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& mem
         target_.beginLoad();
         Feeder feed(splitter, sink, observer_, member.contentSize());
         const bool copied = library.copyMember(member, [&feed](const char* d, qint64 n) { return feed(d, n); });
-        if (!copied && !applier_->failed) applier_->fail(0, libraryCodeText(lib_code::ReadError));
-        if (!applier_->failed) splitter.finish(sink);
+        if (!copied && !applier_->failed)
+            applier_->fail(0, libraryCodeText(lib_code::ReadError));
+        if (!applier_->failed)
+            splitter.finish(sink);
     } catch (const std::bad_alloc&) {
         applier_->fail(0, libraryCodeText(lib_code::OutOfMemory));
     } catch (const std::exception& e) {
@@ -429,7 +477,8 @@ LoadResult PublicationLoader::load(ContainerLibrary& library, const QString& mem
     return finish(splitter.linesSeen());
 }
 
-LoadResult PublicationLoader::loadBytes(QByteArrayView description, const CodePage& codePage) {
+LoadResult PublicationLoader::loadBytes(QByteArrayView description, const CodePage& codePage)
+{
     applier_ = std::make_unique<Applier>(target_, observer_, context_, limits_, codePage);
     LineSplitter splitter(limits_.maxLineBytes);
     const LineSplitter::Sink sink = [this](const RawLine& raw) { return applier_->line(raw); };
@@ -439,7 +488,8 @@ LoadResult PublicationLoader::loadBytes(QByteArrayView description, const CodePa
         bool go = true;
         for (qint64 at = 0; go && at < description.size(); at += kFeedChunk)
             go = feed(description.data() + at, std::min<qint64>(kFeedChunk, description.size() - at));
-        if (go) splitter.finish(sink);
+        if (go)
+            splitter.finish(sink);
     } catch (const std::bad_alloc&) {
         applier_->fail(0, libraryCodeText(lib_code::OutOfMemory));
     } catch (const std::exception& e) {

@@ -9,10 +9,12 @@ namespace {
 constexpr qint64 kChunk = 256 * 1024;
 }
 
-InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, const ChunkSink& sink) {
+InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, const ChunkSink& sink)
+{
     InflateResult r;
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return r;
+    if (inflateInit(&z) != Z_OK)
+        return r;
     std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
     // Small members are the common case: size the buffers to the member.
     QByteArray in(std::max<qint64>(1, std::min(kChunk, maxInput)), Qt::Uninitialized);
@@ -21,9 +23,11 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
     while (status != Z_STREAM_END) {
         if (z.avail_in == 0) {
             const qint64 want = std::min<qint64>(in.size(), maxInput - r.consumed);
-            if (want <= 0) break;
+            if (want <= 0)
+                break;
             const qint64 got = source.read(in.data(), want);
-            if (got <= 0) break;
+            if (got <= 0)
+                break;
             r.consumed += got;
             z.next_in = reinterpret_cast<Bytef*>(in.data());
             z.avail_in = static_cast<uInt>(got);
@@ -31,12 +35,15 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
         z.next_out = reinterpret_cast<Bytef*>(out.data());
         z.avail_out = static_cast<uInt>(out.size());
         status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) return r;  // Z_BUF_ERROR cannot occur: input was given
+        if (status != Z_OK && status != Z_STREAM_END)
+            return r;  // Z_BUF_ERROR cannot occur: input was given
         const qint64 n = out.size() - z.avail_out;
         if (n > 0) {
-            if (r.produced + n > expected) return r;
+            if (r.produced + n > expected)
+                return r;
             r.produced += n;
-            if (!sink(out.constData(), n)) return r;
+            if (!sink(out.constData(), n))
+                return r;
         }
         if (r.produced == expected && status != Z_STREAM_END) {
             // Everything expected is here; a stream that would still produce
@@ -54,7 +61,8 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
                 }
             }
             status = inflate(&z, Z_NO_FLUSH);
-            if (out.size() - z.avail_out > 0) return r;
+            if (out.size() - z.avail_out > 0)
+                return r;
             break;
         }
     }
@@ -64,9 +72,11 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
     return r;
 }
 
-qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int level) {
+qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int level)
+{
     z_stream z{};
-    if (deflateInit(&z, level) != Z_OK) return -1;
+    if (deflateInit(&z, level) != Z_OK)
+        return -1;
     std::unique_ptr<z_stream, decltype(&deflateEnd)> guard(&z, &deflateEnd);
     QByteArray in(kChunk, Qt::Uninitialized);
     QByteArray out(kChunk, Qt::Uninitialized);
@@ -74,7 +84,8 @@ qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int le
     int flush = Z_NO_FLUSH;
     do {
         const qint64 got = source.read(in.data(), kChunk);
-        if (got < 0) return -1;
+        if (got < 0)
+            return -1;
         read += got;
         flush = got < kChunk || source.atEnd() ? Z_FINISH : Z_NO_FLUSH;
         z.next_in = reinterpret_cast<Bytef*>(in.data());
@@ -82,17 +93,21 @@ qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int le
         do {
             z.next_out = reinterpret_cast<Bytef*>(out.data());
             z.avail_out = static_cast<uInt>(out.size());
-            if (deflate(&z, flush) == Z_STREAM_ERROR) return -1;
+            if (deflate(&z, flush) == Z_STREAM_ERROR)
+                return -1;
             const qint64 n = out.size() - z.avail_out;
-            if (n > 0 && target.write(out.constData(), n) != n) return -1;
+            if (n > 0 && target.write(out.constData(), n) != n)
+                return -1;
             written += n;
         } while (z.avail_out == 0);
     } while (flush != Z_FINISH);
-    if (inputSize) *inputSize = read;
+    if (inputSize)
+        *inputSize = read;
     return written;
 }
 
-QByteArray deflateBytes(const QByteArray& data, int level) {
+QByteArray deflateBytes(const QByteArray& data, int level)
+{
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),

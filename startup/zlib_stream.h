@@ -11,9 +11,9 @@ namespace tavrin {
 using ChunkSink = std::function<bool(const char* data, qint64 size)>;
 
 struct InflateResult {
-    bool ok = false;          // exactly `expected` bytes were produced
+    bool ok = false;  // exactly `expected` bytes were produced
     qint64 produced = 0;
-    qint64 consumed = 0;      // compressed bytes read from the source
+    qint64 consumed = 0;  // compressed bytes read from the source
 };
 
 // Reads at most `maxInput` compressed bytes from `source` (at its current

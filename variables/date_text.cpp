@@ -17,14 +17,17 @@ QString nameFrom(const QStringList& names, int index, const char16_t* const* fal
 
 constexpr const char16_t* englishShortMonths[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                                   u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-constexpr const char16_t* englishLongMonths[] = {u"January", u"February", u"March",     u"April",
-                                                 u"May",     u"June",     u"July",      u"August",
-                                                 u"September", u"October", u"November", u"December"};
+constexpr const char16_t* englishLongMonths[] = {u"January",   u"February", u"March",    u"April",
+                                                 u"May",       u"June",     u"July",     u"August",
+                                                 u"September", u"October",  u"November", u"December"};
 constexpr const char16_t* englishShortDays[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
 constexpr const char16_t* englishLongDays[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                                u"Thursday", u"Friday", u"Saturday"};
 
-QString pad2(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString pad2(int v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
 
 // The pattern letter at `i`, upper-cased, or 0.
 char16_t upperAt(QStringView p, qsizetype i)
@@ -50,8 +53,7 @@ class Formatter {
 public:
     Formatter(const QDateTime& moment, const DateSettings& settings)
         : date_(moment.date()), time_(moment.time()), s_(settings)
-    {
-    }
+    {}
 
     void append(QStringView pattern, int depth)
     {
@@ -208,8 +210,8 @@ public:
 private:
     static bool hasAmPm(QStringView p)
     {
-        return p.contains(u"am/pm", Qt::CaseInsensitive) || p.contains(u"a/p", Qt::CaseInsensitive)
-               || p.contains(u"ampm", Qt::CaseInsensitive);
+        return p.contains(u"am/pm", Qt::CaseInsensitive) || p.contains(u"a/p", Qt::CaseInsensitive) ||
+            p.contains(u"ampm", Qt::CaseInsensitive);
     }
 
     QDate date_;
@@ -229,7 +231,10 @@ QString windowsPattern(const QString& qtFormat)
 
 }  // namespace
 
-DateSettings DateSettings::english() { return DateSettings{}; }
+DateSettings DateSettings::english()
+{
+    return DateSettings{};
+}
 
 DateSettings DateSettings::fromLocale(const QLocale& locale)
 {
@@ -270,7 +275,10 @@ DateOrder dateOrderFromFormat(QStringView format)
     return DateOrder::MonthDayYear;
 }
 
-DateOrder shortDateOrder(const DateSettings& settings) { return dateOrderFromFormat(settings.shortDateFormat); }
+DateOrder shortDateOrder(const DateSettings& settings)
+{
+    return dateOrderFromFormat(settings.shortDateFormat);
+}
 
 std::optional<QDate> readDate(QStringView text, DateOrder order, const DateSettings& settings, const QDate& today)
 {
@@ -283,9 +291,7 @@ std::optional<QDate> readDate(QStringView text, DateOrder order, const DateSetti
         while (i < n && text[i] == u' ')
             ++i;
     };
-    auto isSeparator = [&](QChar c) {
-        return c == settings.dateSeparator || c == u'-' || c == u'\\' || c == u'/';
-    };
+    auto isSeparator = [&](QChar c) { return c == settings.dateSeparator || c == u'-' || c == u'\\' || c == u'/'; };
     for (;;) {
         skipBlanks();
         int value = 0, digits = 0;
@@ -328,9 +334,7 @@ std::optional<QDate> readDate(QStringView text, DateOrder order, const DateSetti
         case DateOrder::DayMonthYear:
             day = numbers[0], month = numbers[1], year = numbers[2], yearDigits = digitCounts[2];
             break;
-        default:
-            year = numbers[0], month = numbers[1], day = numbers[2], yearDigits = digitCounts[0];
-            break;
+        default: year = numbers[0], month = numbers[1], day = numbers[2], yearDigits = digitCounts[0]; break;
         }
     }
     // Two-digit years are in the current century (the window is 0).
@@ -351,7 +355,10 @@ QString formatDateTime(QStringView pattern, const QDateTime& moment, const DateS
     return f.result();
 }
 
-qint64 serialDay(const QDate& date) { return serialZero.daysTo(date); }
+qint64 serialDay(const QDate& date)
+{
+    return serialZero.daysTo(date);
+}
 
 QDate dateFromSerial(qint64 day)
 {

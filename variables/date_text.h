@@ -27,7 +27,7 @@ struct DateSettings {
     QString pmText = QStringLiteral("PM");
     QStringList shortMonthNames;  // 12 entries; English when empty
     QStringList longMonthNames;
-    QStringList shortDayNames;    // 7 entries, Sunday first; English when empty
+    QStringList shortDayNames;  // 7 entries, Sunday first; English when empty
     QStringList longDayNames;
 
     // US English, the settings used by tests.
@@ -48,8 +48,7 @@ DateOrder shortDateOrder(const DateSettings& settings);
 // "-", "\" and "/", which count as the separator). Two numbers are month and
 // day (in `order`) of `today`'s year; two-digit years are in `today`'s
 // century. Nothing else may follow but blanks.
-std::optional<QDate> readDate(QStringView text, DateOrder order, const DateSettings& settings,
-                              const QDate& today);
+std::optional<QDate> readDate(QStringView text, DateOrder order, const DateSettings& settings, const QDate& today);
 
 // Formats a moment with a pattern; an empty pattern means "c" (short date and
 // long time, the time left out at midnight).

@@ -9,8 +9,14 @@ namespace {
 
 constexpr int significantDigits = 18;
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The decimal digits and decimal exponent of a value rounded to `digits`
 // significant digits: value = 0.d1d2d3... * 10^exponent.
@@ -26,8 +32,7 @@ Decimal toDecimal(long double value, int digits)
     Decimal d;
     d.negative = std::signbit(value);
     char buffer[64];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                           digits - 1);
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, digits - 1);
     *r.ptr = 0;
     // "d.ddddde+XX": take the digits by class, whatever the point is.
     const char* p = buffer;

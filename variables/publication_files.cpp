@@ -4,7 +4,10 @@
 
 namespace tavrin {
 
-QString ContainerFiles::resolveMemberName(const QString& name) const { return library_.resolveMemberName(name); }
+QString ContainerFiles::resolveMemberName(const QString& name) const
+{
+    return library_.resolveMemberName(name);
+}
 
 std::optional<QByteArray> ContainerFiles::loadMember(const QString& name) const
 {
@@ -16,6 +19,9 @@ std::optional<QByteArray> ContainerFiles::loadMember(const QString& name) const
     return r.data;
 }
 
-QString ContainerFiles::hostPath(const QString& name) const { return library_.resolver().resolve(name); }
+QString ContainerFiles::hostPath(const QString& name) const
+{
+    return library_.resolver().resolve(name);
+}
 
 }  // namespace tavrin

@@ -221,8 +221,8 @@ std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStrin
 QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
 {
     // "[Name]" as a name is the name itself: no lookup, no moment.
-    if (mode == SubstitutionMode::Name && m_pieces.size() == 1 && m_pieces[0].text.isEmpty()
-        && m_pieces[0].reference && m_pieces[0].reference->pieces.empty())
+    if (mode == SubstitutionMode::Name && m_pieces.size() == 1 && m_pieces[0].text.isEmpty() && m_pieces[0].reference &&
+        m_pieces[0].reference->pieces.empty())
         return m_pieces[0].reference->plainName;
     TemplateRun run{store, mode, Moment(store.system())};
     QString out = run.join(m_pieces, 0);
@@ -239,8 +239,8 @@ ParameterShape shapeOfParameter(QStringView parameter)
         shape.flat = SubstitutionTemplate::compile(parameter);
     // "." is a decimal point for every symbol, so a text that is a plain
     // number with "." is one with any symbol.
-    shape.asWritten = !shape.hasReference && !parameter.startsWith(u'!')
-                      && (parameter.size() <= 1 || isPlainNumber(parameter, u'.'));
+    shape.asWritten =
+        !shape.hasReference && !parameter.startsWith(u'!') && (parameter.size() <= 1 || isPlainNumber(parameter, u'.'));
     return shape;
 }
 
@@ -281,9 +281,7 @@ bool isPlainNumber(QStringView text, QChar decimalSymbol)
 {
     if (text.isEmpty())
         return false;
-    auto numberChar = [&](QChar c) {
-        return c == u' ' || (c >= u'0' && c <= u'9') || c == u'.' || c == decimalSymbol;
-    };
+    auto numberChar = [&](QChar c) { return c == u' ' || (c >= u'0' && c <= u'9') || c == u'.' || c == decimalSymbol; };
     if (!(text[0] == u'-' || numberChar(text[0])))
         return false;
     for (qsizetype i = 1; i < text.size(); ++i)
@@ -300,8 +298,8 @@ PreparedParameter prepareParameter(const VariableStore& store, const QString& pa
     return prepareParameter(store, parameter, shape, kind, evaluate);
 }
 
-PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
-                                   const ParameterShape& shape, ParameterKind kind, bool evaluate)
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, const ParameterShape& shape,
+                                   ParameterKind kind, bool evaluate)
 {
     PreparedParameter p;
     const bool substituted = shape.hasReference;
@@ -312,9 +310,9 @@ PreparedParameter prepareParameter(const VariableStore& store, const QString& pa
         return p;
     }
     if (substituted) {
-        const SubstitutionMode mode = kind == ParameterKind::Number     ? SubstitutionMode::Number
-                                      : kind == ParameterKind::Variable ? SubstitutionMode::Name
-                                                                        : SubstitutionMode::Value;
+        const SubstitutionMode mode = kind == ParameterKind::Number ? SubstitutionMode::Number
+            : kind == ParameterKind::Variable                       ? SubstitutionMode::Name
+                                                                    : SubstitutionMode::Value;
         if (fileKind)
             p.text = substituteFileName(store, parameter);
         else if (shape.flat)
@@ -338,17 +336,16 @@ PreparedParameter prepareParameter(const VariableStore& store, const QString& pa
             p.literal = true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
-    if ((kind == ParameterKind::Number || kind == ParameterKind::Value) && evaluate && !p.literal
-        && p.text.size() > 1 && !isPlainNumber(p.text, store.decimalSymbol())) {
+    if ((kind == ParameterKind::Number || kind == ParameterKind::Value) && evaluate && !p.literal &&
+        p.text.size() > 1 && !isPlainNumber(p.text, store.decimalSymbol())) {
         ExpressionResult r = evaluateExpression(p.text, -1, store.decimalSymbol());
         if (r.status == ExpressionStatus::Ok)
             p.text = std::move(r.text);
     }
-    if ((kind == ParameterKind::PublicationFile || kind == ParameterKind::PluginFile) && !p.text.isEmpty()
-        && !substituted && !p.literal && PathResolver::drivePart(p.text).isEmpty()) {
+    if ((kind == ParameterKind::PublicationFile || kind == ParameterKind::PluginFile) && !p.text.isEmpty() &&
+        !substituted && !p.literal && PathResolver::drivePart(p.text).isEmpty()) {
         if (PublicationFiles* files = store.publicationFiles())
             p.text = files->resolveMemberName(p.text);
     }

@@ -45,7 +45,10 @@ inline bool holdsChar(QStringView text, char16_t c)
 }
 
 // True when the text holds "["; only such texts are substituted.
-inline bool containsReference(QStringView text) { return holdsChar(text, u'['); }
+inline bool containsReference(QStringView text)
+{
+    return holdsChar(text, u'[');
+}
 
 // The scan; "now" is taken once for the whole text.
 QString substituteVariables(const VariableStore& store, QStringView text, SubstitutionMode mode);
@@ -104,11 +107,11 @@ struct PreparedParameter {
     QString text;
     bool literal = false;  // began with "!" (after substitution)
 };
-PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
-                                   ParameterKind kind, bool evaluate);
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, ParameterKind kind,
+                                   bool evaluate);
 // The same, with the parameter's shape worked out beforehand.
-PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter,
-                                   const ParameterShape& shape, ParameterKind kind, bool evaluate);
+PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, const ParameterShape& shape,
+                                   ParameterKind kind, bool evaluate);
 
 // Not empty; first character "-", blank, digit, "." or the decimal symbol;
 // the others blank, digit, "." or the decimal symbol. Never evaluated.

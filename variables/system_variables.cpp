@@ -14,28 +14,72 @@ namespace {
 using SV = SystemVariable;
 
 const std::array<SystemVariableInfo, systemVariableCount> table = {{
-    {u"PageTitle", false},       {u"PageNumber", false},     {u"P", false},
-    {u"Time", false},            {u"Time24", false},         {u"Hour", false},
-    {u"Minute", false},          {u"Second", false},         {u"DateShort", false},
-    {u"DateLong", false},        {u"Month", false},          {u"MonthNum", false},
-    {u"Day", false},             {u"DayNum", false},         {u"Year", false},
-    {u"Clipboard", true},        {u"WindowLeft", true},      {u"WindowTop", true},
-    {u"WindowWidth", true},      {u"WindowHeight", true},    {u"WindowState", true},
-    {u"PubWidth", true},         {u"PubHeight", true},       {u"PubTitle", true},
-    {u"MailServer", true},       {u"CDRomDrive", false},     {u"CommandLine", false},
-    {u"CurrentDir", true},       {u"NetworkDrive", false},   {u"PubAuthor", false},
-    {u"PubColors", false},       {u"PubDir", false},         {u"PubDrive", false},
-    {u"ScreenColors", false},    {u"ScreenHeight", false},   {u"ScreenWidth", false},
-    {u"SystemDir", false},       {u"TempDir", false},        {u"UserName", false},
-    {u"WinHandle", false},       {u"WindowsDir", false},     {u"WindowsPlatform", false},
-    {u"WindowsVer", false},      {u"ClientWidth", true},     {u"ClientHeight", true},
-    {u"TVMode", false},          {u"Self", false},           {u"SystemLanguage", false},
-    {u"HDSerialNum", false},     {u"TavrinVersion", false},  {u"Embedded", false},
-    {u"MyDocuments", false},     {u"ProgramFiles", false},   {u"TVType", false},
-    {u"WindowOrder", true},      {u"FocusedObject", false},  {u"AppTitle", true},
-    {u"SystemLanguageExt", false}, {u"PubVersion", false},   {u"PageNumberLeft", false},
-    {u"PageNumberRight", false}, {u"PageNumberOffset", true}, {u"PageCount", false},
-    {u"DecimalSymbol", true},    {u"PubLeft", false},        {u"PubTop", false},
+    {u"PageTitle", false},
+    {u"PageNumber", false},
+    {u"P", false},
+    {u"Time", false},
+    {u"Time24", false},
+    {u"Hour", false},
+    {u"Minute", false},
+    {u"Second", false},
+    {u"DateShort", false},
+    {u"DateLong", false},
+    {u"Month", false},
+    {u"MonthNum", false},
+    {u"Day", false},
+    {u"DayNum", false},
+    {u"Year", false},
+    {u"Clipboard", true},
+    {u"WindowLeft", true},
+    {u"WindowTop", true},
+    {u"WindowWidth", true},
+    {u"WindowHeight", true},
+    {u"WindowState", true},
+    {u"PubWidth", true},
+    {u"PubHeight", true},
+    {u"PubTitle", true},
+    {u"MailServer", true},
+    {u"CDRomDrive", false},
+    {u"CommandLine", false},
+    {u"CurrentDir", true},
+    {u"NetworkDrive", false},
+    {u"PubAuthor", false},
+    {u"PubColors", false},
+    {u"PubDir", false},
+    {u"PubDrive", false},
+    {u"ScreenColors", false},
+    {u"ScreenHeight", false},
+    {u"ScreenWidth", false},
+    {u"SystemDir", false},
+    {u"TempDir", false},
+    {u"UserName", false},
+    {u"WinHandle", false},
+    {u"WindowsDir", false},
+    {u"WindowsPlatform", false},
+    {u"WindowsVer", false},
+    {u"ClientWidth", true},
+    {u"ClientHeight", true},
+    {u"TVMode", false},
+    {u"Self", false},
+    {u"SystemLanguage", false},
+    {u"HDSerialNum", false},
+    {u"TavrinVersion", false},
+    {u"Embedded", false},
+    {u"MyDocuments", false},
+    {u"ProgramFiles", false},
+    {u"TVType", false},
+    {u"WindowOrder", true},
+    {u"FocusedObject", false},
+    {u"AppTitle", true},
+    {u"SystemLanguageExt", false},
+    {u"PubVersion", false},
+    {u"PageNumberLeft", false},
+    {u"PageNumberRight", false},
+    {u"PageNumberOffset", true},
+    {u"PageCount", false},
+    {u"DecimalSymbol", true},
+    {u"PubLeft", false},
+    {u"PubTop", false},
 }};
 
 // Entries read with a pattern from the moment.
@@ -44,10 +88,9 @@ struct ClockEntry {
     const char16_t* pattern;
 };
 const ClockEntry clockEntries[] = {
-    {SV::Time, u"h:nn:ss ampm"}, {SV::Time24, u"h:nn:ss"}, {SV::Hour, u"h"},       {SV::Minute, u"nn"},
-    {SV::Second, u"ss"},         {SV::DateShort, u"ddddd"}, {SV::DateLong, u"dddddd"},
-    {SV::Month, u"mmmm"},        {SV::MonthNum, u"m"},       {SV::Day, u"dddd"},   {SV::DayNum, u"d"},
-    {SV::Year, u"yyyy"},
+    {SV::Time, u"h:nn:ss ampm"}, {SV::Time24, u"h:nn:ss"},  {SV::Hour, u"h"},          {SV::Minute, u"nn"},
+    {SV::Second, u"ss"},         {SV::DateShort, u"ddddd"}, {SV::DateLong, u"dddddd"}, {SV::Month, u"mmmm"},
+    {SV::MonthNum, u"m"},        {SV::Day, u"dddd"},        {SV::DayNum, u"d"},        {SV::Year, u"yyyy"},
 };
 
 const char16_t* clockPattern(SV v)
@@ -75,7 +118,10 @@ QString userName()
 
 }  // namespace
 
-const std::array<SystemVariableInfo, systemVariableCount>& systemVariableTable() { return table; }
+const std::array<SystemVariableInfo, systemVariableCount>& systemVariableTable()
+{
+    return table;
+}
 
 std::optional<SystemVariable> findSystemVariable(QStringView name)
 {
@@ -133,7 +179,10 @@ void SystemVariables::setLocaleDecimalSymbol(QChar symbol)
     decimal_ = localeDecimal_;
 }
 
-bool SystemVariables::readsClock(SystemVariable variable) { return clockPattern(variable) != nullptr; }
+bool SystemVariables::readsClock(SystemVariable variable)
+{
+    return clockPattern(variable) != nullptr;
+}
 
 QString SystemVariables::readPageNumber(int shift, int factor) const
 {
@@ -161,7 +210,8 @@ QString SystemVariables::read(SystemVariable v, const QDateTime& moment) const
     case SV::CurrentDir: return withSlash(QDir::currentPath());
     case SV::PubAuthor: return facts_.author;
     case SV::PubColors: return QString::number(facts_.colors);
-    case SV::PubDir: return facts_.filePath.isEmpty() ? QString() : withSlash(QFileInfo(facts_.filePath).absolutePath());
+    case SV::PubDir:
+        return facts_.filePath.isEmpty() ? QString() : withSlash(QFileInfo(facts_.filePath).absolutePath());
     case SV::PubDrive: return QString();  // host paths have no drive
     case SV::ScreenColors: return QString::number(facts_.screenColors);
     case SV::TempDir: return withSlash(facts_.tempDir.isEmpty() ? QDir::tempPath() : facts_.tempDir);
@@ -199,8 +249,7 @@ QString SystemVariables::read(SystemVariable v, const QDateTime& moment) const
     }
     case SV::WindowsPlatform: return QStringLiteral("2");
     case SV::WindowsVer: return QSysInfo::kernelVersion().section(u'.', 0, 1);
-    case SV::MyDocuments:
-        return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    case SV::MyDocuments: return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     case SV::ProgramFiles: return QStringLiteral("/usr/");
     case SV::SystemDir: return QStringLiteral("/usr/lib/");
     case SV::WindowsDir: return QStringLiteral("/etc/");
@@ -211,15 +260,9 @@ QString SystemVariables::read(SystemVariable v, const QDateTime& moment) const
 QString SystemVariables::write(SystemVariable v, const QString& value)
 {
     switch (v) {
-    case SV::DecimalSymbol:
-        decimal_ = value.size() == 1 ? value[0] : localeDecimal_;
-        return QString();
-    case SV::PageNumberOffset:
-        pageNumberOffset_ = readInteger(value).value_or(0);
-        break;
-    case SV::MailServer:
-        mailServer_ = value;
-        break;
+    case SV::DecimalSymbol: decimal_ = value.size() == 1 ? value[0] : localeDecimal_; return QString();
+    case SV::PageNumberOffset: pageNumberOffset_ = readInteger(value).value_or(0); break;
+    case SV::MailServer: mailServer_ = value; break;
     case SV::CurrentDir:
         if (value.isEmpty()) {
             currentDirSet_ = false;
@@ -227,8 +270,7 @@ QString SystemVariables::write(SystemVariable v, const QString& value)
         }
         currentDirSet_ = QDir::setCurrent(value);
         return currentDirSet_ ? QString() : QStringLiteral("Path does not exist.");
-    default:
-        break;
+    default: break;
     }
     if (host_)
         host_->writeSystemVariable(v, value);

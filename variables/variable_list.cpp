@@ -28,7 +28,10 @@ size_t FoldedNameHash::operator()(QStringView name) const noexcept
     return h;
 }
 
-bool FoldedNameEqual::operator()(QStringView a, QStringView b) const noexcept { return sameVariableName(a, b); }
+bool FoldedNameEqual::operator()(QStringView a, QStringView b) const noexcept
+{
+    return sameVariableName(a, b);
+}
 
 bool sameVariableName(QStringView a, QStringView b) noexcept
 {

@@ -16,12 +16,18 @@ namespace {
 constexpr QStringView lastErrorName = u"LastError";
 
 // A name that needs substitution or bracket mending.
-bool needsNormalizing(QStringView nameText) { return holdsChar(nameText, u'[') || holdsChar(nameText, u']'); }
+bool needsNormalizing(QStringView nameText)
+{
+    return holdsChar(nameText, u'[') || holdsChar(nameText, u']');
+}
 // A variables file is read whole; larger files are refused rather than
 // exhausting memory.
 constexpr qint64 maxVariablesFileSize = 64LL * 1024 * 1024;
 
-bool isLastError(QStringView name) { return sameVariableName(name, lastErrorName); }
+bool isLastError(QStringView name)
+{
+    return sameVariableName(name, lastErrorName);
+}
 
 // Windows line breaks inside values are kept in a file as character codes.
 QString escapeLineBreaks(const QString& text)
@@ -100,9 +106,15 @@ bool VariableStore::hasVariable(QStringView storedName) const
 
 // ---------------------------------------------------------------- errors
 
-void VariableStore::setLastErrorText(const QString& text) { assignStored(QStringLiteral("LastError"), text); }
+void VariableStore::setLastErrorText(const QString& text)
+{
+    assignStored(QStringLiteral("LastError"), text);
+}
 
-void VariableStore::clearLastErrorText() { assignStored(QStringLiteral("LastError"), QString()); }
+void VariableStore::clearLastErrorText()
+{
+    assignStored(QStringLiteral("LastError"), QString());
+}
 
 // ---------------------------------------------------------------- assignment
 
@@ -184,8 +196,8 @@ void VariableStore::assignStored(const QString& storedName, const QString& value
         updateEntry(globals_, *g, value, notify, broadcastValue);
     } else if (const auto v = findSystemVariable(name)) {
         if (!systemVariableTable()[size_t(*v)].writable) {
-            setLastErrorText(QStringLiteral("Cannot modify value of read-only global variable [") + name
-                             + QStringLiteral("]."));
+            setLastErrorText(QStringLiteral("Cannot modify value of read-only global variable [") + name +
+                             QStringLiteral("]."));
             notify = false;
         } else {
             QString written = value;

@@ -27,7 +27,10 @@ int decimalPlaces(QStringView format)
     return n ? *n : 2;
 }
 
-bool isDefaultFormat(QStringView format) { return format.compare(u"Default", Qt::CaseInsensitive) == 0; }
+bool isDefaultFormat(QStringView format)
+{
+    return format.compare(u"Default", Qt::CaseInsensitive) == 0;
+}
 
 const DateSettings& datesOf(const ConversionContext& context)
 {
@@ -111,8 +114,7 @@ std::optional<QString> convertToType(const QString& value, VarType type, QString
             return std::nullopt;
         return formatDate(useDefault ? QStringView(dates.shortDateFormat) : format, *date, dates);
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 

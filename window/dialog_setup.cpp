@@ -12,9 +12,13 @@
 
 namespace tavrin {
 
-DialogSetup::DialogSetup(Interpreter& interpreter, RuntimeDialogs& door) : interpreter_(interpreter), door_(door) {}
+DialogSetup::DialogSetup(Interpreter& interpreter, RuntimeDialogs& door) : interpreter_(interpreter), door_(door)
+{}
 
-DialogSetup::~DialogSetup() { clear(); }
+DialogSetup::~DialogSetup()
+{
+    clear();
+}
 
 void DialogSetup::apply(const description::PublicationSettings& settings, const QString& appTitle, ImageCache* images,
                         std::function<QRect()> pageArea, bool hoverMode)
@@ -30,16 +34,20 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
     door_.setPublicationTexts(settings.texts);
 
     DialogLook look;
-    if (!settings.customFontName.isEmpty()) look.fontName = settings.customFontName;
-    if (settings.customFontSize > 0) look.fontSize = settings.customFontSize;
+    if (!settings.customFontName.isEmpty())
+        look.fontName = settings.customFontName;
+    if (settings.customFontSize > 0)
+        look.fontSize = settings.customFontSize;
     look.fontStyle = settings.customFontStyle;
     look.charset = settings.customCharset;
     // Dialog images through the image cache, with the runtime's
     // transparent-colour convention as the mask.
     look.loadImage = [images](const QString& name) -> QPixmap {
-        if (!images || name.isEmpty()) return QPixmap();
+        if (!images || name.isEmpty())
+            return QPixmap();
         const CachedImage cached = images->getImage(name, false, kOwnTransparentColour);
-        if (cached.isNull()) return QPixmap();
+        if (cached.isNull())
+            return QPixmap();
         QPixmap pixmap = QPixmap::fromImage(cached.image());
         if (cached.hasRegion && !cached.hasAlpha()) {
             QBitmap mask(pixmap.size());
@@ -61,18 +69,21 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
             const QString member = library->resolveMemberName(name);
             if (library->findMember(member)) {
                 MemoryResult loaded = library->loadMemberToMemory(member);
-                if (loaded.code != 0) return false;
+                if (loaded.code != 0)
+                    return false;
                 data = std::move(loaded.data);
                 return true;
             }
             path = library->resolver().resolve(name);
         }
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) return false;
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
         data = in.readAll();
         return true;
     };
-    if (auto* qt = dynamic_cast<MessageBoxDialogs*>(&door_)) qt->qt().setLook(look);
+    if (auto* qt = dynamic_cast<MessageBoxDialogs*>(&door_))
+        qt->qt().setLook(look);
     popups_.setLook(look);
     popups_.setPageArea(std::move(pageArea));
     popups_.setHoverMode(hoverMode);
@@ -86,15 +97,17 @@ void DialogSetup::setPopupHost(PopupHost* host)
     PopupHost* hung = popupHost_ ? popupHost_ : &popups_;
     popupHost_ = host;
     // Already applied: the new host replaces the one hung now.
-    if (interpreter_.services().popups == hung) interpreter_.services().popups = host ? host : &popups_;
+    if (interpreter_.services().popups == hung)
+        interpreter_.services().popups = host ? host : &popups_;
 }
 
 void DialogSetup::clear(bool closeWindows)
 {
-    if (closeWindows) popups_.closeAll();
-    if (interpreter_.services().dialogs == &services_) interpreter_.services().dialogs = nullptr;
-    if (interpreter_.services().popups == &popups_ ||
-        (popupHost_ && interpreter_.services().popups == popupHost_))
+    if (closeWindows)
+        popups_.closeAll();
+    if (interpreter_.services().dialogs == &services_)
+        interpreter_.services().dialogs = nullptr;
+    if (interpreter_.services().popups == &popups_ || (popupHost_ && interpreter_.services().popups == popupHost_))
         interpreter_.services().popups = nullptr;
 }
 

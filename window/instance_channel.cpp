@@ -15,8 +15,12 @@
 
 namespace tavrin {
 
-InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
-InstanceChannel::~InstanceChannel() { close(); }
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent)
+{}
+InstanceChannel::~InstanceChannel()
+{
+    close();
+}
 
 QString InstanceChannel::socketPathFor(const QString& publicationFile)
 {
@@ -37,7 +41,8 @@ bool InstanceChannel::handOver(const QString& socketPath, const QString& command
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out << commandLineText;
@@ -45,7 +50,8 @@ bool InstanceChannel::handOver(const QString& socketPath, const QString& command
     socket.flush();
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
     return true;
 }
 
@@ -77,7 +83,10 @@ void InstanceChannel::close()
     }
 }
 
-bool InstanceChannel::isListening() const { return server_ && server_->isListening(); }
+bool InstanceChannel::isListening() const
+{
+    return server_ && server_->isListening();
+}
 
 void InstanceChannel::acceptConnection()
 {
@@ -85,16 +94,19 @@ void InstanceChannel::acceptConnection()
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
             buffer->append(socket->readAll());
-            if (buffer->size() > kMaxMessageBytes) socket->abort();
+            if (buffer->size() > kMaxMessageBytes)
+                socket->abort();
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
             socket->deleteLater();
-            if (buffer->isEmpty() || buffer->size() > kMaxMessageBytes) return;
+            if (buffer->isEmpty() || buffer->size() > kMaxMessageBytes)
+                return;
             QDataStream in(*buffer);
             QString text;
             in >> text;
-            if (in.status() == QDataStream::Ok) emit commandLineReceived(text);
+            if (in.status() == QDataStream::Ok)
+                emit commandLineReceived(text);
         });
     }
 }

@@ -14,8 +14,10 @@ public:
     // its oldest.
     void recordLeft(int page)
     {
-        if (!recording_) return;
-        while (entries_.size() > kMaxEntries - 1) entries_.removeFirst();
+        if (!recording_)
+            return;
+        while (entries_.size() > kMaxEntries - 1)
+            entries_.removeFirst();
         entries_.append(QString::number(page));
     }
     bool isEmpty() const { return entries_.isEmpty(); }
@@ -24,7 +26,8 @@ public:
     int last() const { return entries_.isEmpty() ? -1 : entries_.last().toInt(); }
     void removeLast()
     {
-        if (!entries_.isEmpty()) entries_.removeLast();
+        if (!entries_.isEmpty())
+            entries_.removeLast();
     }
     void clear() { entries_.clear(); }
     bool recording() const { return recording_; }

@@ -7,7 +7,10 @@
 namespace tavrin {
 
 namespace {
-[[noreturn]] void invalidIndex() { throw std::out_of_range("Invalid page index."); }
+[[noreturn]] void invalidIndex()
+{
+    throw std::out_of_range("Invalid page index.");
+}
 }  // namespace
 
 TTVPage::TTVPage(QWidget* list, const QString& name, ImageCache* images)
@@ -23,14 +26,17 @@ void TTVPage::resizeEvent(QResizeEvent*)
     // The surfaces on this page (its own and the master's when it stands
     // here) fill it.
     for (QObject* child : children())
-        if (auto* s = dynamic_cast<TTavrinBackground*>(child)) s->setGeometry(rect());
+        if (auto* s = dynamic_cast<TTavrinBackground*>(child))
+            s->setGeometry(rect());
 }
 
-TTVPageList::TTVPageList(QWidget* parent, ImageCache* images) : QWidget(parent), images_(images) {}
+TTVPageList::TTVPageList(QWidget* parent, ImageCache* images) : QWidget(parent), images_(images)
+{}
 
 TTVPage* TTVPageList::addPage(const QString& name, int index)
 {
-    if (index < 0 || index > pageCount()) invalidIndex();
+    if (index < 0 || index > pageCount())
+        invalidIndex();
     auto* page = new TTVPage(this, name, images_);
     page->setGeometry(rect());
     page->hide();
@@ -42,26 +48,32 @@ TTVPage* TTVPageList::addPage(const QString& name, int index)
     return page;
 }
 
-TTVPage* TTVPageList::pageAt(int index) const { return isValidPage(index) ? pages_[size_t(index)] : nullptr; }
+TTVPage* TTVPageList::pageAt(int index) const
+{
+    return isValidPage(index) ? pages_[size_t(index)] : nullptr;
+}
 
 int TTVPageList::findPage(const QString& name) const
 {
     for (int i = 0; i < pageCount(); ++i)
-        if (pages_[size_t(i)]->name().compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (pages_[size_t(i)]->name().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
 QStringList TTVPageList::pageNames() const
 {
     QStringList names;
-    for (int i = 1; i < pageCount(); ++i) names.append(pages_[size_t(i)]->name());
+    for (int i = 1; i < pageCount(); ++i)
+        names.append(pages_[size_t(i)]->name());
     return names;
 }
 
 void TTVPageList::deleteAllPages(bool keepMaster)
 {
     // The master surface goes home first: it may stand on another page.
-    if (!pages_.empty()) arrangeMaster(0);
+    if (!pages_.empty())
+        arrangeMaster(0);
     const size_t first = keepMaster ? 1 : 0;
     while (pages_.size() > first) {
         TTVPage* page = pages_.back();
@@ -75,13 +87,16 @@ void TTVPageList::deleteAllPages(bool keepMaster)
 
 void TTVPageList::setPageIndex(int index)
 {
-    if (index == pageIndex_ && pageShown_) return;
-    if (!isValidPage(index)) invalidIndex();
+    if (index == pageIndex_ && pageShown_)
+        return;
+    if (!isValidPage(index))
+        invalidIndex();
     if (loading_) {
         pageIndex_ = nextPageIndex_ = index;
         return;
     }
-    if (switching_) return;
+    if (switching_)
+        return;
     switching_ = true;
     nextPageIndex_ = index;
     if (pageShown_ && onPageChange && !onPageChange(pageIndex_, index)) {
@@ -94,15 +109,20 @@ void TTVPageList::setPageIndex(int index)
     target->show();
     target->raise();
     for (TTVPage* p : pages_)
-        if (p != target) p->hide();
+        if (p != target)
+            p->hide();
     pageIndex_ = index;
     pageShown_ = true;
     update();
     switching_ = false;
-    if (onPageChanged) onPageChanged();
+    if (onPageChanged)
+        onPageChanged();
 }
 
-TTavrinBackground* TTVPageList::masterSurface() const { return pages_.empty() ? nullptr : pages_[0]->surface(); }
+TTavrinBackground* TTVPageList::masterSurface() const
+{
+    return pages_.empty() ? nullptr : pages_[0]->surface();
+}
 
 TTavrinBackground* TTVPageList::currentSurface() const
 {
@@ -113,9 +133,11 @@ TTavrinBackground* TTVPageList::currentSurface() const
 void TTVPageList::arrangeMaster(int n)
 {
     TTavrinBackground* master = masterSurface();
-    if (!master) return;
+    if (!master)
+        return;
     TTVPage* page = pageAt(n);
-    for (TTVPage* p : pages_) p->surface()->setBehindMaster(false);
+    for (TTVPage* p : pages_)
+        p->surface()->setBehindMaster(false);
     if (n > 0 && page && page->surface()->showMasterPage) {
         // Behind the page's own content, on the page's background.
         master->setParent(page);
@@ -134,7 +156,8 @@ void TTVPageList::arrangeMaster(int n)
 
 void TTVPageList::resizeEvent(QResizeEvent*)
 {
-    for (TTVPage* p : pages_) p->setGeometry(rect());
+    for (TTVPage* p : pages_)
+        p->setGeometry(rect());
 }
 
 }  // namespace tavrin

@@ -9,7 +9,10 @@
 namespace tavrin {
 
 namespace {
-QColor colour(quint32 bgr) { return QColor::fromRgb(colourFromBgr(bgr)); }
+QColor colour(quint32 bgr)
+{
+    return QColor::fromRgb(colourFromBgr(bgr));
+}
 }  // namespace
 
 void paintPageBackground(QPainter& painter, const QRect& area, const PageBackground& b, ImageCache* images)
@@ -17,8 +20,8 @@ void paintPageBackground(QPainter& painter, const QRect& area, const PageBackgro
     switch (b.style) {
     case BackgroundStyle::pbGradient: {
         const bool vertical = b.gradientAngle == GradientAngle::G_Vert;
-        QLinearGradient g(area.topLeft(), vertical ? QPointF(area.left(), area.bottom() + 1)
-                                                   : QPointF(area.right() + 1, area.top()));
+        QLinearGradient g(area.topLeft(),
+                          vertical ? QPointF(area.left(), area.bottom() + 1) : QPointF(area.right() + 1, area.top()));
         g.setColorAt(0, colour(b.gradientColor1));
         g.setColorAt(1, colour(b.gradientColor2));
         painter.fillRect(area, g);
@@ -26,7 +29,8 @@ void paintPageBackground(QPainter& painter, const QRect& area, const PageBackgro
     }
     case BackgroundStyle::pbWallpaper: {
         CachedImage image;
-        if (images && !b.wallpaperFile.isEmpty()) image = images->getImage(b.wallpaperFile, true);
+        if (images && !b.wallpaperFile.isEmpty())
+            image = images->getImage(b.wallpaperFile, true);
         if (image.isNull()) {
             painter.fillRect(area, colour(b.color));
             return;
@@ -39,19 +43,19 @@ void paintPageBackground(QPainter& painter, const QRect& area, const PageBackgro
         } else if (b.wallpaperStyle == WallpaperStyle::wsCenter) {
             painter.fillRect(area, colour(b.color));
             // Centred, rounding towards the top left.
-            painter.drawImage(QPoint(area.x() + (area.width() - img.width()) / 2,
-                                     area.y() + (area.height() - img.height()) / 2),
-                              img);
+            painter.drawImage(
+                QPoint(area.x() + (area.width() - img.width()) / 2, area.y() + (area.height() - img.height()) / 2),
+                img);
         } else if (img.width() > 0 && img.height() > 0) {
             for (int y = area.top(); y <= area.bottom(); y += img.height())
-                for (int x = area.left(); x <= area.right(); x += img.width()) painter.drawImage(QPoint(x, y), img);
+                for (int x = area.left(); x <= area.right(); x += img.width())
+                    painter.drawImage(QPoint(x, y), img);
         }
         painter.restore();
         images->releaseImage(image);
         return;
     }
-    case BackgroundStyle::pbSolid:
-        break;
+    case BackgroundStyle::pbSolid: break;
     }
     painter.fillRect(area, colour(b.color));
 }
@@ -65,19 +69,32 @@ void TTavrinBackground::setPageProperty(const char* property, const QString& tex
 {
     const QByteArray p(property ? property : "");
     auto clamp = [](qint32 v, int max) { return v < 0 || v > max ? 0 : v; };
-    if (p == "Color") background.color = quint32(integer);
-    else if (p == "ShowMasterPage") showMasterPage = boolean;
-    else if (p == "BackgroundStyle") background.style = BackgroundStyle(clamp(integer, 2));
-    else if (p == "GradientColor1") background.gradientColor1 = quint32(integer);
-    else if (p == "GradientColor2") background.gradientColor2 = quint32(integer);
-    else if (p == "GradientAngle") background.gradientAngle = GradientAngle(clamp(integer, 1));
-    else if (p == "WallpaperFile") background.wallpaperFile = text;
-    else if (p == "WallpaperStyle") background.wallpaperStyle = WallpaperStyle(clamp(integer, 2));
-    else if (p == "EnterAction") enterAction = text;
-    else if (p == "ExitAction") exitAction = text;
-    else if (p == "Palette") palette = text;
-    else if (p == "Effect") effect = text;
-    else if (p == "EffectOptions") effectOptions = text;
+    if (p == "Color")
+        background.color = quint32(integer);
+    else if (p == "ShowMasterPage")
+        showMasterPage = boolean;
+    else if (p == "BackgroundStyle")
+        background.style = BackgroundStyle(clamp(integer, 2));
+    else if (p == "GradientColor1")
+        background.gradientColor1 = quint32(integer);
+    else if (p == "GradientColor2")
+        background.gradientColor2 = quint32(integer);
+    else if (p == "GradientAngle")
+        background.gradientAngle = GradientAngle(clamp(integer, 1));
+    else if (p == "WallpaperFile")
+        background.wallpaperFile = text;
+    else if (p == "WallpaperStyle")
+        background.wallpaperStyle = WallpaperStyle(clamp(integer, 2));
+    else if (p == "EnterAction")
+        enterAction = text;
+    else if (p == "ExitAction")
+        exitAction = text;
+    else if (p == "Palette")
+        palette = text;
+    else if (p == "Effect")
+        effect = text;
+    else if (p == "EffectOptions")
+        effectOptions = text;
     update();
 }
 
@@ -89,7 +106,8 @@ void TTavrinBackground::setBehindMaster(bool on)
 
 void TTavrinBackground::paintEvent(QPaintEvent*)
 {
-    if (behindMaster_) return;
+    if (behindMaster_)
+        return;
     QPainter painter(this);
     paintPageBackground(painter, rect(), background, images_);
 }

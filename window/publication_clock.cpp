@@ -29,16 +29,23 @@ private:
 
 }  // namespace
 
-QtClock::QtClock() : origin_(QDateTime::currentMSecsSinceEpoch()) {}
+QtClock::QtClock() : origin_(QDateTime::currentMSecsSinceEpoch())
+{}
 
 std::unique_ptr<ClockTimer> QtClock::createTimer(std::function<void()> onTimeout)
 {
     return std::make_unique<QtClockTimer>(std::move(onTimeout));
 }
 
-qint64 QtClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch() - origin_; }
+qint64 QtClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() - origin_;
+}
 
-QTime QtClock::timeOfDay() const { return QTime::currentTime(); }
+QTime QtClock::timeOfDay() const
+{
+    return QTime::currentTime();
+}
 
 void QtClock::wait(int ms)
 {
@@ -54,15 +61,16 @@ class VirtualClock::Timer : public ClockTimer {
 public:
     Timer(VirtualClock& clock, quint64 id, std::function<void()> onTimeout)
         : clock_(&clock), alive_(clock.alive_), id_(id), onTimeout_(std::move(onTimeout))
-    {
-    }
+    {}
     ~Timer() override
     {
-        if (!alive_.expired()) clock_->timers_.erase(id_);
+        if (!alive_.expired())
+            clock_->timers_.erase(id_);
     }
     void start(int intervalMs) override
     {
-        if (alive_.expired()) return;
+        if (alive_.expired())
+            return;
         interval_ = qMax(1, intervalMs);
         Slot& s = clock_->timers_[id_];
         s.due = clock_->now_ + interval_;
@@ -70,7 +78,8 @@ public:
     }
     void stop() override
     {
-        if (!alive_.expired()) clock_->timers_[id_].active = false;
+        if (!alive_.expired())
+            clock_->timers_[id_].active = false;
     }
     bool isActive() const override { return !alive_.expired() && clock_->timers_[id_].active; }
     int interval() const override { return interval_; }
@@ -84,7 +93,8 @@ private:
     std::function<void()> onTimeout_;
 };
 
-VirtualClock::VirtualClock() : alive_(std::make_shared<bool>(true)) {}
+VirtualClock::VirtualClock() : alive_(std::make_shared<bool>(true))
+{}
 VirtualClock::~VirtualClock() = default;
 
 std::unique_ptr<ClockTimer> VirtualClock::createTimer(std::function<void()> onTimeout)
@@ -99,7 +109,8 @@ std::optional<qint64> VirtualClock::nextDue() const
 {
     std::optional<qint64> due;
     for (const auto& [id, slot] : timers_)
-        if (slot.active && (!due || slot.due < *due)) due = slot.due;
+        if (slot.active && (!due || slot.due < *due))
+            due = slot.due;
     return due;
 }
 
@@ -117,7 +128,8 @@ void VirtualClock::advance(qint64 ms)
                 bestDue = slot.due;
             }
         }
-        if (best == 0) break;
+        if (best == 0)
+            break;
         now_ = bestDue;
         Slot& slot = timers_[best];
         slot.due = now_ + slot.timer->interval();

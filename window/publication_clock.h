@@ -25,7 +25,8 @@ public:
     // Restarts the interval when the timer runs (the idle timer on input).
     void restart()
     {
-        if (isActive()) start(interval());
+        if (isActive())
+            start(interval());
     }
 };
 

@@ -43,7 +43,8 @@ std::optional<QString> RuntimeDialogs::password(const QString& title, const QStr
     r.buttons = {publicationText(m_texts, u"L_OK"), publicationText(m_texts, u"L_CANCEL")};
     r.defaultButton = 1;
     const DialogResult result = show(r);
-    if (result.cancelled) return std::nullopt;
+    if (result.cancelled)
+        return std::nullopt;
     return result.text;
 }
 
@@ -66,7 +67,8 @@ bool nobodyCanAnswer()
 }
 }  // namespace
 
-MessageBoxDialogs::MessageBoxDialogs() : qt_(std::make_unique<QtDialogHost>()) {}
+MessageBoxDialogs::MessageBoxDialogs() : qt_(std::make_unique<QtDialogHost>())
+{}
 MessageBoxDialogs::~MessageBoxDialogs() = default;
 
 DialogResult MessageBoxDialogs::show(const DialogRequest& request)

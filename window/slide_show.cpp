@@ -6,13 +6,11 @@ namespace tavrin {
 
 SlideShow::SlideShow(SlideShowHost& host, PublicationClock& clock)
     : host_(host), timer_(clock.createTimer([this] { tick(); }))
-{
-}
+{}
 
 SlideShow::~SlideShow() = default;
 
-void SlideShow::start(const QString& pages, const QString& interval, const QString& loop,
-                      const QString& endSubroutine)
+void SlideShow::start(const QString& pages, const QString& interval, const QString& loop, const QString& endSubroutine)
 {
     stop();
     try {
@@ -21,7 +19,8 @@ void SlideShow::start(const QString& pages, const QString& interval, const QStri
         record_->endSubroutine = endSubroutine;
         bool ok = false;
         int ms = interval.trimmed().toInt(&ok);
-        if (!ok) ms = kDefaultInterval;
+        if (!ok)
+            ms = kDefaultInterval;
         interval_ = qMax(kMinInterval, ms);
         if (pages.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0)
             record_->pages = host_.pageNames();
@@ -46,34 +45,40 @@ void SlideShow::start(const QString& pages, const QString& interval, const QStri
 
 bool SlideShow::showEntry(int k)
 {
-    if (!record_ || k < 0 || k >= record_->pages.size()) return false;
+    if (!record_ || k < 0 || k >= record_->pages.size())
+        return false;
     const QString name = record_->pages.at(k);
     const int index = host_.findPage(name);
     if (index < 1) {
         host_.setLastError(QStringLiteral("\"%1\"\rThis page does not exist.").arg(name));
         return false;
     }
-    if (index != host_.currentPageIndex()) host_.changeToPage(index);
+    if (index != host_.currentPageIndex())
+        host_.changeToPage(index);
     return true;
 }
 
 void SlideShow::tick()
 {
     timer_->stop();
-    if (!record_) return;
+    if (!record_)
+        return;
     ++record_->position;
-    if (record_->loop && record_->position >= record_->pages.size()) record_->position = 0;
+    if (record_->loop && record_->position >= record_->pages.size())
+        record_->position = 0;
     if (record_->position >= record_->pages.size()) {
         stop();
         return;
     }
     // A show whose entry names no page halts here with running still set.
-    if (showEntry(record_->position) && record_) timer_->start(interval_);
+    if (showEntry(record_->position) && record_)
+        timer_->start(interval_);
 }
 
 void SlideShow::pause()
 {
-    if (!record_) return;
+    if (!record_)
+        return;
     record_->running = !record_->running;
     if (!record_->running)
         timer_->stop();
@@ -84,7 +89,8 @@ void SlideShow::pause()
 void SlideShow::stop()
 {
     timer_->stop();
-    if (!record_) return;
+    if (!record_)
+        return;
     const QString endSubroutine = record_->running ? record_->endSubroutine : QString();
     record_.reset();
     if (!endSubroutine.isEmpty() && !host_.callSubroutine(endSubroutine))

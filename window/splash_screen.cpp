@@ -45,13 +45,18 @@ void SplashScreen::setProgress(int value)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-int SplashScreen::progress() const { return bar_->value(); }
+int SplashScreen::progress() const
+{
+    return bar_->value();
+}
 
 void SplashScreen::finish()
 {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     const qint64 left = kMinimumMs - (clock_.nowMs() - shownAt_);
-    if (left > 0) clock_.wait(int(left));
+    if (left > 0)
+        clock_.wait(int(left));
     bar_->setValue(110);
     repaint();
     clock_.wait(kFullBarMs);

@@ -13,7 +13,8 @@ public:
     DesktopTrayIcon(QWidget* owner, const QIcon& icon) : icon_(icon, owner)
     {
         QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_, [this](QSystemTrayIcon::ActivationReason reason) {
-            if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && onRestore) onRestore();
+            if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && onRestore)
+                onRestore();
         });
     }
     void setToolTip(const QString& text) override { icon_.setToolTip(text); }
@@ -28,7 +29,8 @@ private:
 
 std::unique_ptr<TrayIcon> createDesktopTrayIcon(QWidget* owner, const QIcon& icon)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return nullptr;
     return std::make_unique<DesktopTrayIcon>(owner, icon);
 }
 

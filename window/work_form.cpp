@@ -67,7 +67,8 @@ void waitRunningEvents(int ms)
     t.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (t.elapsed() < ms) QThread::msleep(5);
+        if (t.elapsed() < ms)
+            QThread::msleep(5);
     } while (t.elapsed() < ms);
 }
 
@@ -77,17 +78,16 @@ const char* shutdownSourceText(int source)
     return kTexts[source >= 0 && source <= 2 ? source : 0];
 }
 
-QString shortTitle(const QString& title) { return title.section(QLatin1Char('|'), 0, 0); }
+QString shortTitle(const QString& title)
+{
+    return title.section(QLatin1Char('|'), 0, 0);
+}
 
 }  // namespace
 
 TWorkForm::TWorkForm(const WorkFormServices& services)
-    : services_(services),
-      variables_(*services.variables),
-      interpreter_(*services.interpreter),
-      clock_(*services.clock),
-      dialogs_(*services.dialogs),
-      library_(std::make_unique<ContainerLibrary>(this)),
+    : services_(services), variables_(*services.variables), interpreter_(*services.interpreter),
+      clock_(*services.clock), dialogs_(*services.dialogs), library_(std::make_unique<ContainerLibrary>(this)),
       images_(std::make_unique<ImageCache>(library_.get()))
 {
     menuBar()->hide();  // shown when the description has a menu bar
@@ -100,7 +100,8 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     pageList_->installEventFilter(this);
 
     pageList_->onPageChange = [this](int from, int to) {
-        if (creating_) return true;
+        if (creating_)
+            return true;
         // The old page's objects are told first, then the master page moves,
         // then the new page's objects are told.
         notify(PageNotice::Leaving, from);
@@ -121,7 +122,8 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
-    if (services_.objects) services_.objects->attach(*this);
+    if (services_.objects)
+        services_.objects->attach(*this);
 }
 
 TWorkForm::~TWorkForm()
@@ -166,7 +168,8 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     shutdownSource_ = 0;
     commandLineText_ = options.commandLineText;
     tempFolder_ = QDir::tempPath() + QLatin1Char('/');
-    if (pageList_->pageCount() == 0) pageList_->addPage(QString(), 0);
+    if (pageList_->pageCount() == 0)
+        pageList_->addPage(QString(), 0);
     interpreter_.raiseGeneration();
 
     int code = library_->open(options.publicationFile, OpenOptions{switching_});
@@ -178,20 +181,25 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
         const LibraryHeader& header = library_->header();
         if (!header.splashImage.isEmpty() && options.showSplash) {
             const MemoryResult m = library_->loadMemberToMemory(header.splashImage);
-            splash_ = std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
-                                                     settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), clock_, this);
+            splash_ =
+                std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
+                                               settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), clock_, this);
         }
         LoadContext context;
         context.runMode = header.runMode;
         context.testRun = header.testRun;
         PublicationLoader loader(*this, this, context);
         const LoadResult result = loader.load(*library_);
-        if (!result.ok) code = lib_code::ReadError;
-        else settings_ = loader.settings();
+        if (!result.ok)
+            code = lib_code::ReadError;
+        else
+            settings_ = loader.settings();
     }
     if (code != lib_code::Ok) {
-        if (switching_) hide();
-        if (splash_) splash_->finish();
+        if (switching_)
+            hide();
+        if (splash_)
+            splash_->finish();
         splash_.reset();
         failureText_ = QStringLiteral("Unable to access resource data.\r\r") + libraryCodeText(code);
         return StartResult::Failed;
@@ -216,7 +224,8 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     facts.colors = settings_.screenColors;
     facts.version = settings_.pubVersion;
     facts.filePath = options.publicationFile;
-    facts.commandLine = options.programPath + (commandLineText_.isEmpty() ? QString() : QLatin1Char('\r') + commandLineText_);
+    facts.commandLine =
+        options.programPath + (commandLineText_.isEmpty() ? QString() : QLatin1Char('\r') + commandLineText_);
     facts.tempDir = tempFolder_;
     facts.runMode = header.runMode;
     facts.testRun = header.testRun;
@@ -236,16 +245,19 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     variables_.setErrorDialog(errorDialog_.get());
 
     library_->setExtraction(settings_.extractOp,
-                            settings_.extractDir.isEmpty() ? QString() : library_->resolver().resolve(settings_.extractDir));
+                            settings_.extractDir.isEmpty() ? QString()
+                                                           : library_->resolver().resolve(settings_.extractDir));
     loadCursors();
     installFonts();
     images_->setCacheSize(settings_.cacheSize);
     for (const QString& line : settings_.subroutineAction.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         const QString t = line.trimmed();
-        if (!t.startsWith(QLatin1Char(':'))) continue;
+        if (!t.startsWith(QLatin1Char(':')))
+            continue;
         QString label = t.mid(1);
         const qsizetype cut = label.indexOf(QRegularExpression(QStringLiteral("[ \"]")));
-        if (cut >= 0) label.truncate(cut);
+        if (cut >= 0)
+            label.truncate(cut);
         subroutineLabels_.append(label);
     }
     if (settings_.minPubWidth > 0 || settings_.minPubHeight > 0)
@@ -253,7 +265,8 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
 
     if (!settings_.startPassword.isEmpty()) {
         if (checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
-            if (splash_) splash_->finish();
+            if (splash_)
+                splash_->finish();
             splash_.reset();
             return StartResult::Refused;
         }
@@ -261,11 +274,13 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     showAtStart_ = true;
     if (header.runMode == RunTray) {
         QIcon icon = windowIcon();
-        if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_ComputerIcon);
         tray_ = trayIcons_ ? trayIcons_(this, icon) : createDesktopTrayIcon(this, icon);
         if (tray_) {
             tray_->setToolTip(shortTitle(settings_.title).left(63));
-            if (trayMenu_) tray_->setMenu(trayMenu_);
+            if (trayMenu_)
+                tray_->setMenu(trayMenu_);
             tray_->onRestore = [this] {
                 showNormal();
                 raise();
@@ -277,20 +292,27 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
         // without a tray shows it, or nothing could ever bring it back.
         showAtStart_ = !tray_ || !settings_.startupAction.isEmpty();
     }
-    if (splash_) splash_->finish();
+    if (splash_)
+        splash_->finish();
     splash_.reset();
     creating_ = false;
 
-    if (options.bypassPrintDialog) settings_.bypassPrintDlg = true;
+    if (options.bypassPrintDialog)
+        settings_.bypassPrintDlg = true;
     int first = -1;
-    if (options.startPageName) first = pageList_->findPage(*options.startPageName);
-    else first = header.startPage;
-    if (first < 1 || first >= pageList_->pageCount()) first = 1;
-    if (pageList_->pageCount() < 2) pageList_->addPage(QStringLiteral("1"), 1);  // a description without pages
+    if (options.startPageName)
+        first = pageList_->findPage(*options.startPageName);
+    else
+        first = header.startPage;
+    if (first < 1 || first >= pageList_->pageCount())
+        first = 1;
+    if (pageList_->pageCount() < 2)
+        pageList_->addPage(QStringLiteral("1"), 1);  // a description without pages
     pageList_->setPageIndex(first);
     pageList_->arrangeMaster(first);
     startStartupFiles();
-    for (int i = 1; i < pageList_->pageCount(); ++i) notify(PageNotice::Loaded, i);
+    for (int i = 1; i < pageList_->pageCount(); ++i)
+        notify(PageNotice::Loaded, i);
     notify(PageNotice::Loaded, 0);
     for (const MenuItemRecord& item : menuItems_)
         if ((item.state & 8) && (item.state & 4) && !item.varName.isEmpty())
@@ -302,11 +324,14 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
 void TWorkForm::loadCursors()
 {
     auto load = [this](const QString& name, Qt::CursorShape fallback) {
-        if (name.isEmpty()) return QCursor(fallback);
+        if (name.isEmpty())
+            return QCursor(fallback);
         const ObtainResult r = library_->obtainFile(name);
         QPixmap pixmap;
-        if (r.code != obtain_code::NotFound) pixmap.load(r.path);
-        if (r.code == obtain_code::Extracted) library_->deleteExtractedMember(name);
+        if (r.code != obtain_code::NotFound)
+            pixmap.load(r.path);
+        if (r.code == obtain_code::Extracted)
+            library_->deleteExtractedMember(name);
         return pixmap.isNull() ? QCursor(fallback) : QCursor(pixmap);
     };
     appCursor_ = load(settings_.appCursor, Qt::ArrowCursor);
@@ -320,41 +345,50 @@ void TWorkForm::installFonts()
 {
     QStringList names;
     for (const LibRec& m : library_->members())
-        if (m.kind == KindFont) names.append(m.name);
+        if (m.kind == KindFont)
+            names.append(m.name);
     for (const QString& name : names) {
         const ExtractResult r = library_->extractMember(name, true);
-        if (r.code != extract_code::Written && r.code != extract_code::Exists) continue;
+        if (r.code != extract_code::Written && r.code != extract_code::Exists)
+            continue;
         const int id = QFontDatabase::addApplicationFont(r.path);
-        if (id >= 0) fontIds_.insert(r.path, id);
-        if (const LibRec* member = library_->findMember(name)) library_->renameMember(member, r.path);
+        if (id >= 0)
+            fontIds_.insert(r.path, id);
+        if (const LibRec* member = library_->findMember(name))
+            library_->renameMember(member, r.path);
     }
 }
 
 void TWorkForm::removeFont(const QString& path)
 {
-    if (fontIds_.contains(path)) QFontDatabase::removeApplicationFont(fontIds_.take(path));
+    if (fontIds_.contains(path))
+        QFontDatabase::removeApplicationFont(fontIds_.take(path));
 }
 
 void TWorkForm::startStartupFiles()
 {
     QStringList names;
     for (const LibRec& m : library_->members())
-        if (m.kind == KindStartupFile && m.storedSize > 0) names.append(m.name);
-    for (const QString& name : names) library_->extractMember(name, false);
+        if (m.kind == KindStartupFile && m.storedSize > 0)
+            names.append(m.name);
+    for (const QString& name : names)
+        library_->extractMember(name, false);
     // Plug-in libraries (kinds 10 and 16) start with the plug-in interface.
 }
 
 void TWorkForm::loadApplicationIcon(const QString& iconFile)
 {
     const QIcon icon(iconFile);
-    if (!icon.isNull()) setWindowIcon(icon);
+    if (!icon.isNull())
+        setWindowIcon(icon);
 }
 
 void TWorkForm::applySingleInstance(const LibraryHeader& header)
 {
-    if (!options_.singleInstance || header.singleInstance != 1) return;
-    const QString path =
-        options_.instanceSocket.isEmpty() ? InstanceChannel::socketPathFor(options_.publicationFile) : options_.instanceSocket;
+    if (!options_.singleInstance || header.singleInstance != 1)
+        return;
+    const QString path = options_.instanceSocket.isEmpty() ? InstanceChannel::socketPathFor(options_.publicationFile)
+                                                           : options_.instanceSocket;
     if (InstanceChannel::handOver(path, commandLineText_)) {
         handedOver_ = true;
         return;
@@ -383,17 +417,22 @@ bool TWorkForm::hasSubroutineLabel(const QString& label) const
 
 void TWorkForm::progress(int percent)
 {
-    if (splash_) splash_->setProgress(percent);
+    if (splash_)
+        splash_->setProgress(percent);
 }
 
 // --- the description -------------------------------------------------------
 
-void TWorkForm::beginLoad() { pageList_->setLoading(true); }
+void TWorkForm::beginLoad()
+{
+    pageList_->setLoading(true);
+}
 
 void TWorkForm::endLoad(bool ok, const description::PublicationSettings& settings)
 {
     pageList_->setLoading(false);
-    if (!ok) return;
+    if (!ok)
+        return;
     settings_ = settings;
     pubTitle_ = shortTitle(settings_.title);
     appTitle_ = settings_.title;
@@ -403,20 +442,29 @@ void TWorkForm::endLoad(bool ok, const description::PublicationSettings& setting
 
 void TWorkForm::headerKey(const description::KeyRow&, const description::RecordValue&,
                           const description::PublicationSettings&)
+{}
+
+int TWorkForm::pageCount() const
 {
+    return pageList_->pageCount();
 }
 
-int TWorkForm::pageCount() const { return pageList_->pageCount(); }
-
-bool TWorkForm::pageNameUsed(const QString& name) const { return pageList_->findPage(name) >= 0; }
+bool TWorkForm::pageNameUsed(const QString& name) const
+{
+    return pageList_->findPage(name) >= 0;
+}
 
 void TWorkForm::addPage(int index, const QString& name)
 {
-    if (index == 0 && pageList_->pageCount() > 0) return;  // the master page exists
+    if (index == 0 && pageList_->pageCount() > 0)
+        return;  // the master page exists
     pageList_->addPage(name, index);
 }
 
-void TWorkForm::selectPage(int index) { loadPage_ = index; }
+void TWorkForm::selectPage(int index)
+{
+    loadPage_ = index;
+}
 
 void TWorkForm::pageKey(int page, const description::KeyRow& row, const description::RecordValue& value)
 {
@@ -432,23 +480,28 @@ int TWorkForm::createObject(int page, int parent, int type)
     r.type = type;
     objects_.push_back(r);
     const int handle = int(objects_.size()) - 1;
-    if (parent >= 0 && parent < handle) objects_[size_t(parent)].members.append(handle);
+    if (parent >= 0 && parent < handle)
+        objects_[size_t(parent)].members.append(handle);
     if (services_.objects) {
         // The object is a child of its group or container, else of its page.
         QWidget* holder = parent >= 0 && parent < handle ? objects_[size_t(parent)].widget.data() : nullptr;
         if (!holder)
-            if (TTVPage* p = pageList_->pageAt(page)) holder = p->surface();
-        if (holder) objects_.back().widget = services_.objects->createObject(holder, page, type);
+            if (TTVPage* p = pageList_->pageAt(page))
+                holder = p->surface();
+        if (holder)
+            objects_.back().widget = services_.objects->createObject(holder, page, type);
     }
     return handle;
 }
 
 void TWorkForm::objectKey(int object, const description::KeyRow& row, const description::RecordValue& value)
 {
-    if (object < 0 || object >= int(objects_.size())) return;
+    if (object < 0 || object >= int(objects_.size()))
+        return;
     ObjectRecord& r = objects_[size_t(object)];
     const char* property = row.propertyFor(r.type);
-    if (!property) return;
+    if (!property)
+        return;
     QVariant v;
     switch (row.type) {
     case description::ValueType::Integer: v = value.integer; break;
@@ -456,8 +509,10 @@ void TWorkForm::objectKey(int object, const description::KeyRow& row, const desc
     default: v = value.text; break;
     }
     r.properties.insert(QString::fromLatin1(property), v);
-    if (qstrcmp(property, "Name") == 0) r.name = value.text;
-    if (services_.objects && r.widget) services_.objects->objectKey(r.widget, row, value);
+    if (qstrcmp(property, "Name") == 0)
+        r.name = value.text;
+    if (services_.objects && r.widget)
+        services_.objects->objectKey(r.widget, row, value);
 }
 
 void TWorkForm::objectRead(int object)
@@ -468,11 +523,15 @@ void TWorkForm::objectRead(int object)
 
 void TWorkForm::fixTabOrder(int page, int parent)
 {
-    if (!services_.objects) return;
+    if (!services_.objects)
+        return;
     QWidget* holder = nullptr;
-    if (parent >= 0 && parent < int(objects_.size())) holder = objects_[size_t(parent)].widget;
-    else if (TTVPage* p = pageList_->pageAt(page)) holder = p->surface();
-    if (holder) services_.objects->fixTabOrder(holder);
+    if (parent >= 0 && parent < int(objects_.size()))
+        holder = objects_[size_t(parent)].widget;
+    else if (TTVPage* p = pageList_->pageAt(page))
+        holder = p->surface();
+    if (holder)
+        services_.objects->fixTabOrder(holder);
 }
 
 QWidget* TWorkForm::findVisibleObject(const QString& name) const
@@ -481,12 +540,15 @@ QWidget* TWorkForm::findVisibleObject(const QString& name) const
     TTVPage* page = pageList_->pageAt(current);
     const bool withMaster = page && current > 0 && page->surface()->showMasterPage;
     for (const ObjectRecord& r : objects_) {
-        if (!r.widget || (r.page != current && !(withMaster && r.page == 0))) continue;
-        if (r.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (!r.widget || (r.page != current && !(withMaster && r.page == 0)))
+            continue;
+        if (r.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
         // Visible itself and through every group or container up to its page.
         TTVPage* owner = pageList_->pageAt(r.page);
-        if (owner && r.widget->isVisibleTo(r.page == 0 ? static_cast<QWidget*>(pageList_->masterSurface())
-                                                       : static_cast<QWidget*>(owner)))
+        if (owner &&
+            r.widget->isVisibleTo(r.page == 0 ? static_cast<QWidget*>(pageList_->masterSurface())
+                                              : static_cast<QWidget*>(owner)))
             return r.widget;
     }
     return nullptr;
@@ -497,7 +559,8 @@ int TWorkForm::beginMenu(int tag)
     // A second menu bar replaces the first.
     if (tag == 23)
         for (MenuItemRecord& item : menuItems_)
-            if (item.menu == 23) item.menu = -1;
+            if (item.menu == 23)
+                item.menu = -1;
     return tag;
 }
 
@@ -509,13 +572,15 @@ int TWorkForm::addMenuItem(int menu, int parentItem, const QString& name)
     item.name = item.caption = name;
     menuItems_.push_back(item);
     const int handle = int(menuItems_.size()) - 1;
-    if (parentItem >= 0 && parentItem < handle) menuItems_[size_t(parentItem)].children.append(handle);
+    if (parentItem >= 0 && parentItem < handle)
+        menuItems_[size_t(parentItem)].children.append(handle);
     return handle;
 }
 
 void TWorkForm::menuKey(int item, const description::KeyRow& row, const description::RecordValue& value)
 {
-    if (item < 0 || item >= int(menuItems_.size()) || !row.property) return;
+    if (item < 0 || item >= int(menuItems_.size()) || !row.property)
+        return;
     MenuItemRecord& r = menuItems_[size_t(item)];
     const QByteArray p(row.property);
     if (p == "Caption") {
@@ -535,21 +600,29 @@ void TWorkForm::menuKey(int item, const description::KeyRow& row, const descript
     }
 }
 
-void TWorkForm::endMenu(int menu) { buildMenus(menu); }
+void TWorkForm::endMenu(int menu)
+{
+    buildMenus(menu);
+}
 
-QMenu* TWorkForm::trayMenu() const { return trayMenu_; }
+QMenu* TWorkForm::trayMenu() const
+{
+    return trayMenu_;
+}
 
 void TWorkForm::buildMenus(int menu)
 {
     QList<int> top;
     for (int i = 0; i < int(menuItems_.size()); ++i)
-        if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0) top.append(i);
+        if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0)
+            top.append(i);
     if (menu == 23) {
         menuBar()->clear();
         for (int i : top) {
             MenuItemRecord& item = menuItems_[size_t(i)];
-            const QString text =
-                item.rawCaption.isEmpty() ? item.caption : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
+            const QString text = item.rawCaption.isEmpty()
+                ? item.caption
+                : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
             if (!item.children.isEmpty()) {
                 QMenu* sub = menuBar()->addMenu(text);
                 item.qaction = sub->menuAction();
@@ -567,7 +640,8 @@ void TWorkForm::buildMenus(int menu)
         delete trayMenu_;
         trayMenu_ = new QMenu(this);
         buildMenu(trayMenu_, top);
-        if (tray_) tray_->setMenu(trayMenu_);
+        if (tray_)
+            tray_->setMenu(trayMenu_);
     }
 }
 
@@ -579,8 +653,9 @@ QMenu* TWorkForm::buildMenu(QMenu* target, const QList<int>& items)
             item.qaction = target->addSeparator();
             continue;
         }
-        const QString text =
-            item.rawCaption.isEmpty() ? item.caption : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
+        const QString text = item.rawCaption.isEmpty()
+            ? item.caption
+            : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
         QAction* a = nullptr;
         if (!item.children.isEmpty()) {
             QMenu* sub = target->addMenu(text);
@@ -597,14 +672,16 @@ QMenu* TWorkForm::buildMenu(QMenu* target, const QList<int>& items)
             a->setCheckable(true);
             a->setChecked(item.state & 4);
         }
-        if (item.shortcut) a->setShortcut(shortcutFromCode(item.shortcut));
+        if (item.shortcut)
+            a->setShortcut(shortcutFromCode(item.shortcut));
     }
     return target;
 }
 
 void TWorkForm::menuChosen(int index)
 {
-    if (closing_ || index < 0 || index >= int(menuItems_.size())) return;
+    if (closing_ || index < 0 || index >= int(menuItems_.size()))
+        return;
     const MenuItemRecord item = menuItems_[size_t(index)];
     if (!item.varName.isEmpty())
         variables_.assignVariable(item.varName,
@@ -614,7 +691,8 @@ void TWorkForm::menuChosen(int index)
 
 void TWorkForm::refreshMenuCaptions(const QString& name)
 {
-    if (!menuCaptionsUseVariables_) return;
+    if (!menuCaptionsUseVariables_)
+        return;
     for (MenuItemRecord& item : menuItems_)
         if (!item.rawCaption.isEmpty() && item.qaction && item.rawCaption.contains(name, Qt::CaseInsensitive))
             item.qaction->setText(substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value));
@@ -622,19 +700,25 @@ void TWorkForm::refreshMenuCaptions(const QString& name)
 
 // --- geometry ----------------------------------------------------------------
 
-QRect TWorkForm::pageArea() const { return QRect(pageList_->mapTo(scroll_, QPoint(0, 0)), pageList_->size()); }
+QRect TWorkForm::pageArea() const
+{
+    return QRect(pageList_->mapTo(scroll_, QPoint(0, 0)), pageList_->size());
+}
 
 void TWorkForm::applyGeometry()
 {
     const int style = settings_.windowStyle;
     const WindowFrame frame = windowFrame(style, settings_.windowProps);
     Qt::WindowFlags flags = tavrin::windowFlags(frame);
-    if (settings_.windowOrder == 1) flags |= Qt::WindowStaysOnTopHint;
-    if (settings_.windowOrder == 2) flags |= Qt::WindowStaysOnBottomHint;
+    if (settings_.windowOrder == 1)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (settings_.windowOrder == 2)
+        flags |= Qt::WindowStaysOnBottomHint;
     windowOrder_ = settings_.windowOrder;
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
-    if (wasVisible) show();
+    if (wasVisible)
+        show();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
@@ -650,7 +734,8 @@ void TWorkForm::applyGeometry()
     const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
     const bool fillClient = settings_.screenAutoSize && (style == 0 || isFullScreenStyle(style));
     scroll_->setWidgetResizable(fillClient);
-    if (!fillClient) pageList_->setFixedSize(w, h);
+    if (!fillClient)
+        pageList_->setFixedSize(w, h);
     else {
         pageList_->setMinimumSize(0, 0);
         pageList_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -672,45 +757,57 @@ void TWorkForm::applyGeometry()
     scroll_->setMinimumSize(1, 1);
     QSize client(w, h + menuHeight);
     client = client.boundedTo(work.size());
-    if (!frame.sizable) setFixedSize(client);
+    if (!frame.sizable)
+        setFixedSize(client);
     else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(client);
     }
     const bool fromFullScreen = switching_ && switchFromFullScreen_;
-    if (!fromFullScreen) move(startPosition(settings_.windowPos, work, frameGeometry().size()));
+    if (!fromFullScreen)
+        move(startPosition(settings_.windowPos, work, frameGeometry().size()));
     restorePosition();
 }
 
 void TWorkForm::restorePosition()
 {
     positionRestored_ = false;
-    if (settings_.windowRegKey.isEmpty() || !services_.registry) return;
+    if (settings_.windowRegKey.isEmpty() || !services_.registry)
+        return;
     const auto place = splitRegistryPlace(settings_.windowRegKey);
-    if (!place) return;
-    const RegistryReadResult r = registryRead(*services_.registry, place->root, place->keyAndName, library_->codePage());
-    if (!r.ok) return;  // registry failures are ignored
+    if (!place)
+        return;
+    const RegistryReadResult r =
+        registryRead(*services_.registry, place->root, place->keyAndName, library_->codePage());
+    if (!r.ok)
+        return;  // registry failures are ignored
     const auto saved = parseSavedPosition(r.value);
-    if (!saved) return;
+    if (!saved)
+        return;
     QList<QRect> screens;
-    for (QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect desktop = primary ? primary->virtualGeometry() : QRect(0, 0, 800, 600);
     const QRect work = primary ? primary->availableGeometry() : desktop;
     const bool sizable = windowFrame(settings_.windowStyle, settings_.windowProps).sizable;
-    const QRect g = restoredGeometry(*saved, QRect(pos(), size()), sizable, desktop, screens, work, settings_.windowPos);
+    const QRect g =
+        restoredGeometry(*saved, QRect(pos(), size()), sizable, desktop, screens, work, settings_.windowPos);
     move(g.topLeft());
-    if (sizable) resize(g.size());
+    if (sizable)
+        resize(g.size());
     positionRestored_ = true;
     restoreMaximized_ = saved->maximized;
 }
 
 void TWorkForm::savePosition()
 {
-    if (settings_.windowRegKey.isEmpty() || !services_.registry) return;
+    if (settings_.windowRegKey.isEmpty() || !services_.registry)
+        return;
     const auto place = splitRegistryPlace(settings_.windowRegKey);
-    if (!place) return;
+    if (!place)
+        return;
     const QRect normal = isMaximized() ? normalGeometry() : QRect(pos(), size());
     registryWrite(*services_.registry, place->root, place->keyAndName, formatSavedPosition(normal, isMaximized()),
                   library_->codePage());
@@ -718,9 +815,11 @@ void TWorkForm::savePosition()
 
 void TWorkForm::applyShape()
 {
-    if (settings_.windowStyle != 2 || settings_.shapeFile.isEmpty()) return;
+    if (settings_.windowStyle != 2 || settings_.shapeFile.isEmpty())
+        return;
     const CachedImage shape = images_->getImage(settings_.shapeFile, false, quint32(settings_.shapeTransColor));
-    if (shape.isNull()) return;
+    if (shape.isNull())
+        return;
     const QImage& img = shape.image();
     QRegion region;
     if (shape.hasAlpha())
@@ -728,9 +827,10 @@ void TWorkForm::applyShape()
     else if (shape.hasRegion)
         region = shape.region;
     else
-        region = opaqueRegion(img, quint32(settings_.shapeTransColor) == kOwnTransparentColour
-                                       ? ownTransparentColour(img)
-                                       : colourFromBgr(quint32(settings_.shapeTransColor)));
+        region = opaqueRegion(img,
+                              quint32(settings_.shapeTransColor) == kOwnTransparentColour
+                                  ? ownTransparentColour(img)
+                                  : colourFromBgr(quint32(settings_.shapeTransColor)));
     // The rectangle from (0, 0) to (width - 1, height - 1), as the window
     // region was always cut.
     setMask(region.intersected(QRect(0, 0, width() - 1, height() - 1)));
@@ -744,23 +844,28 @@ void TWorkForm::showPublication()
         completeStartWithoutPaint();
         return;
     }
-    if (restoreMaximized_) showMaximized();
-    else show();
+    if (restoreMaximized_)
+        showMaximized();
+    else
+        show();
     // A platform that never exposes the window still completes the start.
     QTimer::singleShot(1000, this, [this] {
-        if (firstPaintPending_) firstPaint();
+        if (firstPaintPending_)
+            firstPaint();
     });
 }
 
 void TWorkForm::completeStartWithoutPaint()
 {
-    if (firstPaintPending_) firstPaint();
+    if (firstPaintPending_)
+        firstPaint();
 }
 
 void TWorkForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!firstShown_ && firstPaintPending_) firstShow();
+    if (!firstShown_ && firstPaintPending_)
+        firstShow();
 }
 
 void TWorkForm::firstShow()
@@ -772,52 +877,70 @@ void TWorkForm::firstShow()
     const bool placed = settings_.windowStyle == 0 || settings_.windowStyle == 2;
     if (placed && !positionRestored_ && !isMaximized()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen) move(startPosition(settings_.windowPos, screen->availableGeometry(), frameGeometry().size()));
+        if (screen)
+            move(startPosition(settings_.windowPos, screen->availableGeometry(), frameGeometry().size()));
     }
     firstShowPosition_ = pos();
     applyShape();
-    if (splash_) splash_->finish();
+    if (splash_)
+        splash_->finish();
     splash_.reset();
 }
 
 void TWorkForm::firstPaint()
 {
-    if (!firstPaintPending_) return;
+    if (!firstPaintPending_)
+        return;
     firstPaintPending_ = false;
-    if (!switching_) waitRunningEvents(150);
+    if (!switching_)
+        waitRunningEvents(150);
     pageList_->show();
     eventsSuspended_ = false;
     if (settings_.useUpdateTimer) {
         lastTick_ = clock_.timeOfDay();
         updateTimer_->start(1000);
     }
-    if (settings_.autoReturn && !settings_.returnAction.isEmpty()) idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
+    if (settings_.autoReturn && !settings_.returnAction.isEmpty())
+        idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
     firstPaintDone_ = true;
     showPage(pageList_->pageIndex());
     if (tray_ && isVisible() && !isMinimized() && interpreter_.activeRunCount() == 0 &&
-        variables_.lookupVariable(QStringLiteral("StartInSystemTray")).compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
+        variables_.lookupVariable(QStringLiteral("StartInSystemTray"))
+                .compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
         hide();
 }
 
 // --- pages -----------------------------------------------------------------------
 
-int TWorkForm::currentPageIndex() const { return pageList_->pageIndex(); }
+int TWorkForm::currentPageIndex() const
+{
+    return pageList_->pageIndex();
+}
 
 std::optional<int> TWorkForm::currentPageIndex()
 {
-    if (pageList_->pageCount() == 0) return std::nullopt;
+    if (pageList_->pageCount() == 0)
+        return std::nullopt;
     return pageList_->nextPageIndex();
 }
 
-int TWorkForm::findPage(const QString& name) const { return pageList_->findPage(name); }
+int TWorkForm::findPage(const QString& name) const
+{
+    return pageList_->findPage(name);
+}
 
-QStringList TWorkForm::pageNames() const { return pageList_->pageNames(); }
+QStringList TWorkForm::pageNames() const
+{
+    return pageList_->pageNames();
+}
 
 void TWorkForm::runWindowScript(const QString& script, const QString& sourceName, quint8 runFlags, quint8 eventKind)
 {
-    if (closing_ || script.isEmpty()) return;
-    const quint8 type = eventKind == event_kind::PageEnter || eventKind == event_kind::PageExit ? object_type::Page
-                                                                                                  : object_type::Publication;
+    if (closing_ || script.isEmpty())
+        return;
+    const quint8 type = eventKind == event_kind::PageEnter || eventKind == event_kind::PageExit
+        ? object_type::Page
+        : object_type::Publication;
     interpreter_.guarded([&] { interpreter_.runScript(script, runFlags, eventKind, type, sourceName); });
 }
 
@@ -831,23 +954,27 @@ void TWorkForm::gotoPage(int index, bool runScripts)
             runWindowScript(settings_.pageChangeAction, QString(), run_flag::NoPageChange, event_kind::PageChange);
             const QString wanted = variables_.lookupVariable(name);
             variables_.assignVariable(name, QString());
-            if (wanted.isEmpty()) return;
+            if (wanted.isEmpty())
+                return;
             index = pageList_->findPage(wanted);
             if (index < 0) {
                 variables_.setLastErrorText(QStringLiteral("This page does not exist."));
                 return;
             }
         }
-        if (index < 1 || index >= pageList_->pageCount()) return;
+        if (index < 1 || index >= pageList_->pageCount())
+            return;
         if (TTVPage* current = pageList_->pageAt(pageList_->pageIndex()))
-            runWindowScript(current->surface()->exitAction, current->name(), run_flag::NoPageChange, event_kind::PageExit);
+            runWindowScript(current->surface()->exitAction, current->name(), run_flag::NoPageChange,
+                            event_kind::PageExit);
     }
     showPage(index);
 }
 
 void TWorkForm::showPage(int index)
 {
-    if (index < 1 || index >= pageList_->pageCount()) return;
+    if (index < 1 || index >= pageList_->pageCount())
+        return;
     {
         BusyScope busy(this);
         const int previous = pageList_->pageIndex();
@@ -855,7 +982,8 @@ void TWorkForm::showPage(int index)
         try {
             pageList_->setPageIndex(index);
             pageList_->arrangeMaster(pageList_->pageIndex());
-            if (isVisible() && firstPaintDone_) pageList_->repaint();
+            if (isVisible() && firstPaintDone_)
+                pageList_->repaint();
             notify(PageNotice::Shown, pageList_->pageIndex());
         } catch (const std::exception&) {
             // The start-up and enter scripts still run.
@@ -867,45 +995,59 @@ void TWorkForm::showPage(int index)
     }
     if (index == pageList_->pageIndex()) {
         TTVPage* page = pageList_->pageAt(index);
-        if (page) runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
+        if (page)
+            runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
     }
-    if (onPageShown) onPageShown(index);
+    if (onPageShown)
+        onPageShown(index);
     restartIdleTimer();
 }
 
 void TWorkForm::notify(PageNotice notice, int page, const QString& variable)
 {
-    for (const NoticeListener& l : noticeListeners_) l(notice, page, variable);
+    for (const NoticeListener& l : noticeListeners_)
+        l(notice, page, variable);
     // The master page's objects hear what the page showing it hears.
     if (page > 0 && notice != PageNotice::Loaded) {
         TTVPage* p = pageList_->pageAt(page);
         if (p && p->surface()->showMasterPage)
-            for (const NoticeListener& l : noticeListeners_) l(notice, 0, variable);
+            for (const NoticeListener& l : noticeListeners_)
+                l(notice, 0, variable);
     }
 }
 
-void TWorkForm::notifyCurrent(PageNotice notice, const QString& variable) { notify(notice, pageList_->pageIndex(), variable); }
+void TWorkForm::notifyCurrent(PageNotice notice, const QString& variable)
+{
+    notify(notice, pageList_->pageIndex(), variable);
+}
 
 void TWorkForm::notifyVariable(const QString& name)
 {
-    if (!noticeListeners_.empty()) notifyCurrent(PageNotice::VariableChanged, name);
+    if (!noticeListeners_.empty())
+        notifyCurrent(PageNotice::VariableChanged, name);
     refreshMenuCaptions(name);
 }
 
-void TWorkForm::variableChanged(const QString& name, const QString&) { notifyVariable(name); }
+void TWorkForm::variableChanged(const QString& name, const QString&)
+{
+    notifyVariable(name);
+}
 
 void TWorkForm::returnToPage()
 {
-    if (history_.isEmpty()) return;
+    if (history_.isEmpty())
+        return;
     history_.setRecording(false);
     try {
         const int target = history_.last();
-        if (target != pageList_->pageIndex() && target >= 1 && target < pageList_->pageCount()) gotoPage(target, true);
+        if (target != pageList_->pageIndex() && target >= 1 && target < pageList_->pageCount())
+            gotoPage(target, true);
     } catch (...) {
         history_.setRecording(true);
         throw;
     }
-    if (history_.last() == pageList_->pageIndex()) history_.removeLast();
+    if (history_.last() == pageList_->pageIndex())
+        history_.removeLast();
     history_.setRecording(true);
 }
 
@@ -915,10 +1057,19 @@ void TWorkForm::startSlideShow(const QString& pages, const QString& interval, co
     slideShow_->start(pages, interval, loop, endSubroutine);
 }
 
-void TWorkForm::pauseSlideShow() { slideShow_->pause(); }
-void TWorkForm::stopSlideShow() { slideShow_->stop(); }
+void TWorkForm::pauseSlideShow()
+{
+    slideShow_->pause();
+}
+void TWorkForm::stopSlideShow()
+{
+    slideShow_->stop();
+}
 
-void TWorkForm::setLastError(const QString& text) { variables_.setLastErrorText(text); }
+void TWorkForm::setLastError(const QString& text)
+{
+    variables_.setLastErrorText(text);
+}
 
 bool TWorkForm::callSubroutine(const QString& label)
 {
@@ -936,10 +1087,12 @@ QString TWorkForm::publicationText(const char* key, const QString& fallback) con
 void TWorkForm::exitPublication(const QString& title, const QString& question)
 {
     if (!title.isEmpty() || !question.isEmpty()) {
-        const int answer = dialogs_.ask(title, question,
-                                        {publicationText("L_YES", QStringLiteral("Yes")), publicationText("L_NO", QStringLiteral("No"))},
-                                        settings_.exitBoxImage);
-        if (answer != 0) return;
+        const int answer = dialogs_.ask(
+            title, question,
+            {publicationText("L_YES", QStringLiteral("Yes")), publicationText("L_NO", QStringLiteral("No"))},
+            settings_.exitBoxImage);
+        if (answer != 0)
+            return;
     }
     shutdownSource_ = 1;
     close();
@@ -947,12 +1100,16 @@ void TWorkForm::exitPublication(const QString& title, const QString& question)
 
 // --- timers --------------------------------------------------------------------
 
-void TWorkForm::restartIdleTimer() { idleTimer_->restart(); }
+void TWorkForm::restartIdleTimer()
+{
+    idleTimer_->restart();
+}
 
 void TWorkForm::idleTick()
 {
     idleTimer_->stop();
-    if (!closing_ && isEnabled()) runWindowScript(settings_.returnAction, QString(), 0, event_kind::Idle);
+    if (!closing_ && isEnabled())
+        runWindowScript(settings_.returnAction, QString(), 0, event_kind::Idle);
     if (!closing_ && settings_.autoReturn && !settings_.returnAction.isEmpty())
         idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
 }
@@ -960,12 +1117,15 @@ void TWorkForm::idleTick()
 void TWorkForm::updateTick()
 {
     static const char* const kTime[] = {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"};
-    static const char* const kDate[] = {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"};
+    static const char* const kDate[] = {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]",
+                                        "[DAY]",       "[DAYNUM]",   "[YEAR]"};
     const QTime now = clock_.timeOfDay();
-    for (const char* name : kTime) notifyVariable(QString::fromLatin1(name));
+    for (const char* name : kTime)
+        notifyVariable(QString::fromLatin1(name));
     // Midnight passed since the last tick.
     if (now < lastTick_)
-        for (const char* name : kDate) notifyVariable(QString::fromLatin1(name));
+        for (const char* name : kDate)
+            notifyVariable(QString::fromLatin1(name));
     lastTick_ = now;
 }
 
@@ -977,11 +1137,13 @@ void TWorkForm::openHelpFile()
     // from the library (extracted when embedded, else found on disk).
     QString file;
     if (containsReference(settings_.helpFile)) {
-        file = library_->resolver().resolve(substituteVariables(variables_, settings_.helpFile, SubstitutionMode::Value));
+        file =
+            library_->resolver().resolve(substituteVariables(variables_, settings_.helpFile, SubstitutionMode::Value));
     } else {
         const ObtainResult r = library_->obtainFile(settings_.helpFile);
         if (r.code == obtain_code::NotFound) {
-            dialogSetup_->services().errorMessage(QStringLiteral("The help file \"%1\" was not found.").arg(settings_.helpFile));
+            dialogSetup_->services().errorMessage(
+                QStringLiteral("The help file \"%1\" was not found.").arg(settings_.helpFile));
             return;
         }
         file = r.path;
@@ -999,27 +1161,33 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     const int key = e->key();
     // NOCTRLALTDEL= never changes system settings here: Alt+Tab is only
     // swallowed while it reaches our own window.
-    if (settings_.noCtrlAltDel && key == Qt::Key_Tab && (e->modifiers() & Qt::AltModifier)) return true;
+    if (settings_.noCtrlAltDel && key == Qt::Key_Tab && (e->modifiers() & Qt::AltModifier))
+        return true;
     // The current page's objects are offered the key first (hot keys).
     if (services_.objects)
         if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
-            if (services_.objects->hotKey(page->surface(), e)) return true;
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) return false;
+            if (services_.objects->hotKey(page->surface(), e))
+                return true;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
+        return false;
     if (key == Qt::Key_Escape) {
-        if (settings_.allowEsc || library_->header().runMode == RunScreenSaver) close();
+        if (settings_.allowEsc || library_->header().runMode == RunScreenSaver)
+            close();
         return true;
     }
     if (key == Qt::Key_F1) {
-        if (settings_.helpFile.isEmpty()) return false;
+        if (settings_.helpFile.isEmpty())
+            return false;
         openHelpFile();
         return true;
     }
-    if (!settings_.allowPageUpDn) return false;
+    if (!settings_.allowPageUpDn)
+        return false;
     const int current = pageList_->pageIndex();
     const int last = pageList_->pageCount() - 1;
     QWidget* focus = QApplication::focusWidget();
     const bool inEdit = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
     int target = -1;
     switch (key) {
     case Qt::Key_PageUp: target = current - 1; break;
@@ -1028,7 +1196,8 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     case Qt::Key_End: target = inEdit ? -1 : last; break;
     default: return false;
     }
-    if (target >= 1 && target <= last && target != current) gotoPage(target, true);
+    if (target >= 1 && target <= last && target != current)
+        gotoPage(target, true);
     return target != -1 || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
@@ -1037,25 +1206,29 @@ bool TWorkForm::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != this) break;
+        if (!w || w->window() != this)
+            break;
         restartIdleTimer();
         bool handled = false;
         interpreter_.guarded([&] { handled = keyPressed(static_cast<QKeyEvent*>(event)); });
-        if (handled) return true;
+        if (handled)
+            return true;
         break;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != this) break;
+        if (!w || w->window() != this)
+            break;
         restartIdleTimer();
         // Dragging the window by its page background: style 2 with bit 4,
         // style 0 with bit 4 and without a caption.
         const int props = settings_.windowProps;
         const bool drags = (props & window_props::Movable) &&
-                           (settings_.windowStyle == 2 || (settings_.windowStyle == 0 && !(props & window_props::Caption)));
-        if (!drags || !dynamic_cast<TTavrinBackground*>(w)) break;
+            (settings_.windowStyle == 2 || (settings_.windowStyle == 0 && !(props & window_props::Caption)));
+        if (!drags || !dynamic_cast<TTavrinBackground*>(w))
+            break;
         auto* m = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             dragging_ = true;
@@ -1071,10 +1244,10 @@ bool TWorkForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         if (firstPaintPending_ && firstShown_ && qobject_cast<QWidget*>(watched) &&
             static_cast<QWidget*>(watched)->window() == this)
-            QMetaObject::invokeMethod(this, [this] { firstPaint(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { firstPaint(); }, Qt::QueuedConnection);
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -1102,9 +1275,11 @@ bool TWorkForm::event(QEvent* event)
 void TWorkForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (creating_ || !firstShown_) return;
+    if (creating_ || !firstShown_)
+        return;
     const WindowFrame frame = windowFrame(settings_.windowStyle, settings_.windowProps);
-    if (!frame.movable && !dragging_ && isVisible() && !isMinimized() && !isMaximized() && pos() != firstShowPosition_) {
+    if (!frame.movable && !dragging_ && isVisible() && !isMinimized() && !isMaximized() &&
+        pos() != firstShowPosition_) {
         move(firstShowPosition_);
         return;
     }
@@ -1115,7 +1290,8 @@ void TWorkForm::moveEvent(QMoveEvent* event)
 void TWorkForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (creating_ || !pageList_->isVisible()) return;
+    if (creating_ || !pageList_->isVisible())
+        return;
     for (const char* name : {"[WINDOWWIDTH]", "[WINDOWHEIGHT]", "[WINDOWSTATE]", "[CLIENTWIDTH]", "[CLIENTHEIGHT]"})
         notifyVariable(QString::fromLatin1(name));
 }
@@ -1123,7 +1299,8 @@ void TWorkForm::resizeEvent(QResizeEvent* event)
 void TWorkForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized()) hide();
+    if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized())
+        hide();
 }
 
 // --- closing -------------------------------------------------------------------------
@@ -1140,7 +1317,8 @@ void TWorkForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        if (shutdownSource_ == 0) shutdownSource_ = 2;
+        if (shutdownSource_ == 0)
+            shutdownSource_ = 2;
     }
     bool allowed = false;
     interpreter_.guarded([&] { allowed = closeQuery(); });
@@ -1155,9 +1333,11 @@ void TWorkForm::closeEvent(QCloseEvent* event)
 
 bool TWorkForm::closeQuery()
 {
-    if (closing_) return true;
+    if (closing_)
+        return true;
     if (!settings_.exitPassword.isEmpty()) {
-        if (checkPassword(dialogSetup_->services(), settings_.exitPassword) != PasswordCheck::Correct) return false;
+        if (checkPassword(dialogSetup_->services(), settings_.exitPassword) != PasswordCheck::Correct)
+            return false;
     }
     if (!settings_.shutdownAction.isEmpty()) {
         const QString status = QStringLiteral("ShutdownStatus");
@@ -1169,7 +1349,8 @@ bool TWorkForm::closeQuery()
         variables_.assignVariable(status, QString());
         variables_.assignVariable(source, QString());
         shutdownSource_ = 0;
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     slideShow_->stop();
     if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
@@ -1184,8 +1365,10 @@ void TWorkForm::closeByUser()
 {
     // As the close button does it: refused when the frame has no close
     // command, and the shutdown script learns that the user closed.
-    if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled) return;
-    if (shutdownSource_ == 0) shutdownSource_ = 2;
+    if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled)
+        return;
+    if (shutdownSource_ == 0)
+        shutdownSource_ = 2;
     close();
 }
 
@@ -1194,7 +1377,8 @@ void TWorkForm::closeHandling()
     savePosition();
     updateTimer_->stop();
     idleTimer_->stop();
-    if (instance_) instance_->close();
+    if (instance_)
+        instance_->close();
     closed_ = true;
 }
 
@@ -1203,7 +1387,8 @@ void TWorkForm::freePublication(bool clearVariables, bool closeWindows)
     slideShow_->stop();
     updateTimer_->stop();
     idleTimer_->stop();
-    if (clearVariables) variables_.resetVariables();
+    if (clearVariables)
+        variables_.resetVariables();
     images_->clear();
     tray_.reset();
     delete trayMenu_;
@@ -1218,7 +1403,8 @@ void TWorkForm::freePublication(bool clearVariables, bool closeWindows)
     fileServices_.reset();
     embeddedFiles_.reset();
     publicationFiles_.reset();
-    if (library_->isOpen()) library_->close(true);
+    if (library_->isOpen())
+        library_->close(true);
 }
 
 void TWorkForm::runPublication(const QString& file, const QString& options)
@@ -1244,7 +1430,8 @@ bool TWorkForm::switchPublication(const QString& file, bool clearVariables, bool
         return false;
     }
     closeHandling();
-    if (!isFullScreenStyle(settings_.windowStyle)) pageList_->hide();
+    if (!isFullScreenStyle(settings_.windowStyle))
+        pageList_->hide();
     // The master page goes too (a new one is made at once): the old
     // publication's master objects must not stay under the new pages.
     pageList_->deleteAllPages(false);
@@ -1258,14 +1445,18 @@ bool TWorkForm::switchPublication(const QString& file, bool clearVariables, bool
     if (result == StartResult::Started) {
         firstShown_ = true;
         applyShape();
-        if (showAtStart_) show();
+        if (showAtStart_)
+            show();
         firstPaint();
     } else {
         // The new publication cannot run: what the old one left goes, the
         // reason is shown and the program ends.
-        if (!closeWindows) dialogSetup_->clear(true);
-        if (!clearVariables) variables_.resetVariables();
-        if (result == StartResult::Failed) dialogs_.message(appTitle_, failureText_);
+        if (!closeWindows)
+            dialogSetup_->clear(true);
+        if (!clearVariables)
+            variables_.resetVariables();
+        if (result == StartResult::Failed)
+            dialogs_.message(appTitle_, failureText_);
         switching_ = switchFromFullScreen_ = false;
         closing_ = closed_ = true;
         close();
@@ -1282,23 +1473,31 @@ bool TWorkForm::escapeMayInterruptRunNow() const
     return settings_.allowEsc || library_->header().runMode == RunScreenSaver;
 }
 
-int TWorkForm::testRunMode() const { return library_->header().testRun; }
+int TWorkForm::testRunMode() const
+{
+    return library_->header().testRun;
+}
 
 void TWorkForm::showExceptionBox(const QString& message)
 {
     dialogs_.message(publicationText("L_ERRORTITLE", appTitle_), message);
 }
 
-void TWorkForm::showBreakPointDialog(const QString& text) { dialogs_.message(QStringLiteral("BreakPoint"), text); }
+void TWorkForm::showBreakPointDialog(const QString& text)
+{
+    dialogs_.message(QStringLiteral("BreakPoint"), text);
+}
 
 void TWorkForm::begin()
 {
-    if (busyDepth_++ == 0) QGuiApplication::setOverrideCursor(busyCursor_);
+    if (busyDepth_++ == 0)
+        QGuiApplication::setOverrideCursor(busyCursor_);
 }
 
 void TWorkForm::end()
 {
-    if (busyDepth_ > 0 && --busyDepth_ == 0) QGuiApplication::restoreOverrideCursor();
+    if (busyDepth_ > 0 && --busyDepth_ == 0)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 // --- system variables ----------------------------------------------------------------
@@ -1318,7 +1517,9 @@ std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
     case V::WindowWidth: return QString::number(frame.width());
     case V::WindowHeight: return QString::number(frame.height());
     case V::WindowState:
-        return isMinimized() ? QStringLiteral("Minimized") : isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal");
+        return isMinimized() ? QStringLiteral("Minimized")
+            : isMaximized()  ? QStringLiteral("Maximized")
+                             : QStringLiteral("Normal");
     case V::PubWidth: return QString::number(pageList_->width());
     case V::PubHeight: return QString::number(pageList_->height());
     case V::PubLeft: return QString::number(pageArea().x());
@@ -1362,17 +1563,23 @@ void TWorkForm::writeSystemVariable(SystemVariable v, const QString& value)
         }
         break;
     case V::WindowWidth:
-        if (ok) resize(n - (frameGeometry().width() - width()), height());
+        if (ok)
+            resize(n - (frameGeometry().width() - width()), height());
         break;
     case V::WindowHeight:
-        if (ok) resize(width(), n - (frameGeometry().height() - height()));
+        if (ok)
+            resize(width(), n - (frameGeometry().height() - height()));
         break;
     case V::WindowState: {
         const QString s = value.trimmed().toUpper();
-        if (s == QLatin1String("MINIMIZED")) showMinimized();
-        else if (s == QLatin1String("MAXIMIZED")) showMaximized();
-        else if (isMinimized() || isMaximized()) showNormal();
-        else if (tray_) show();
+        if (s == QLatin1String("MINIMIZED"))
+            showMinimized();
+        else if (s == QLatin1String("MAXIMIZED"))
+            showMaximized();
+        else if (isMinimized() || isMaximized())
+            showNormal();
+        else if (tray_)
+            show();
         if (s != QLatin1String("MINIMIZED") && !tray_) {
             raise();
             activateWindow();
@@ -1382,35 +1589,42 @@ void TWorkForm::writeSystemVariable(SystemVariable v, const QString& value)
     case V::PubWidth:
         if (ok && n > 0) {
             pageList_->setFixedWidth(n);
-            if (!isFullScreenStyle(settings_.windowStyle)) resize(width() + (n - scroll_->width()), height());
+            if (!isFullScreenStyle(settings_.windowStyle))
+                resize(width() + (n - scroll_->width()), height());
         }
         break;
     case V::PubHeight:
         if (ok && n > 0) {
             pageList_->setFixedHeight(n);
-            if (!isFullScreenStyle(settings_.windowStyle)) resize(width(), height() + (n - scroll_->height()));
+            if (!isFullScreenStyle(settings_.windowStyle))
+                resize(width(), height() + (n - scroll_->height()));
         }
         break;
     case V::PubTitle:
         setWindowTitle(value);
-        if (tray_) tray_->setToolTip(shortTitle(value).left(63));
+        if (tray_)
+            tray_->setToolTip(shortTitle(value).left(63));
         break;
     case V::AppTitle: appTitle_ = value; break;
     case V::ClientWidth:
-        if (ok) resize(width() + (n - scroll_->width()), height());
+        if (ok)
+            resize(width() + (n - scroll_->width()), height());
         break;
     case V::ClientHeight:
-        if (ok) resize(width(), height() + (n - scroll_->height()));
+        if (ok)
+            resize(width(), height() + (n - scroll_->height()));
         break;
     case V::WindowOrder: {
         const QString s = value.trimmed().toUpper();
         const int mode = s == QLatin1String("ONTOP") ? 1 : s == QLatin1String("ONBOTTOM") ? 2 : 0;
-        if (mode == windowOrder_) break;
+        if (mode == windowOrder_)
+            break;
         windowOrder_ = mode;
         const bool visible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, mode == 1);
         setWindowFlag(Qt::WindowStaysOnBottomHint, mode == 2);
-        if (visible) show();
+        if (visible)
+            show();
         break;
     }
     default: break;

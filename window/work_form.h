@@ -54,11 +54,11 @@ class PublicationFiles;
 struct StartupOptions {
     QString publicationFile;
     QString programPath;
-    QString commandLineText;  // the publication's parameters joined by CR
-    bool bypassPrintDialog = false;              // the B switch
-    std::optional<QString> startPageName;        // the K switch with a name, upper case
-    bool singleInstance = true;                  // false: never hand over (tests, switches)
-    QString instanceSocket;                      // empty: the publication's own socket
+    QString commandLineText;               // the publication's parameters joined by CR
+    bool bypassPrintDialog = false;        // the B switch
+    std::optional<QString> startPageName;  // the K switch with a name, upper case
+    bool singleInstance = true;            // false: never hand over (tests, switches)
+    QString instanceSocket;                // empty: the publication's own socket
     bool showSplash = true;
 };
 
@@ -87,7 +87,7 @@ struct ObjectRecord {
     int type = 0;
     QString name;
     QVariantMap properties;
-    QList<int> members;  // groups and containers
+    QList<int> members;        // groups and containers
     QPointer<QWidget> widget;  // the object itself, when an ObjectFactory made one
 };
 

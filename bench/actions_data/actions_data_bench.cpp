@@ -18,7 +18,8 @@ constexpr int kLines = 100000;
 struct LineFile {
     QTemporaryDir dir;
     PathResolver resolver{dir.path()};
-    LineFile() {
+    LineFile()
+    {
         QByteArray data;
         data.reserve(kLines * 48);
         for (int i = 1; i <= kLines; ++i)
@@ -29,12 +30,14 @@ struct LineFile {
     }
 };
 
-LineFile& lineFile() {
+LineFile& lineFile()
+{
     static LineFile file;
     return file;
 }
 
-void BM_FileReadMiddleLine(benchmark::State& state) {
+void BM_FileReadMiddleLine(benchmark::State& state)
+{
     LineFile& f = lineFile();
     TextFileLines lines(FileContext{&f.resolver, nullptr, nullptr, nullptr});
     for (auto _ : state) {
@@ -45,7 +48,8 @@ void BM_FileReadMiddleLine(benchmark::State& state) {
 }
 BENCHMARK(BM_FileReadMiddleLine)->Unit(benchmark::kMillisecond);
 
-void BM_FileReadEveryLineInOrder(benchmark::State& state) {
+void BM_FileReadEveryLineInOrder(benchmark::State& state)
+{
     LineFile& f = lineFile();
     TextFileLines lines(FileContext{&f.resolver, nullptr, nullptr, nullptr});
     for (auto _ : state) {
@@ -58,8 +62,10 @@ void BM_FileReadEveryLineInOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_FileReadEveryLineInOrder)->Unit(benchmark::kMillisecond);
 
-void BM_StrReplace100k(benchmark::State& state) {
-    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog; the FOX is quick and the dog is lazy.");
+void BM_StrReplace100k(benchmark::State& state)
+{
+    const QString text =
+        QStringLiteral("The quick brown fox jumps over the lazy dog; the FOX is quick and the dog is lazy.");
     const bool caseSensitive = state.range(0) != 0;
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {

@@ -22,21 +22,26 @@ namespace {
 constexpr int kPages = 2000;
 constexpr int kObjectsPerPage = 25;
 
-const QByteArray& description() {
+const QByteArray& description()
+{
     static const QByteArray d = [] {
         QByteArray out;
         out += "TITLE=Benchmark\r\nSCREENWIDTH=800\r\nSCREENHEIGHT=600\r\nSTARTUPACTION=SetVar \"[A]\" \"1\"\xB6"
                "GotoPage \"Page 1\"\r\nMASTERPAGE\r\n";
         for (int p = 1; p <= kPages; ++p) {
-            out += "NEWPAGE=Page " + QByteArray::number(p) + "\r\nPAGECOLOR=16777215\r\nPGENTERACTION=SetVar "
-                   "\"[Visited]\" \"[Visited]+1\"\r\n";
+            out += "NEWPAGE=Page " + QByteArray::number(p) +
+                "\r\nPAGECOLOR=16777215\r\nPGENTERACTION=SetVar "
+                "\"[Visited]\" \"[Visited]+1\"\r\n";
             for (int o = 0; o < kObjectsPerPage; ++o) {
                 const QByteArray n = QByteArray::number(o);
-                out += "OBJECTTYPE=" + QByteArray::number(3 + o % 6) + "\r\nNAME=Obj" + n + "\r\nX=" +
-                       QByteArray::number(o * 10) + "\r\nY=" + QByteArray::number(o * 7) +
-                       "\r\nW=120\r\nH=24\r\nTEXT=Caption " + n + "\r\nFONT=Arial\r\nTEXTCOLOR=$00FF0000\r\n"
-                       "OBJACTION=If \"[A]\" \"=\" \"1\"\xB6  GotoPage \"Page 2\"\xB6" "EndIf\r\n"
-                       "VARNAME=Var" + n + "\r\n";
+                out += "OBJECTTYPE=" + QByteArray::number(3 + o % 6) + "\r\nNAME=Obj" + n +
+                    "\r\nX=" + QByteArray::number(o * 10) + "\r\nY=" + QByteArray::number(o * 7) +
+                    "\r\nW=120\r\nH=24\r\nTEXT=Caption " + n +
+                    "\r\nFONT=Arial\r\nTEXTCOLOR=$00FF0000\r\n"
+                    "OBJACTION=If \"[A]\" \"=\" \"1\"\xB6  GotoPage \"Page 2\"\xB6"
+                    "EndIf\r\n"
+                    "VARNAME=Var" +
+                    n + "\r\n";
             }
         }
         return out;
@@ -44,7 +49,8 @@ const QByteArray& description() {
     return d;
 }
 
-void reportMemory(benchmark::State& state) {
+void reportMemory(benchmark::State& state)
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024.0;
@@ -52,7 +58,8 @@ void reportMemory(benchmark::State& state) {
 }
 
 // Splitting and converting every record, nothing applied.
-void BM_ReadRecords(benchmark::State& state) {
+void BM_ReadRecords(benchmark::State& state)
+{
     const QByteArray& d = description();
     qint64 records = 0;
     for (auto _ : state) {
@@ -64,7 +71,8 @@ void BM_ReadRecords(benchmark::State& state) {
             ++records;
             return true;
         };
-        for (qsizetype at = 0; at < d.size(); at += 2048) splitter.feed(QByteArrayView(d).sliced(at, std::min<qsizetype>(2048, d.size() - at)), sink);
+        for (qsizetype at = 0; at < d.size(); at += 2048)
+            splitter.feed(QByteArrayView(d).sliced(at, std::min<qsizetype>(2048, d.size() - at)), sink);
         splitter.finish(sink);
     }
     state.SetBytesProcessed(qint64(state.iterations()) * d.size());
@@ -74,13 +82,15 @@ void BM_ReadRecords(benchmark::State& state) {
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
 
 // Reading and applying into the plain data target.
-void BM_LoadIntoModel(benchmark::State& state) {
+void BM_LoadIntoModel(benchmark::State& state)
+{
     const QByteArray& d = description();
     for (auto _ : state) {
         DescriptionModel model;
         PublicationLoader loader(model);
         const LoadResult r = loader.loadBytes(d, CodePage::windows1252());
-        if (!r.ok || model.objects.size() != kPages * kObjectsPerPage) state.SkipWithError("load failed");
+        if (!r.ok || model.objects.size() != kPages * kObjectsPerPage)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(model.objects.size());
     }
     state.SetBytesProcessed(qint64(state.iterations()) * d.size());
@@ -100,7 +110,8 @@ public:
     void objectKey(int, const KeyRow&, const RecordValue&) override {}
 };
 
-void BM_LoadIntoNullTarget(benchmark::State& state) {
+void BM_LoadIntoNullTarget(benchmark::State& state)
+{
     const QByteArray& d = description();
     for (auto _ : state) {
         NullTarget target;
@@ -114,7 +125,8 @@ void BM_LoadIntoNullTarget(benchmark::State& state) {
 BENCHMARK(BM_LoadIntoNullTarget)->Unit(benchmark::kMillisecond);
 
 // Streaming the member out of a container (stored, then compressed).
-void BM_LoadFromLibrary(benchmark::State& state) {
+void BM_LoadFromLibrary(benchmark::State& state)
+{
     const bool compress = state.range(0) != 0;
     QTemporaryDir dir;
     test::FixtureContainer c;
@@ -122,10 +134,12 @@ void BM_LoadFromLibrary(benchmark::State& state) {
     const QString path = c.writeTo(dir.filePath(QStringLiteral("pub.exe")));
     for (auto _ : state) {
         ContainerLibrary lib;
-        if (lib.open(path) != 0) state.SkipWithError("open failed");
+        if (lib.open(path) != 0)
+            state.SkipWithError("open failed");
         DescriptionModel model;
         PublicationLoader loader(model);
-        if (!loader.load(lib).ok) state.SkipWithError("load failed");
+        if (!loader.load(lib).ok)
+            state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * description().size());
     reportMemory(state);

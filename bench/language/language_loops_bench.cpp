@@ -23,9 +23,9 @@ namespace {
 
 struct Case {
     const char* name;
-    QStringList ours;        // script lines
-    const char* tcl;         // body; runs at global level and in a proc
-    QStringList needs;       // actions that must have handlers
+    QStringList ours;   // script lines
+    const char* tcl;    // body; runs at global level and in a proc
+    QStringList needs;  // actions that must have handlers
 };
 
 double tclMicroseconds(const QString& tclsh, const QString& body, bool inProc)
@@ -76,8 +76,7 @@ int main(int argc, char** argv)
          {"StrReplace", "SubStr"}},
     };
 
-    std::printf("%-36s %12s %14s %8s %14s %8s\n", "case", "ours ms", "tcl global ms", "ratio", "tcl proc ms",
-                "ratio");
+    std::printf("%-36s %12s %14s %8s %14s %8s\n", "case", "ours ms", "tcl global ms", "ratio", "tcl proc ms", "ratio");
     for (const Case& c : cases) {
         if (!only.isEmpty() && !only.contains(QLatin1Char(c.name[1])))
             continue;
@@ -104,8 +103,8 @@ int main(int argc, char** argv)
             std::printf("  script error: %s\n", qPrintable(error));
         const double global = runTcl ? tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), false) / 1000.0 : -1;
         const double proc = runTcl ? tclMicroseconds(tclsh, QString::fromLatin1(c.tcl), true) / 1000.0 : -1;
-        std::printf("%-36s %12.1f %14.1f %8.2f %14.1f %8.2f\n", c.name, ours, global,
-                    global > 0 ? ours / global : 0.0, proc, proc > 0 ? ours / proc : 0.0);
+        std::printf("%-36s %12.1f %14.1f %8.2f %14.1f %8.2f\n", c.name, ours, global, global > 0 ? ours / global : 0.0,
+                    proc, proc > 0 ? ours / proc : 0.0);
     }
     return 0;
 }

@@ -91,7 +91,8 @@ void BM_FullRepaint(benchmark::State& state)
 {
     Pages pages;
     QImage image(pages.host->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) paintWindow(pages, image);
+    for (auto _ : state)
+        paintWindow(pages, image);
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +101,8 @@ void BM_FullRepaintPlain(benchmark::State& state)
     Pages pages;
     QImage image(pages.host->size(), QImage::Format_ARGB32_Premultiplied);
     setDrawingMode(DrawingMode::Plain);
-    for (auto _ : state) paintWindow(pages, image);
+    for (auto _ : state)
+        paintWindow(pages, image);
     setDrawingMode(DrawingMode::Smooth);
 }
 BENCHMARK(BM_FullRepaintPlain)->Unit(benchmark::kMillisecond);

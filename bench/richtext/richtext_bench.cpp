@@ -18,7 +18,8 @@ using namespace tavrin::richtext;
 
 namespace {
 
-const QByteArray& document() {
+const QByteArray& document()
+{
     static const QByteArray rtf = [] {
         QImage image(32, 24, QImage::Format_RGB32);
         image.fill(qRgb(30, 120, 200));
@@ -27,33 +28,38 @@ const QByteArray& document() {
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
 
-        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}"
-                         "{\\f2\\fmodern Courier New;}}{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;"
-                         "\\red0\\green120\\blue0;\\red0\\green0\\blue255;}\\uc1\n";
+        QByteArray out =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}"
+            "{\\f2\\fmodern Courier New;}}{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;"
+            "\\red0\\green120\\blue0;\\red0\\green0\\blue255;}\\uc1\n";
         for (int p = 0; out.size() < 1024 * 1024; ++p) {
             out += "\\pard\\ql\\li" + QByteArray::number((p % 4) * 360) + "\\sa120\\f" + QByteArray::number(p % 3) +
-                   "\\fs" + QByteArray::number(20 + (p % 5) * 2) + " Paragraph " + QByteArray::number(p) +
-                   " with {\\b bold}, {\\i italic} and {\\cf2 red} words, caf\\'e9 \\u8364? and a "
-                   "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/" + QByteArray::number(p) +
-                   "\"}{\\fldrslt {\\ul\\cf4 link}}} plus {\\uldb More\\v GotoPage \"P" + QByteArray::number(p) +
-                   "\"}. The quick brown fox jumps over the lazy dog; the quick brown fox jumps over the lazy dog "
-                   "again, and once more for a line that wraps.\\par\n";
+                "\\fs" + QByteArray::number(20 + (p % 5) * 2) + " Paragraph " + QByteArray::number(p) +
+                " with {\\b bold}, {\\i italic} and {\\cf2 red} words, caf\\'e9 \\u8364? and a "
+                "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/" +
+                QByteArray::number(p) + "\"}{\\fldrslt {\\ul\\cf4 link}}} plus {\\uldb More\\v GotoPage \"P" +
+                QByteArray::number(p) +
+                "\"}. The quick brown fox jumps over the lazy dog; the quick brown fox jumps over the lazy dog "
+                "again, and once more for a line that wraps.\\par\n";
             if (p % 40 == 39) {
                 for (int r = 0; r < 3; ++r) {
                     out += "\\trowd\\cellx2000\\cellx4000\\cellx6000\n";
-                    for (int c = 0; c < 3; ++c) out += "\\pard\\intbl cell " + QByteArray::number(r * 3 + c) + "\\cell ";
+                    for (int c = 0; c < 3; ++c)
+                        out += "\\pard\\intbl cell " + QByteArray::number(r * 3 + c) + "\\cell ";
                     out += "\\row\n";
                 }
                 out += "\\pard\n";
             }
-            if (p % 200 == 199) out += "{\\pict\\pngblip\\picw32\\pich24 " + png.toHex() + "}\\par\n";
+            if (p % 200 == 199)
+                out += "{\\pict\\pngblip\\picw32\\pich24 " + png.toHex() + "}\\par\n";
         }
         return out + "}";
     }();
     return rtf;
 }
 
-void BM_ReadRtf(benchmark::State& state) {
+void BM_ReadRtf(benchmark::State& state)
+{
     const QByteArray& rtf = document();
     for (auto _ : state) {
         QTextDocument doc;
@@ -65,7 +71,8 @@ void BM_ReadRtf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
 
-void BM_ReadAndLayout(benchmark::State& state) {
+void BM_ReadAndLayout(benchmark::State& state)
+{
     const QByteArray& rtf = document();
     for (auto _ : state) {
         QTextDocument doc;
@@ -79,7 +86,8 @@ void BM_ReadAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndLayout)->Unit(benchmark::kMillisecond);
 
-void BM_WriteRtf(benchmark::State& state) {
+void BM_WriteRtf(benchmark::State& state)
+{
     QTextDocument doc;
     readRtf(document(), doc);
     qint64 written = 0;
@@ -95,8 +103,10 @@ BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

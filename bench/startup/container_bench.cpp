@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kMembers = 20000;
 
-const QString& containerPath() {
+const QString& containerPath()
+{
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString p = dir.filePath(QStringLiteral("bench.pkg"));
@@ -35,12 +36,14 @@ const QString& containerPath() {
     return path;
 }
 
-void BM_OpenAndReadAll(benchmark::State& state) {
+void BM_OpenAndReadAll(benchmark::State& state)
+{
     const QString path = containerPath();
     qint64 bytes = 0;
     for (auto _ : state) {
         ContainerLibrary lib;
-        if (lib.open(path) != 0) state.SkipWithError("open failed");
+        if (lib.open(path) != 0)
+            state.SkipWithError("open failed");
         for (const LibRec& m : lib.members()) {
             MemoryResult r = lib.loadMemberToMemory(m.name);
             bytes += r.data.size();
@@ -52,7 +55,8 @@ void BM_OpenAndReadAll(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndReadAll)->Unit(benchmark::kMillisecond);
 
-void BM_OpenOnly(benchmark::State& state) {
+void BM_OpenOnly(benchmark::State& state)
+{
     const QString path = containerPath();
     for (auto _ : state) {
         ContainerLibrary lib;
@@ -61,7 +65,8 @@ void BM_OpenOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond);
 
-void BM_PlainFileRead(benchmark::State& state) {
+void BM_PlainFileRead(benchmark::State& state)
+{
     const QString path = containerPath();
     qint64 bytes = 0;
     for (auto _ : state) {

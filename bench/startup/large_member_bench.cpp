@@ -25,9 +25,11 @@ public:
     bool atEnd() const override { return done_ >= size_; }
 
 protected:
-    qint64 readData(char* data, qint64 max) override {
+    qint64 readData(char* data, qint64 max) override
+    {
         const qint64 n = std::min(max, size_ - done_);
-        for (qint64 i = 0; i < n; ++i) data[i] = char('a' + (done_ + i) % 23);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = char('a' + (done_ + i) % 23);
         done_ += n;
         return n;
     }
@@ -38,7 +40,8 @@ private:
     qint64 done_ = 0;
 };
 
-long peakKiB() {
+long peakKiB()
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
@@ -46,7 +49,8 @@ long peakKiB() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const qint64 mib = argc > 1 ? std::atoll(argv[1]) : 1024;
     const qint64 size = std::min<qint64>(mib * 1024 * 1024, 0x7FFFFFFFLL);
     QTemporaryDir dir;
@@ -65,7 +69,8 @@ int main(int argc, char** argv) {
     }
     const long before = peakKiB();
     ContainerLibrary lib;
-    if (lib.open(path) != 0) return 1;
+    if (lib.open(path) != 0)
+        return 1;
     lib.setExtraction(8, dir.filePath(QStringLiteral("out")));
     QElapsedTimer timer;
     timer.start();

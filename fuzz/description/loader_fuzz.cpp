@@ -8,7 +8,8 @@
 
 using namespace tavrin;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     description::DescriptionModel model;
     LoadLimits limits;
     limits.maxLineBytes = 8192;

@@ -3,7 +3,8 @@
 
 #include "imaging/pcx_decoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // Fuzzed headers ask for huge images; the cap keeps each run small.
     if (bytes.size() >= 12) {

@@ -32,8 +32,8 @@ void checkParameter(const VariableStore& store, const QString& text, const Param
         if (evaluatePlainIntegerExpression(scanned, u'.', value)) {
             const ExpressionResult parsed = evaluateExpressionParsed(scanned, -1, u'.');
             const ExpressionResult result = evaluateExpression(scanned, -1, u'.');
-            if (parsed.status != ExpressionStatus::Ok || parsed.value != value || result.text != parsed.text
-                || std::signbit(parsed.value) != std::signbit(value))
+            if (parsed.status != ExpressionStatus::Ok || parsed.value != value || result.text != parsed.text ||
+                std::signbit(parsed.value) != std::signbit(value))
                 std::abort();
         }
     }

@@ -14,15 +14,18 @@ namespace {
 QGuiApplication* application = nullptr;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = new QGuiApplication(*argc, *argv);  // lives for the whole run
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!bytes.startsWith("{\\rtf")) bytes.prepend("{\\rtf1 ");
+    if (!bytes.startsWith("{\\rtf"))
+        bytes.prepend("{\\rtf1 ");
     tavrin::richtext::RtfReadOptions options;
     // Small caps keep each run fast; the caps themselves are what is tested.
     options.maxPictureBytes = 1 << 20;
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QTextDocument doc;
     tavrin::richtext::readRtf(bytes, doc, options);
     QTextDocument again;
-    if (!tavrin::richtext::readRtf(tavrin::richtext::writeRtf(doc), again, options).ok) abort();
+    if (!tavrin::richtext::readRtf(tavrin::richtext::writeRtf(doc), again, options).ok)
+        abort();
     return 0;
 }

@@ -9,9 +9,11 @@
 
 #include "startup/container_library.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const int fd = memfd_create("container", 0);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     if (write(fd, data, size) != static_cast<ssize_t>(size)) {
         close(fd);
         return 0;

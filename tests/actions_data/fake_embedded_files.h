@@ -10,17 +10,22 @@ namespace tavrin::test {
 class FakeEmbeddedFiles : public EmbeddedFiles {
 public:
     void add(const QString& name, const QByteArray& data) { members_.insert(name.toCaseFolded(), data); }
-    std::optional<qint64> memberSize(const QString& name) override {
+    std::optional<qint64> memberSize(const QString& name) override
+    {
         auto it = members_.constFind(name.toCaseFolded());
-        if (it == members_.constEnd()) return std::nullopt;
+        if (it == members_.constEnd())
+            return std::nullopt;
         return it->size();
     }
-    std::optional<QByteArray> memberData(const QString& name, QString* error) override {
+    std::optional<QByteArray> memberData(const QString& name, QString* error) override
+    {
         auto it = members_.constFind(name.toCaseFolded());
-        if (it == members_.constEnd()) return std::nullopt;
+        if (it == members_.constEnd())
+            return std::nullopt;
         return *it;
     }
-    bool extractToFile(const QString& name, const QString& hostTarget, QString* error) override {
+    bool extractToFile(const QString& name, const QString& hostTarget, QString* error) override
+    {
         auto it = members_.constFind(name.toCaseFolded());
         if (it == members_.constEnd()) {
             *error = QStringLiteral("File does not exist.");

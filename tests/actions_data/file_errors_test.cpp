@@ -6,8 +6,12 @@
 
 using namespace tavrin;
 
-TEST(FileErrors, TextsOfTheTable) {
-    struct Case { int code; const char* text; } cases[] = {
+TEST(FileErrors, TextsOfTheTable)
+{
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
         {0, ""},
         {1, "Invalid DOS function!"},
         {2, "File not found!"},
@@ -22,24 +26,20 @@ TEST(FileErrors, TextsOfTheTable) {
         {-4, "Unknown Error #-4"},
         {99999, "Unknown Error #99999"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fileErrorText(c.code), QString::fromLatin1(c.text)) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(fileErrorText(c.code), QString::fromLatin1(c.text)) << c.code;
 }
 
-TEST(FileErrors, HostErrorsMapOntoTheTable) {
-    struct Case { int err; int code; } cases[] = {
-        {0, 0},
-        {ENOENT, 2},
-        {ENOTDIR, 3},
-        {EACCES, 5},
-        {EPERM, 5},
-        {EMFILE, 4},
-        {ENOMEM, 8},
-        {ENOSPC, 101},
-        {EROFS, 150},
-        {EIO, 100},
-        {EBADF, 6},
-        {ECHILD, 1},  // nothing closer: still a failure
+TEST(FileErrors, HostErrorsMapOntoTheTable)
+{
+    struct Case {
+        int err;
+        int code;
+    } cases[] = {
+        {0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},  {EMFILE, 4}, {ENOMEM, 8},
+        {ENOSPC, 101}, {EROFS, 150}, {EIO, 100},   {EBADF, 6},  {ECHILD, 1},  // nothing closer: still a failure
     };
-    for (const Case& c : cases) EXPECT_EQ(fileErrorFromErrno(c.err), c.code) << c.err;
+    for (const Case& c : cases)
+        EXPECT_EQ(fileErrorFromErrno(c.err), c.code) << c.err;
     EXPECT_EQ(fileErrorTextFromErrno(ENOENT), QStringLiteral("File not found!"));
 }

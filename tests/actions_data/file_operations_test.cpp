@@ -21,7 +21,8 @@ namespace {
 struct CountingBusy : BusyPointer {
     int depth = 0;
     int shown = 0;
-    void begin() override {
+    void begin() override
+    {
         ++depth;
         ++shown;
     }
@@ -37,7 +38,8 @@ struct Pub {
     FileContext ctx() { return FileContext{&resolver, nullptr, &busy, &embedded}; }
 };
 
-mode_t modeOf(const QString& path) {
+mode_t modeOf(const QString& path)
+{
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
@@ -45,14 +47,21 @@ mode_t modeOf(const QString& path) {
 
 }  // namespace
 
-TEST(FileQueries, ExistsAndSize) {
+TEST(FileQueries, ExistsAndSize)
+{
     Pub p;
     p.t.write(QStringLiteral("Data/Notes.txt"), "12345");
     QDir().mkpath(p.t.file(QStringLiteral("Folder")));
     p.embedded.add(QStringLiteral("embedded:\\\\\\inside.txt"), "abc");
-    struct Case { const char* name; bool file; bool folder; const char* size; const char* error; } cases[] = {
+    struct Case {
+        const char* name;
+        bool file;
+        bool folder;
+        const char* size;
+        const char* error;
+    } cases[] = {
         {"data\\notes.txt", true, false, "5", ""},
-        {"\\DATA\\NOTES.TXT", true, false, "5", ""},  // rooted: inside the publication's folder
+        {"\\DATA\\NOTES.TXT", true, false, "5", ""},   // rooted: inside the publication's folder
         {"Data", false, true, "", "File not found!"},  // a folder is no file
         {"Folder", false, true, "", "File not found!"},
         {"missing.txt", false, false, "", "File not found!"},
@@ -73,13 +82,19 @@ TEST(FileQueries, ExistsAndSize) {
     EXPECT_FALSE(folderExists(p.ctx(), QStringLiteral("Data\\Notes.txt")));
 }
 
-TEST(FileCopy, PathRulesAndResult) {
+TEST(FileCopy, PathRulesAndResult)
+{
     Pub p;
     const QString src = p.t.write(QStringLiteral("Sub/a.txt"), "hello");
     QDir().mkpath(p.t.file(QStringLiteral("Out")));
-    struct Case { const char* source; const char* dest; const char* error; const char* created; } cases[] = {
-        {"Sub\\a.txt", "b.txt", "", "Sub/b.txt"},         // no folder: beside the source
-        {"Sub\\a.txt", "Out\\", "", "Out/a.txt"},         // no name: the source's name
+    struct Case {
+        const char* source;
+        const char* dest;
+        const char* error;
+        const char* created;
+    } cases[] = {
+        {"Sub\\a.txt", "b.txt", "", "Sub/b.txt"},  // no folder: beside the source
+        {"Sub\\a.txt", "Out\\", "", "Out/a.txt"},  // no name: the source's name
         {"Sub\\a.txt", "Out\\c.txt", "", "Out/c.txt"},
         {"", "x.txt", "Cannot copy file.", nullptr},
         {"Sub\\a.txt", "", "Cannot copy file.", nullptr},
@@ -88,7 +103,9 @@ TEST(FileCopy, PathRulesAndResult) {
         {"Sub\\a.txt", "NoFolder\\x.txt", "Access denied!", nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(copyFile(p.ctx(), QString::fromLatin1(c.source), QString::fromLatin1(c.dest)), QString::fromLatin1(c.error)) << c.dest;
+        EXPECT_EQ(copyFile(p.ctx(), QString::fromLatin1(c.source), QString::fromLatin1(c.dest)),
+                  QString::fromLatin1(c.error))
+            << c.dest;
         if (c.created) {
             EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "hello") << c.dest;
         }
@@ -98,20 +115,28 @@ TEST(FileCopy, PathRulesAndResult) {
     EXPECT_GT(p.busy.shown, 0);
 }
 
-TEST(FileCopy, NeverDestroysTheSourceThroughAnotherName) {
+TEST(FileCopy, NeverDestroysTheSourceThroughAnotherName)
+{
     Pub p;
     const QString src = p.t.write(QStringLiteral("a.txt"), "precious");
-    ASSERT_EQ(::symlink(QFile::encodeName(src).constData(), QFile::encodeName(p.t.file(QStringLiteral("link.txt"))).constData()), 0);
-    ASSERT_EQ(::link(QFile::encodeName(src).constData(), QFile::encodeName(p.t.file(QStringLiteral("hard.txt"))).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(src).constData(),
+                        QFile::encodeName(p.t.file(QStringLiteral("link.txt"))).constData()),
+              0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(src).constData(), QFile::encodeName(p.t.file(QStringLiteral("hard.txt"))).constData()),
+        0);
     for (const char* dest : {"link.txt", "hard.txt"}) {
-        EXPECT_EQ(copyFile(p.ctx(), QStringLiteral("a.txt"), QString::fromLatin1(dest)), QStringLiteral("File cannot be copied onto itself."));
+        EXPECT_EQ(copyFile(p.ctx(), QStringLiteral("a.txt"), QString::fromLatin1(dest)),
+                  QStringLiteral("File cannot be copied onto itself."));
         EXPECT_EQ(TempFolder::read(src), "precious") << dest;
     }
-    EXPECT_EQ(copyFile(p.ctx(), QStringLiteral("link.txt"), QStringLiteral("a.txt")), QStringLiteral("File cannot be copied onto itself."));
+    EXPECT_EQ(copyFile(p.ctx(), QStringLiteral("link.txt"), QStringLiteral("a.txt")),
+              QStringLiteral("File cannot be copied onto itself."));
     EXPECT_EQ(TempFolder::read(src), "precious");
 }
 
-TEST(FileCopy, KeepsTheTimeAndDropsReadOnly) {
+TEST(FileCopy, KeepsTheTimeAndDropsReadOnly)
+{
     Pub p;
     const QString src = p.t.write(QStringLiteral("a.txt"), "x");
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1000000000);
@@ -130,7 +155,8 @@ TEST(FileCopy, KeepsTheTimeAndDropsReadOnly) {
     EXPECT_EQ(QDir(p.t.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-TEST(FileErase, RemovesFilesOnly) {
+TEST(FileErase, RemovesFilesOnly)
+{
     Pub p;
     p.t.write(QStringLiteral("a.txt"), "x");
     QDir().mkpath(p.t.file(QStringLiteral("Dir")));
@@ -142,7 +168,8 @@ TEST(FileErase, RemovesFilesOnly) {
     EXPECT_EQ(p.busy.depth, 0);
 }
 
-TEST(Folders, CreateAndRemove) {
+TEST(Folders, CreateAndRemove)
+{
     Pub p;
     EXPECT_EQ(createFolder(p.ctx(), QString()), QStringLiteral("Invalid filename or directory!"));
     EXPECT_EQ(createFolder(p.ctx(), QStringLiteral("One\\Two\\Three")), QString());
@@ -151,23 +178,33 @@ TEST(Folders, CreateAndRemove) {
     p.t.write(QStringLiteral("file"), "x");
     EXPECT_EQ(createFolder(p.ctx(), QStringLiteral("file\\sub")), QStringLiteral("Invalid filename or directory!"));
 
-    EXPECT_EQ(removeFolder(p.ctx(), QStringLiteral("One\\Two")), QStringLiteral("\"One\\Two\"||Unable to remove this folder."));
+    EXPECT_EQ(removeFolder(p.ctx(), QStringLiteral("One\\Two")),
+              QStringLiteral("\"One\\Two\"||Unable to remove this folder."));
     EXPECT_EQ(removeFolder(p.ctx(), QStringLiteral("One\\Two\\Three")), QString());
     EXPECT_FALSE(QFileInfo(p.t.file(QStringLiteral("One/Two/Three"))).exists());
-    EXPECT_EQ(removeFolder(p.ctx(), QStringLiteral("Nowhere")), QStringLiteral("\"Nowhere\"||Unable to remove this folder."));
+    EXPECT_EQ(removeFolder(p.ctx(), QStringLiteral("Nowhere")),
+              QStringLiteral("\"Nowhere\"||Unable to remove this folder."));
 }
 
-TEST(FileList, Wildcards) {
-    struct Case { const char* name; const char* pattern; bool match; } cases[] = {
-        {"a.txt", "*.txt", true},   {"A.TXT", "*.txt", true},  {"a.txt", "*.*", true},    {"noext", "*.*", true},
-        {"a.txt", "?.txt", true},   {"ab.txt", "?.txt", false}, {"a.txt", "*.doc", false}, {"abc", "a*c", true},
-        {"abcbc", "a*bc", true},    {"ab", "a*bc", false},      {"x", "", false},          {"report1.txt", "rep*1.*", true},
+TEST(FileList, Wildcards)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"a.txt", "*.txt", true},  {"A.TXT", "*.txt", true}, {"a.txt", "*.*", true},
+        {"noext", "*.*", true},    {"a.txt", "?.txt", true}, {"ab.txt", "?.txt", false},
+        {"a.txt", "*.doc", false}, {"abc", "a*c", true},     {"abcbc", "a*bc", true},
+        {"ab", "a*bc", false},     {"x", "", false},         {"report1.txt", "rep*1.*", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchesWildcard(QString::fromLatin1(c.name), QString::fromLatin1(c.pattern)), c.match) << c.name << " " << c.pattern;
+        EXPECT_EQ(matchesWildcard(QString::fromLatin1(c.name), QString::fromLatin1(c.pattern)), c.match)
+            << c.name << " " << c.pattern;
 }
 
-TEST(FileList, OptionsAndPatterns) {
+TEST(FileList, OptionsAndPatterns)
+{
     Pub p;
     p.t.write(QStringLiteral("L/b.txt"), "");
     p.t.write(QStringLiteral("L/A.txt"), "");
@@ -175,7 +212,11 @@ TEST(FileList, OptionsAndPatterns) {
     p.t.write(QStringLiteral("L/.hidden.txt"), "");
     QDir().mkpath(p.t.file(QStringLiteral("L/Sub.d")));
     const QString folder = p.t.path() + QStringLiteral("/L/");
-    struct Case { const char* pattern; const char* options; const char* names; } cases[] = {
+    struct Case {
+        const char* pattern;
+        const char* options;
+        const char* names;
+    } cases[] = {
         {"*.txt", "", ".hidden.txt\rA.txt\rb.txt"},
         {"*.*", "", ".hidden.txt\rA.txt\rb.txt\rc.doc"},
         {"*.*", "folders", "Sub.d"},
@@ -184,7 +225,8 @@ TEST(FileList, OptionsAndPatterns) {
         {"*.xyz", "", ""},
     };
     for (const Case& c : cases) {
-        const FileListResult r = listFiles(p.ctx(), folder + QString::fromLatin1(c.pattern), QString::fromLatin1(c.options));
+        const FileListResult r =
+            listFiles(p.ctx(), folder + QString::fromLatin1(c.pattern), QString::fromLatin1(c.options));
         EXPECT_TRUE(r.ok) << c.pattern;
         EXPECT_EQ(r.error, QString()) << c.pattern;
         EXPECT_EQ(r.names, QString::fromLatin1(c.names)) << c.pattern << " " << c.options;
@@ -196,18 +238,26 @@ TEST(FileList, OptionsAndPatterns) {
     EXPECT_EQ(missing.error, QStringLiteral("Invalid filename or directory!"));
 }
 
-TEST(ExtractFile, WritesTheMember) {
+TEST(ExtractFile, WritesTheMember)
+{
     Pub p;
     p.embedded.add(QStringLiteral("embedded:\\\\\\data.bin"), "payload");
     QDir().mkpath(p.t.file(QStringLiteral("Out")));
-    struct Case { const char* member; const char* dest; const char* error; const char* created; } cases[] = {
+    struct Case {
+        const char* member;
+        const char* dest;
+        const char* error;
+        const char* created;
+    } cases[] = {
         {"embedded:\\\\\\data.bin", "copy.bin", "", "copy.bin"},
         {"embedded:\\\\\\data.bin", "out\\", "", "Out/data.bin"},
         {"", "x.bin", "File not found!", nullptr},
         {"embedded:\\\\\\none.bin", "x.bin", "File does not exist.", nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(extractFile(p.ctx(), QString::fromLatin1(c.member), QString::fromLatin1(c.dest)), QString::fromLatin1(c.error)) << c.dest;
+        EXPECT_EQ(extractFile(p.ctx(), QString::fromLatin1(c.member), QString::fromLatin1(c.dest)),
+                  QString::fromLatin1(c.error))
+            << c.dest;
         if (c.created) {
             EXPECT_EQ(TempFolder::read(p.t.file(QString::fromLatin1(c.created))), "payload");
         }
@@ -215,7 +265,8 @@ TEST(ExtractFile, WritesTheMember) {
     EXPECT_FALSE(QFile::exists(p.t.file(QStringLiteral("x.bin"))));
 }
 
-TEST(FileToVar, ReadsFilesAndMembersUnchanged) {
+TEST(FileToVar, ReadsFilesAndMembersUnchanged)
+{
     Pub p;
     p.t.write(QStringLiteral("t.txt"), "a|b\r\nc\xe9");
     p.embedded.add(QStringLiteral("embedded:\\\\\\m.txt"), "member\r\n");
@@ -229,7 +280,8 @@ TEST(FileToVar, ReadsFilesAndMembersUnchanged) {
     EXPECT_EQ(r.error, QStringLiteral("File not found!"));
 }
 
-TEST(AtomicWrite, KeepsModeAndLinks) {
+TEST(AtomicWrite, KeepsModeAndLinks)
+{
     TempFolder t;
     const QString target = t.write(QStringLiteral("f.txt"), "old");
     ::chmod(QFile::encodeName(target).constData(), 0640);

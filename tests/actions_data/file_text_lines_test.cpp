@@ -25,9 +25,15 @@ struct Lines {
 
 }  // namespace
 
-TEST(LineNumbers, ParametersOfReadAndWrite) {
-    struct Case { const char* text; qint64 read; qint64 write; } cases[] = {
-        {"3", 3, 3}, {"all", -1, -1}, {"ALL", -1, -1}, {"Append", 0, 0}, {"x", 0, 0}, {"", 0, 0}, {" 7 ", 7, 7}, {"-1", -1, -1},
+TEST(LineNumbers, ParametersOfReadAndWrite)
+{
+    struct Case {
+        const char* text;
+        qint64 read;
+        qint64 write;
+    } cases[] = {
+        {"3", 3, 3}, {"all", -1, -1}, {"ALL", -1, -1}, {"Append", 0, 0},
+        {"x", 0, 0}, {"", 0, 0},      {" 7 ", 7, 7},   {"-1", -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readLineNumber(QString::fromLatin1(c.text)), c.read) << c.text;
@@ -35,10 +41,14 @@ TEST(LineNumbers, ParametersOfReadAndWrite) {
     }
 }
 
-TEST(FileRead, LinesAndLineEnds) {
+TEST(FileRead, LinesAndLineEnds)
+{
     Lines l;
     l.put("one\r\ntwo|2\nthree\rfour\r\n\r\nsix\xe9");
-    struct Case { qint64 line; const char* text; } cases[] = {
+    struct Case {
+        qint64 line;
+        const char* text;
+    } cases[] = {
         {1, "one"}, {2, "two\r\n2"}, {3, "three"}, {4, "four"}, {5, ""}, {6, "six\xc3\xa9"}, {7, ""}, {100, ""},
     };
     for (const Case& c : cases) {
@@ -54,7 +64,8 @@ TEST(FileRead, LinesAndLineEnds) {
     EXPECT_EQ(missing.error, QStringLiteral("File not found!"));
 }
 
-TEST(FileRead, LineBeyondATwoLineFileIsEmpty) {
+TEST(FileRead, LineBeyondATwoLineFileIsEmpty)
+{
     Lines l;
     l.put("a\r\nb");
     const LineReadResult r = l.lines.read(QStringLiteral("f.txt"), 3);
@@ -62,19 +73,23 @@ TEST(FileRead, LineBeyondATwoLineFileIsEmpty) {
     EXPECT_EQ(r.text, QString());
 }
 
-TEST(FileRead, SequentialReadsPassOverTheFileOnce) {
+TEST(FileRead, SequentialReadsPassOverTheFileOnce)
+{
     Lines l;
     QByteArray data;
-    for (int i = 1; i <= 1000; ++i) data += "line " + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= 1000; ++i)
+        data += "line " + QByteArray::number(i) + "\r\n";
     l.put(data);
-    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(l.read(i), QStringLiteral("line %1").arg(i));
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_EQ(l.read(i), QStringLiteral("line %1").arg(i));
     EXPECT_EQ(l.lines.cacheRestarts(), 1u);
     // Going back restarts from the top.
     EXPECT_EQ(l.read(5), QStringLiteral("line 5"));
     EXPECT_EQ(l.lines.cacheRestarts(), 2u);
 }
 
-TEST(FileRead, AnyChangeOfTheFileRestarts) {
+TEST(FileRead, AnyChangeOfTheFileRestarts)
+{
     Lines l;
     l.put("a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(l.read(1), QStringLiteral("a"));
@@ -99,7 +114,8 @@ TEST(FileRead, AnyChangeOfTheFileRestarts) {
     EXPECT_EQ(l.lines.cacheRestarts(), 4u);
 }
 
-TEST(FileWrite, ModesAndLines) {
+TEST(FileWrite, ModesAndLines)
+{
     struct Case {
         const char* before;  // nullptr: no file
         LineWriteMode mode;
@@ -107,10 +123,10 @@ TEST(FileWrite, ModesAndLines) {
         const char* text;
         const char* after;
     } cases[] = {
-        {nullptr, LineWriteMode::Write, 0, "x", "x"},                 // append creates the file
-        {"", LineWriteMode::Write, 0, "x", "x"},                      // append to empty: no leading break
-        {"a", LineWriteMode::Write, 0, "x", "a\r\nx"},                // one byte: a break first
-        {"ab", LineWriteMode::Write, 0, "x", "ab\r\nx"},              // no final break: one first
+        {nullptr, LineWriteMode::Write, 0, "x", "x"},     // append creates the file
+        {"", LineWriteMode::Write, 0, "x", "x"},          // append to empty: no leading break
+        {"a", LineWriteMode::Write, 0, "x", "a\r\nx"},    // one byte: a break first
+        {"ab", LineWriteMode::Write, 0, "x", "ab\r\nx"},  // no final break: one first
         {"ab\r\n", LineWriteMode::Write, 0, "x", "ab\r\nx"},
         {"ab\r\n", LineWriteMode::Write, 0, "x\r\ny", "ab\r\nx|y"},  // one write is one line
         {"old", LineWriteMode::Write, -1, "p|q", "p\r\nq"},          // all: "|" becomes a break, none added
@@ -126,22 +142,28 @@ TEST(FileWrite, ModesAndLines) {
     };
     for (const Case& c : cases) {
         Lines l;
-        if (c.before) l.put(c.before);
-        EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), c.mode, c.line, QString::fromLatin1(c.text)), QString()) << c.before << " " << c.line;
+        if (c.before)
+            l.put(c.before);
+        EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), c.mode, c.line, QString::fromLatin1(c.text)), QString())
+            << c.before << " " << c.line;
         EXPECT_EQ(l.content(), QByteArray(c.after)) << (c.before ? c.before : "(none)") << " line " << c.line;
     }
 }
 
-TEST(FileWrite, LiteralTextKeepsItsBreaks) {
+TEST(FileWrite, LiteralTextKeepsItsBreaks)
+{
     Lines l;
     l.put("a");
-    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, -1, QStringLiteral("p|q\r\n"), true), QString());
+    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, -1, QStringLiteral("p|q\r\n"), true),
+              QString());
     EXPECT_EQ(l.content(), QByteArray("p|q\r\n"));
-    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, 0, QStringLiteral("r\r\ns"), true), QString());
+    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, 0, QStringLiteral("r\r\ns"), true),
+              QString());
     EXPECT_EQ(l.content(), QByteArray("p|q\r\nr\r\ns"));
 }
 
-TEST(FileWrite, CodePageAndInsertedLineCount) {
+TEST(FileWrite, CodePageAndInsertedLineCount)
+{
     Lines l;
     l.put("a\r\nb");
     EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Insert, 5, QString()), QString());
@@ -149,11 +171,13 @@ TEST(FileWrite, CodePageAndInsertedLineCount) {
     // sixth one reads back as the end of the fifth.
     EXPECT_EQ(l.content(), QByteArray("a\r\nb\r\n\r\n\r\n\r\n"));
     EXPECT_EQ(l.lines.lineCount(QStringLiteral("f.txt")), 5);
-    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, 1, QString::fromUtf8("caf\xc3\xa9")), QString());
+    EXPECT_EQ(l.lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, 1, QString::fromUtf8("caf\xc3\xa9")),
+              QString());
     EXPECT_EQ(l.content().left(6), QByteArray("caf\xe9\r\n"));
 }
 
-TEST(FileWrite, DevicesAreNeverFiles) {
+TEST(FileWrite, DevicesAreNeverFiles)
+{
     TempFolder t;
     PathResolver resolver(t.path());
     QString device;
@@ -171,13 +195,15 @@ TEST(FileWrite, DevicesAreNeverFiles) {
     EXPECT_EQ(lines.write(QStringLiteral("COM4"), LineWriteMode::Insert, 1, QStringLiteral("ignored")), QString());
     EXPECT_EQ(sent, QByteArray("\r\n"));
     TextFileLines plain(FileContext{&resolver, nullptr, nullptr, nullptr});
-    EXPECT_EQ(plain.write(QStringLiteral("COM1"), LineWriteMode::Write, 0, QStringLiteral("x")), QStringLiteral("The device COM1 is not available."));
+    EXPECT_EQ(plain.write(QStringLiteral("COM1"), LineWriteMode::Write, 0, QStringLiteral("x")),
+              QStringLiteral("The device COM1 is not available."));
     EXPECT_FALSE(QFile::exists(t.file(QStringLiteral("COM1"))));
     EXPECT_FALSE(isDeviceName(QStringLiteral("LPT5")));
     EXPECT_FALSE(isDeviceName(QStringLiteral("dir\\LPT1")));
 }
 
-TEST(FileWrite, WaitsForAnotherWriterThenGivesUp) {
+TEST(FileWrite, WaitsForAnotherWriterThenGivesUp)
+{
     TempFolder t;
     PathResolver resolver(t.path());
     const QString path = t.write(QStringLiteral("f.txt"), "keep");
@@ -193,7 +219,8 @@ TEST(FileWrite, WaitsForAnotherWriterThenGivesUp) {
     const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    EXPECT_EQ(lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, -1, QStringLiteral("lost?")), QStringLiteral("Access denied!"));
+    EXPECT_EQ(lines.write(QStringLiteral("f.txt"), LineWriteMode::Write, -1, QStringLiteral("lost?")),
+              QStringLiteral("Access denied!"));
     EXPECT_EQ(TempFolder::read(path), "keep");
     EXPECT_EQ(busy.shown, 1);
     EXPECT_EQ(busy.depth, 0);
@@ -202,8 +229,12 @@ TEST(FileWrite, WaitsForAnotherWriterThenGivesUp) {
     EXPECT_EQ(TempFolder::read(path), "now");
 }
 
-TEST(FileLen, CountsLines) {
-    struct Case { const char* data; qint64 count; } cases[] = {
+TEST(FileLen, CountsLines)
+{
+    struct Case {
+        const char* data;
+        qint64 count;
+    } cases[] = {
         {"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\nb", 2}, {"\r\n", 1}, {"a\rb\nc", 3}, {"a\r\n\r\n", 2},
     };
     for (const Case& c : cases) {

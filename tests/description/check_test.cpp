@@ -14,7 +14,8 @@ struct Checked {
     QString error;
 };
 
-Checked check(const QString& path) {
+Checked check(const QString& path)
+{
     Checked c;
     QString text;
     QTextStream out(&text);
@@ -26,7 +27,8 @@ Checked check(const QString& path) {
 
 }  // namespace
 
-TEST(PackCheck, ListsProblemsWithLineNumbers) {
+TEST(PackCheck, ListsProblemsWithLineNumbers)
+{
     test::TempFolder t;
     t.write(QStringLiteral("src/RUNTIME.PUB"),
             "TITLE=Check\nBOGUS=1\nPAGECOLOR=1\nNEWPAGE=One\nOBJECTTYPE=4\nFILENAME=images\\pic.png\n"
@@ -43,7 +45,8 @@ TEST(PackCheck, ListsProblemsWithLineNumbers) {
         "RUNTIME.PUB:10: \"INTERVAL=\" is not a key of TTavrinPicture",
         "RUNTIME.PUB:11: \"GROUPEND\" without a group or container begin",
     };
-    for (int i = 0; i < want.size(); ++i) EXPECT_TRUE(folder.lines[i].startsWith(want[i])) << qPrintable(folder.lines[i]);
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_TRUE(folder.lines[i].startsWith(want[i])) << qPrintable(folder.lines[i]);
     EXPECT_TRUE(folder.lines.last().endsWith(QStringLiteral("6 problems")));
 
     // The same from the packed container.
@@ -54,9 +57,11 @@ TEST(PackCheck, ListsProblemsWithLineNumbers) {
     EXPECT_EQ(check(o.output).lines, folder.lines);
 }
 
-TEST(PackCheck, CleanPublicationAndUnreadableInput) {
+TEST(PackCheck, CleanPublicationAndUnreadableInput)
+{
     test::TempFolder t;
-    t.write(QStringLiteral("src/RUNTIME.PUB"), "TITLE=Fine\r\nMASTERPAGE\r\nNEWPAGE=One\r\nOBJECTTYPE=3\r\nNAME=Go\r\n");
+    t.write(QStringLiteral("src/RUNTIME.PUB"),
+            "TITLE=Fine\r\nMASTERPAGE\r\nNEWPAGE=One\r\nOBJECTTYPE=3\r\nNAME=Go\r\n");
     const Checked clean = check(t.file(QStringLiteral("src")));
     EXPECT_EQ(clean.problems, 0);
     EXPECT_EQ(clean.lines, QStringList{"5 lines, 1 pages, 1 objects: no problems found"});

@@ -7,7 +7,8 @@
 
 using namespace tavrin::description;
 
-TEST(KeyTable, LooksKeysUpWithoutRegardToCase) {
+TEST(KeyTable, LooksKeysUpWithoutRegardToCase)
+{
     struct Case {
         const char* key;
         ValueType type;
@@ -35,7 +36,8 @@ TEST(KeyTable, LooksKeysUpWithoutRegardToCase) {
         EXPECT_EQ(findKey(QByteArrayView(missing)), nullptr) << missing;
 }
 
-TEST(KeyTable, RowsAreConsistent) {
+TEST(KeyTable, RowsAreConsistent)
+{
     QSet<QByteArray> seen;
     int texts = 0;
     for (const KeyRow& row : keyTable()) {
@@ -44,7 +46,8 @@ TEST(KeyTable, RowsAreConsistent) {
         seen.insert(key);
         EXPECT_EQ(key, key.toUpper()) << row.key;
         EXPECT_EQ(key.endsWith('='), row.type != ValueType::Marker) << row.key;
-        if (row.target == KeyTarget::PublicationText) ++texts;
+        if (row.target == KeyTarget::PublicationText)
+            ++texts;
         if (row.target == KeyTarget::Header) {
             EXPECT_FALSE(std::holds_alternative<std::monostate>(row.field)) << row.key;
         }
@@ -55,19 +58,33 @@ TEST(KeyTable, RowsAreConsistent) {
     EXPECT_EQ(texts, 35);
 }
 
-TEST(KeyTable, ObjectKeysNameTheirPropertyPerObject) {
+TEST(KeyTable, ObjectKeysNameTheirPropertyPerObject)
+{
     struct Case {
         const char* key;
         int type;
         const char* property;  // nullptr: the object ignores the key
     } cases[] = {
-        {"OBJACTION=", 3, "ClickAction"},   {"OBJACTION=", 9, "ChangeAction"},   {"OBJACTION=", 15, "TimerAction"},
-        {"OBJACTION=", 14, "BeforeAction"}, {"OBJACTION=", 21, "SizeAction"},    {"OBJACTION=", 5, nullptr},
-        {"FILENAME=", 4, "ImageFile"},      {"FILENAME=", 2, "TextFile"},        {"FILENAME=", 14, "DefaultURL"},
-        {"FILENAME=", 22, "FileName"},      {"VARNAME=", 14, "StatusVarName"},   {"X=", 20, "Left"},
-        {"FILLCOLOR=", 17, "FillColor"},    {"INTERVAL=", 3, nullptr},           {"PICTSTYLE=", 23, "UseImageRgn"},
-        {"ALIGN=", 16, "Orientation"},      {"TEXTCOLOR=", 24, "Font.Color"},    {"VALIGN=", 3, nullptr},
-        {"NAME=", 1, nullptr},              {"NAME=", 25, nullptr},
+        {"OBJACTION=", 3, "ClickAction"},
+        {"OBJACTION=", 9, "ChangeAction"},
+        {"OBJACTION=", 15, "TimerAction"},
+        {"OBJACTION=", 14, "BeforeAction"},
+        {"OBJACTION=", 21, "SizeAction"},
+        {"OBJACTION=", 5, nullptr},
+        {"FILENAME=", 4, "ImageFile"},
+        {"FILENAME=", 2, "TextFile"},
+        {"FILENAME=", 14, "DefaultURL"},
+        {"FILENAME=", 22, "FileName"},
+        {"VARNAME=", 14, "StatusVarName"},
+        {"X=", 20, "Left"},
+        {"FILLCOLOR=", 17, "FillColor"},
+        {"INTERVAL=", 3, nullptr},
+        {"PICTSTYLE=", 23, "UseImageRgn"},
+        {"ALIGN=", 16, "Orientation"},
+        {"TEXTCOLOR=", 24, "Font.Color"},
+        {"VALIGN=", 3, nullptr},
+        {"NAME=", 1, nullptr},
+        {"NAME=", 25, nullptr},
     };
     for (const Case& c : cases) {
         const KeyRow* row = findKey(QByteArrayView(c.key));
@@ -80,7 +97,8 @@ TEST(KeyTable, ObjectKeysNameTheirPropertyPerObject) {
     }
 }
 
-TEST(KeyTable, ObjectCatalogue) {
+TEST(KeyTable, ObjectCatalogue)
+{
     EXPECT_EQ(objectClassName(2), QStringLiteral("TTavrinArticle"));
     EXPECT_EQ(objectClassName(20), QStringLiteral("TTavrinGroup"));
     EXPECT_EQ(objectClassName(24), QStringLiteral("TTavrinLinkedArticle"));
@@ -88,7 +106,8 @@ TEST(KeyTable, ObjectCatalogue) {
     EXPECT_TRUE(objectClassName(25).isEmpty());
 }
 
-TEST(PublicationSettings, DefaultsOfTheHeaderKeys) {
+TEST(PublicationSettings, DefaultsOfTheHeaderKeys)
+{
     const PublicationSettings s;
     EXPECT_EQ(s.screenWidth, 640);
     EXPECT_EQ(s.screenHeight, 480);
@@ -112,7 +131,8 @@ TEST(PublicationSettings, DefaultsOfTheHeaderKeys) {
     EXPECT_TRUE(s.texts.isEmpty());
 }
 
-TEST(PublicationSettings, EmbeddedFileMapKeepsTheFirstOfTwoNames) {
+TEST(PublicationSettings, EmbeddedFileMapKeepsTheFirstOfTwoNames)
+{
     PublicationSettings s;
     s.embeddedFiles = QStringLiteral("a.txt=C:\\one.txt\r\nA.TXT=C:\\two.txt\r\nb.dat=D:\\b.dat");
     s.buildEmbeddedFileMap();

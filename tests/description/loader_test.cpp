@@ -12,9 +12,11 @@ using namespace tavrin::description;
 
 namespace {
 
-QByteArray lines(std::initializer_list<const char*> l) {
+QByteArray lines(std::initializer_list<const char*> l)
+{
     QByteArray out;
-    for (const char* s : l) out += QByteArray(s) + "\r\n";
+    for (const char* s : l)
+        out += QByteArray(s) + "\r\n";
     return out;
 }
 
@@ -23,9 +25,11 @@ struct Collector : LoadObserver {
     QList<int> percents;
     void progress(int p) override { percents.append(p); }
     void diagnostic(const LoadDiagnostic& d) override { diagnostics.append(d); }
-    bool has(LoadDiagnostic::Severity s, qint64 line, const QString& part) const {
+    bool has(LoadDiagnostic::Severity s, qint64 line, const QString& part) const
+    {
         for (const LoadDiagnostic& d : diagnostics)
-            if (d.severity == s && d.line == line && d.message.contains(part)) return true;
+            if (d.severity == s && d.line == line && d.message.contains(part))
+                return true;
         return false;
     }
 };
@@ -37,7 +41,8 @@ struct Loaded {
 };
 
 std::unique_ptr<Loaded> load(const QByteArray& description, LoadContext context = {}, LoadLimits limits = {},
-                             QPoint origin = {}) {
+                             QPoint origin = {})
+{
     auto l = std::make_unique<Loaded>();
     l->model.origin = origin;
     PublicationLoader loader(l->model, &l->observer, context, limits);
@@ -48,10 +53,13 @@ std::unique_ptr<Loaded> load(const QByteArray& description, LoadContext context 
 
 }  // namespace
 
-TEST(LoaderHeader, KeysSetTheSettingsInFileOrder) {
+TEST(LoaderHeader, KeysSetTheSettingsInFileOrder)
+{
     const auto l = load(lines({"title= My Pub", "ScreenWidth=800", "SCREENWIDTH=1024", "STARTUPACTION=",
-                               "SHUTDOWNACTION=Beep\xB6" "Exit", "L_OK=Fine", "SCREENCOLORS=300",
-                               "SCREENCOLORS=256", "MASTERPAGE", "NEWPAGE=One", "AUTHOR=After the pages"}));
+                               "SHUTDOWNACTION=Beep\xB6"
+                               "Exit",
+                               "L_OK=Fine", "SCREENCOLORS=300", "SCREENCOLORS=256", "MASTERPAGE", "NEWPAGE=One",
+                               "AUTHOR=After the pages"}));
     ASSERT_TRUE(l->result.ok);
     const PublicationSettings& s = l->model.settings;
     EXPECT_EQ(s.title, QStringLiteral(" My Pub"));
@@ -65,7 +73,8 @@ TEST(LoaderHeader, KeysSetTheSettingsInFileOrder) {
     EXPECT_EQ(l->result.lines, 11);
 }
 
-TEST(LoaderHeader, RunModeRules) {
+TEST(LoaderHeader, RunModeRules)
+{
     const QByteArray d = lines({"WINDOWSTYLE=2", "WINDOWORDER=2", "WINDOWPROPS=3", "MOUSEEXIT=Yes", "NOCTRLALTDEL=No"});
     struct Case {
         LoadContext context;
@@ -92,14 +101,18 @@ TEST(LoaderHeader, RunModeRules) {
     EXPECT_TRUE(saver->model.settings.noCtrlAltDel);
 }
 
-TEST(LoaderHeader, EmbeddedFilesMapOnlyInATestRun) {
-    const QByteArray d = lines({"EMBEDDEDFILES=a.txt=C:\\a.txt\xB6" "b.txt=C:\\b.txt"});
+TEST(LoaderHeader, EmbeddedFilesMapOnlyInATestRun)
+{
+    const QByteArray d = lines({"EMBEDDEDFILES=a.txt=C:\\a.txt\xB6"
+                                "b.txt=C:\\b.txt"});
     EXPECT_TRUE(load(d)->model.settings.embeddedFileMap.isEmpty());
     const auto test = load(d, {0, false, 1});
-    EXPECT_EQ(test->model.settings.embeddedFilePath(QStringLiteral("embedded:\\\\\\B.TXT")), QStringLiteral("C:\\b.txt"));
+    EXPECT_EQ(test->model.settings.embeddedFilePath(QStringLiteral("embedded:\\\\\\B.TXT")),
+              QStringLiteral("C:\\b.txt"));
 }
 
-TEST(LoaderPages, NamesAreMadeUnique) {
+TEST(LoaderPages, NamesAreMadeUnique)
+{
     struct Case {
         std::initializer_list<const char*> names;
         QStringList want;
@@ -113,17 +126,22 @@ TEST(LoaderPages, NamesAreMadeUnique) {
     };
     for (const Case& c : cases) {
         QByteArray d;
-        for (const char* n : c.names) d += QByteArray("NEWPAGE=") + n + "\r\n";
+        for (const char* n : c.names)
+            d += QByteArray("NEWPAGE=") + n + "\r\n";
         const auto l = load(d);
         QStringList got;
-        for (int i = 1; i < l->model.pages.size(); ++i) got.append(l->model.pages[i].name);
+        for (int i = 1; i < l->model.pages.size(); ++i)
+            got.append(l->model.pages[i].name);
         EXPECT_EQ(got, c.want);
     }
 }
 
-TEST(LoaderPages, PageKeysNeedAPage) {
+TEST(LoaderPages, PageKeysNeedAPage)
+{
     const auto l = load(lines({"PAGECOLOR=255", "MASTERPAGE", "PAGECOLOR=65280", "NEWPAGE=One", "PAGESTYLE=1",
-                               "PGENTERACTION=A\xB6" "B", "PAGEWALLPAPER=C:\\w.bmp"}));
+                               "PGENTERACTION=A\xB6"
+                               "B",
+                               "PAGEWALLPAPER=C:\\w.bmp"}));
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 1, QStringLiteral("before any page")));
     EXPECT_EQ(l->model.pageValue(0, QStringLiteral("Color")), QVariant(65280));
     EXPECT_EQ(l->model.pageValue(1, QStringLiteral("BackgroundStyle")), QVariant(1));
@@ -132,7 +150,8 @@ TEST(LoaderPages, PageKeysNeedAPage) {
     EXPECT_FALSE(l->model.pageValue(1, QStringLiteral("Color")).isValid());
 }
 
-TEST(LoaderObjects, CreatedOnThePageWithTheirKeys) {
+TEST(LoaderObjects, CreatedOnThePageWithTheirKeys)
+{
     const auto l = load(lines({"OBJECTTYPE=3", "NAME=Lost", "NEWPAGE=One", "OBJECTTYPE=3", "NAME=Go", "X=10", "Y=20",
                                "TEXT=Line1\xB6Line2", "OBJACTION=GotoPage \"Two\"", "INTERVAL=5", "OBJECTTYPE=25",
                                "W=99", "OBJECTTYPE=15", "VARNAME=Tick"}),
@@ -157,15 +176,17 @@ TEST(LoaderObjects, CreatedOnThePageWithTheirKeys) {
     EXPECT_TRUE(l->model.objects[1].read);  // the last object's mark is cleared at the end
 }
 
-TEST(LoaderObjects, GroupsAndContainersNest) {
-    const auto l = load(lines({"NEWPAGE=One", "OBJECTTYPE=20", "X=5", "GROUPBEGIN", "OBJECTTYPE=5", "X=10",
-                               "OBJECTTYPE=21", "CONTAINERBEGIN", "OBJECTTYPE=6", "CONTAINEREND", "OBJECTTYPE=7",
-                               "GROUPEND", "Y=3", "OBJECTTYPE=8"}),
-                        {}, {}, QPoint(100, 100));
+TEST(LoaderObjects, GroupsAndContainersNest)
+{
+    const auto l = load(
+        lines({"NEWPAGE=One", "OBJECTTYPE=20", "X=5", "GROUPBEGIN", "OBJECTTYPE=5", "X=10", "OBJECTTYPE=21",
+               "CONTAINERBEGIN", "OBJECTTYPE=6", "CONTAINEREND", "OBJECTTYPE=7", "GROUPEND", "Y=3", "OBJECTTYPE=8"}),
+        {}, {}, QPoint(100, 100));
     ASSERT_TRUE(l->result.ok);
     ASSERT_EQ(l->model.objects.size(), 6);
     const int parents[] = {-1, 0, 0, 2, 0, -1};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(l->model.objects[i].parent, parents[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(l->model.objects[i].parent, parents[i]) << i;
     EXPECT_EQ(l->model.objectValue(0, QStringLiteral("Left")), QVariant(105));
     EXPECT_EQ(l->model.objectValue(1, QStringLiteral("Left")), QVariant(10));  // relative inside the group
     // After the group ends, keys still go to the last object created inside
@@ -175,7 +196,8 @@ TEST(LoaderObjects, GroupsAndContainersNest) {
     EXPECT_EQ(tabs, (QStringList{"tab 1 2", "tab 1 0", "tab 1 -1"}));
 }
 
-TEST(LoaderObjects, StrayEndsAreSkippedAndTheRestIsRead) {
+TEST(LoaderObjects, StrayEndsAreSkippedAndTheRestIsRead)
+{
     const auto l = load(lines({"NEWPAGE=One", "GROUPEND", "CONTAINEREND", "OBJECTTYPE=3", "NEWPAGE=Two"}));
     ASSERT_TRUE(l->result.ok);
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 2, QStringLiteral("without a group or container begin")));
@@ -184,9 +206,11 @@ TEST(LoaderObjects, StrayEndsAreSkippedAndTheRestIsRead) {
     EXPECT_EQ(l->model.pages.size(), 3);
 }
 
-TEST(LoaderObjects, DeepNestingStopsTheLoad) {
+TEST(LoaderObjects, DeepNestingStopsTheLoad)
+{
     QByteArray d = "NEWPAGE=One\r\n";
-    for (int i = 0; i < 10000; ++i) d += "OBJECTTYPE=20\r\nGROUPBEGIN\r\n";
+    for (int i = 0; i < 10000; ++i)
+        d += "OBJECTTYPE=20\r\nGROUPBEGIN\r\n";
     const auto l = load(d);
     EXPECT_FALSE(l->result.ok);
     EXPECT_TRUE(l->result.error.contains(QStringLiteral("nested more than 100 deep")));
@@ -194,23 +218,30 @@ TEST(LoaderObjects, DeepNestingStopsTheLoad) {
     EXPECT_EQ(l->model.objects.size(), 101);
 }
 
-TEST(LoaderObjects, LastLineWithoutCrLfIsRead) {
+TEST(LoaderObjects, LastLineWithoutCrLfIsRead)
+{
     const auto l = load("NEWPAGE=One\r\nOBJECTTYPE=3\r\nNAME=Last");
     EXPECT_EQ(l->model.objectValue(0, QStringLiteral("Name")), QVariant(QStringLiteral("Last")));
 }
 
-TEST(LoaderMenus, NestedItemsAndTheirKeys) {
-    const auto l = load(lines({"MENUBEGIN", "MENUTEXT=before any item", "MENUBEGIN", "MENUNAME=File",
-                               "MENUTEXT=&File", "MENUBEGIN", "MENUNAME=Open", "MENUACTION=A\xB6" "B", "MENUSTATE=15",
-                               "MENUKEY=$4F", "TITLE=inside", "MENUEND", "MENUNAME=Help", "MENUEND", "NEWPAGE=One"}));
+TEST(LoaderMenus, NestedItemsAndTheirKeys)
+{
+    const auto l = load(
+        lines({"MENUBEGIN", "MENUTEXT=before any item", "MENUBEGIN", "MENUNAME=File", "MENUTEXT=&File", "MENUBEGIN",
+               "MENUNAME=Open",
+               "MENUACTION=A\xB6"
+               "B",
+               "MENUSTATE=15", "MENUKEY=$4F", "TITLE=inside", "MENUEND", "MENUNAME=Help", "MENUEND", "NEWPAGE=One"}));
     ASSERT_TRUE(l->result.ok);
     ASSERT_EQ(l->model.menuItems.size(), 3);
     EXPECT_EQ(l->model.menus, QList<int>{23});
     EXPECT_EQ(l->model.menuItems[0].parent, -1);
     EXPECT_EQ(l->model.menuItems[1].parent, 0);
     EXPECT_EQ(l->model.menuItems[2].parent, -1);
-    EXPECT_EQ(l->model.menuItems[0].properties.value(QStringLiteral("Caption")).value, QVariant(QStringLiteral("&File")));
-    EXPECT_EQ(l->model.menuItems[1].properties.value(QStringLiteral("Action")).value, QVariant(QStringLiteral("A\r\nB")));
+    EXPECT_EQ(l->model.menuItems[0].properties.value(QStringLiteral("Caption")).value,
+              QVariant(QStringLiteral("&File")));
+    EXPECT_EQ(l->model.menuItems[1].properties.value(QStringLiteral("Action")).value,
+              QVariant(QStringLiteral("A\r\nB")));
     EXPECT_EQ(l->model.menuItems[1].properties.value(QStringLiteral("State")).value, QVariant(15));
     EXPECT_EQ(l->model.menuItems[1].properties.value(QStringLiteral("ShortCut")).value, QVariant(0x4F));
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 2, QStringLiteral("before any MENUNAME")));
@@ -220,9 +251,10 @@ TEST(LoaderMenus, NestedItemsAndTheirKeys) {
     EXPECT_EQ(l->model.pages.size(), 2);
 }
 
-TEST(LoaderMenus, TrayMenuOnlyForATrayApplication) {
-    const QByteArray d = lines({"TRAYMENUBEGIN", "MENUNAME=Show", "MENUBEGIN", "MENUNAME=Sub", "MENUEND", "MENUEND",
-                                "NEWPAGE=One"});
+TEST(LoaderMenus, TrayMenuOnlyForATrayApplication)
+{
+    const QByteArray d =
+        lines({"TRAYMENUBEGIN", "MENUNAME=Show", "MENUBEGIN", "MENUNAME=Sub", "MENUEND", "MENUEND", "NEWPAGE=One"});
     const auto window = load(d);
     EXPECT_TRUE(window->model.menuItems.isEmpty());
     EXPECT_EQ(window->model.pages.size(), 2);  // the menu's records were read past
@@ -231,7 +263,8 @@ TEST(LoaderMenus, TrayMenuOnlyForATrayApplication) {
     EXPECT_EQ(tray->model.menuItems.size(), 2);
 }
 
-TEST(LoaderHostile, OverlongLineStopsTheLoadWithItsLineNumber) {
+TEST(LoaderHostile, OverlongLineStopsTheLoadWithItsLineNumber)
+{
     LoadLimits limits;
     limits.maxLineBytes = 1024;
     const QByteArray d = "NEWPAGE=One\r\nTITLE=" + QByteArray(5000, 'x') + "\r\nNEWPAGE=Two\r\n";
@@ -240,7 +273,8 @@ TEST(LoaderHostile, OverlongLineStopsTheLoadWithItsLineNumber) {
     EXPECT_TRUE(l->result.error.contains(QStringLiteral("line 2"))) << qPrintable(l->result.error);
 }
 
-TEST(LoaderHostile, AHundredMegabyteValueStopsTheLoadAtTheDefaultCap) {
+TEST(LoaderHostile, AHundredMegabyteValueStopsTheLoadAtTheDefaultCap)
+{
     QByteArray d = "NEWPAGE=One\r\nSTARTUPACTION=";
     d.append(QByteArray(100 * 1024 * 1024, 'x'));
     d.append("\r\nNEWPAGE=Two\r\n");
@@ -251,13 +285,14 @@ TEST(LoaderHostile, AHundredMegabyteValueStopsTheLoadAtTheDefaultCap) {
     EXPECT_EQ(l->model.pages.size(), 2);
 }
 
-TEST(LoaderHostile, AnExceptionInATargetFailsTheLoadWithItsMessage) {
+TEST(LoaderHostile, AnExceptionInATargetFailsTheLoadWithItsMessage)
+{
     struct Throwing : DescriptionModel {
         void objectKey(int, const KeyRow&, const RecordValue&) override { throw std::runtime_error("setter broke"); }
     } model;
     PublicationLoader loader(model);
-    const LoadResult r = loader.loadBytes(lines({"NEWPAGE=One", "OBJECTTYPE=3", "NAME=x", "NEWPAGE=Two"}),
-                                          CodePage::windows1252());
+    const LoadResult r =
+        loader.loadBytes(lines({"NEWPAGE=One", "OBJECTTYPE=3", "NAME=x", "NEWPAGE=Two"}), CodePage::windows1252());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, QStringLiteral("setter broke"));
     EXPECT_TRUE(model.loaded);
@@ -265,7 +300,8 @@ TEST(LoaderHostile, AnExceptionInATargetFailsTheLoadWithItsMessage) {
     EXPECT_EQ(model.pages.size(), 2);  // what was built so far stays
 }
 
-TEST(LoaderHostile, BadBytesSkipTheLineWithAWarning) {
+TEST(LoaderHostile, BadBytesSkipTheLineWithAWarning)
+{
     const QByteArray d = QByteArray("TITLE=a\0b\r\nAUTHOR=ok\r\n", 22);
     const auto l = load(d);
     EXPECT_TRUE(l->result.ok);
@@ -274,11 +310,13 @@ TEST(LoaderHostile, BadBytesSkipTheLineWithAWarning) {
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 1, QStringLiteral("not valid in the code page")));
 }
 
-TEST(LoaderLibrary, ReadsTheDescriptionMemberAndHidesIt) {
+TEST(LoaderLibrary, ReadsTheDescriptionMemberAndHidesIt)
+{
     for (bool compress : {false, true}) {
         test::TempFolder t;
         QByteArray d = lines({"TITLE=From the library", "NEWPAGE=One"});
-        for (int i = 0; i < 2000; ++i) d += "OBJECTTYPE=3\r\nNAME=B" + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < 2000; ++i)
+            d += "OBJECTTYPE=3\r\nNAME=B" + QByteArray::number(i) + "\r\n";
         test::FixtureContainer c;
         c.add("RUNTIME.PUB", d, compress, 1).add("pic.png", "x");
         ContainerLibrary lib;
@@ -297,7 +335,8 @@ TEST(LoaderLibrary, ReadsTheDescriptionMemberAndHidesIt) {
     }
 }
 
-TEST(LoaderLibrary, NoDescriptionFails) {
+TEST(LoaderLibrary, NoDescriptionFails)
+{
     test::TempFolder t;
     test::FixtureContainer c;
     c.add("pic.png", "x");

@@ -49,7 +49,8 @@ public:
     QWidget* findPageObject(const QString& name) override
     {
         for (QWidget* w : page.findChildren<QWidget*>())
-            if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+            if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return w;
         return nullptr;
     }
     bool fillsParent(QWidget* object) override { return object == fill; }
@@ -62,7 +63,8 @@ public:
     }
     void alignObjects(QWidget*, QRect client) override
     {
-        if (fill && fill->parentWidget() != &page) fill->setGeometry(client);
+        if (fill && fill->parentWidget() != &page)
+            fill->setGeometry(client);
     }
     QWidget* mainWindow() override { return &main; }
     QPoint fixedOrigin() override { return {3, 4}; }
@@ -134,7 +136,8 @@ TEST_F(CustomWindows, LiftsTheObjectAndGivesItBackAtItsFormerPlace)
 
 TEST_F(CustomWindows, ReuseUnknownObjectsAndCloseRules)
 {
-    EXPECT_EQ(host.customWindow(QString(), 0, 0, QStringLiteral("Nowhere"), QString()), CustomWindowOutcome::NoSuchObject);
+    EXPECT_EQ(host.customWindow(QString(), 0, 0, QStringLiteral("Nowhere"), QString()),
+              CustomWindowOutcome::NoSuchObject);
     EXPECT_EQ(host.customWindow(QString(), 0, 0, QString(), QString()), CustomWindowOutcome::NoSuchObject);
     EXPECT_EQ(host.openWindowCount(), 0);
     ASSERT_EQ(host.customWindow(QString(), 0, 0, QStringLiteral("Box"), QString()), CustomWindowOutcome::Opened);
@@ -210,7 +213,8 @@ TEST_F(CustomWindows, BordersFixedPositionAndTrackSizes)
     host.closeAll();
 
     ASSERT_EQ(host.customWindow(QString(), 7, 8, QStringLiteral("Box"), QStringLiteral("FIXEDPOS Exclusive")),
-              CustomWindowOutcome::Opened) << "fixed: not exclusive, no wait";
+              CustomWindowOutcome::Opened)
+        << "fixed: not exclusive, no wait";
     QWidget* fixed = host.findWindow(QStringLiteral("Box"));
     EXPECT_EQ(fixed->parentWidget(), &site.main);
     EXPECT_FALSE(fixed->isWindow());

@@ -54,20 +54,23 @@ TEST_F(DialogActions, MessageBoxWritesTheChosenButtonNumber)
     };
     for (const Case& c : cases) {
         door.requests.clear();
-        if (c.answer) door.answers.push_back(QString::fromUtf8(c.answer));
+        if (c.answer)
+            door.answers.push_back(QString::fromUtf8(c.answer));
         run({qPrintable(QStringLiteral(R"(MessageBox "Q" "Really?" "%1" "[R]")").arg(QString::fromUtf8(c.buttons)))});
         ASSERT_EQ(door.requests.size(), 1) << c.buttons;
         EXPECT_EQ(door.requests.first().kind, DialogKind::MessageBox);
         EXPECT_EQ(door.requests.first().image, QStringLiteral("msg.png"));
         EXPECT_EQ(door.requests.first().buttons.size(), c.shown) << c.buttons;
-        EXPECT_EQ(var(QStringLiteral("R")), QString::fromUtf8(c.written)) << c.buttons << " " << (c.answer ? c.answer : "-");
+        EXPECT_EQ(var(QStringLiteral("R")), QString::fromUtf8(c.written))
+            << c.buttons << " " << (c.answer ? c.answer : "-");
     }
 }
 
 TEST_F(DialogActions, MessageBoxReadsAtMostFiftyButtons)
 {
     QStringList captions;
-    for (int i = 1; i <= 60; ++i) captions.append(QStringLiteral("B%1").arg(i));
+    for (int i = 1; i <= 60; ++i)
+        captions.append(QStringLiteral("B%1").arg(i));
     door.answers.push_back(QStringLiteral("B55"));  // not shown: cancelled
     run({qPrintable(QStringLiteral(R"(MessageBox "Q" "Pick" "%1" "[R]")").arg(captions.join(u'|')))});
     ASSERT_EQ(door.requests.size(), 1);
@@ -107,7 +110,8 @@ TEST_F(DialogActions, FileOpenBoxJoinsSeveralFilesAndConvertsTheFilter)
     EXPECT_EQ(r.kind, DialogKind::FileOpenBox);
     EXPECT_TRUE(r.multiple);
     EXPECT_EQ(r.filter, QStringLiteral("Text files|*.txt;*.log|All files|*.*"));
-    EXPECT_EQ(r.nameFilters, (QStringList{QStringLiteral("Text files (*.txt *.log)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(r.nameFilters,
+              (QStringList{QStringLiteral("Text files (*.txt *.log)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(var(QStringLiteral("F")), QStringLiteral("/tmp/a.txt;/tmp/b.txt"));
 
     door.answers.push_back(QStringLiteral("Cancel"));
@@ -181,7 +185,8 @@ public:
     bool showHelp(const QString& file, const QString& topic, QString& error) override
     {
         shown.append(file + u'#' + topic);
-        if (!works) error = QStringLiteral("No viewer");
+        if (!works)
+            error = QStringLiteral("No viewer");
         return works;
     }
 };

@@ -17,9 +17,9 @@ TEST(DialogDoor, ConvertsWindowsFilters)
         {"Text files|*.txt", {"Text files (*.txt)"}},
         {"Text|*.txt;*.log|All|*.*", {"Text (*.txt *.log)", "All (*)"}},
         {"Pictures (*.png)|*.png", {"Pictures (*.png) (*.png)"}},
-        {"Odd", {"Odd (*)"}},                      // a description without its pattern
-        {"|*.bmp", {"*.bmp (*.bmp)"}},             // a pattern without a description
-        {"Text|*.txt|", {"Text (*.txt)"}},         // a trailing "|"
+        {"Odd", {"Odd (*)"}},               // a description without its pattern
+        {"|*.bmp", {"*.bmp (*.bmp)"}},      // a pattern without a description
+        {"Text|*.txt|", {"Text (*.txt)"}},  // a trailing "|"
         {"Text| *.txt ; *.TXT ;", {"Text (*.txt *.TXT)"}},
     };
     for (const Case& c : cases)
@@ -107,7 +107,8 @@ TEST(DialogDoor, AbsentTextsFallBackToEnglish)
     EXPECT_EQ(publicationText(texts, u"L_NO"), QStringLiteral("No"));
     EXPECT_EQ(publicationText(texts, u"L_PLEASEWAIT"), QStringLiteral("Please wait..."));
     EXPECT_EQ(publicationText(texts, u"L_ERRORTITLE"), QStringLiteral("Error"));
-    for (const PublicationTextRow& row : kPublicationTexts) EXPECT_FALSE(row.english.empty()) << row.key;
+    for (const PublicationTextRow& row : kPublicationTexts)
+        EXPECT_FALSE(row.english.empty()) << row.key;
 }
 
 TEST(DialogDoor, ErrorMessageAndExceptionReport)
@@ -119,8 +120,9 @@ TEST(DialogDoor, ErrorMessageAndExceptionReport)
     services.alertBoxImage = QStringLiteral("alert.png");
     services.errorMessage(QStringLiteral("Broken|badly"));
     services.exceptionReport(QStringLiteral("Access denied!"));
-    EXPECT_EQ(door.transcript, (QStringList{QStringLiteral(R"(dialog "Error" "Broken|badly" -> "OK")"),
-                                            QStringLiteral(R"(dialog "My Tour" "Access denied!" -> "OK")")}));
+    EXPECT_EQ(door.transcript,
+              (QStringList{QStringLiteral(R"(dialog "Error" "Broken|badly" -> "OK")"),
+                           QStringLiteral(R"(dialog "My Tour" "Access denied!" -> "OK")")}));
     EXPECT_EQ(door.requests[1].kind, DialogKind::ExceptionReport);
 }
 

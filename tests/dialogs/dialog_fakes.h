@@ -20,7 +20,7 @@ class FakeDialogHost : public DialogHost {
 public:
     std::deque<QString> answers;  // scripted answers; none: the default result
     QList<DialogRequest> requests;
-    QStringList transcript;       // dialog "TITLE" "TEXT" -> "ANSWER"
+    QStringList transcript;  // dialog "TITLE" "TEXT" -> "ANSWER"
 
     DialogResult show(const DialogRequest& request) override
     {
@@ -57,7 +57,13 @@ public:
     PopUpImageOutcome popUpImage(int left, int top, const QString& file, int displayTime, const QString& effect,
                                  int speed) override
     {
-        calls.append(QStringLiteral("image %1 %2 %3 %4 %5 %6").arg(left).arg(top).arg(file).arg(displayTime).arg(effect).arg(speed));
+        calls.append(QStringLiteral("image %1 %2 %3 %4 %5 %6")
+                         .arg(left)
+                         .arg(top)
+                         .arg(file)
+                         .arg(displayTime)
+                         .arg(effect)
+                         .arg(speed));
         return imageLoads ? PopUpImageOutcome::Shown : PopUpImageOutcome::NotLoaded;
     }
     int menu(int left, int top, const QStringList& items) override
@@ -73,13 +79,20 @@ public:
     bool textWindow(const QString& title, int left, int top, int width, int height, const QString& file,
                     const QString& options) override
     {
-        calls.append(QStringLiteral("textwindow %1 %2 %3 %4 %5 %6 %7").arg(title).arg(left).arg(top).arg(width).arg(height).arg(file, options));
+        calls.append(QStringLiteral("textwindow %1 %2 %3 %4 %5 %6 %7")
+                         .arg(title)
+                         .arg(left)
+                         .arg(top)
+                         .arg(width)
+                         .arg(height)
+                         .arg(file, options));
         return imageLoads;
     }
     CustomWindowOutcome customWindow(const QString& title, int left, int top, const QString& objectName,
                                      const QString& options) override
     {
-        calls.append(QStringLiteral("customwindow %1 %2 %3 %4 %5").arg(title).arg(left).arg(top).arg(objectName, options));
+        calls.append(
+            QStringLiteral("customwindow %1 %2 %3 %4 %5").arg(title).arg(left).arg(top).arg(objectName, options));
         return objectExists ? CustomWindowOutcome::Opened : CustomWindowOutcome::NoSuchObject;
     }
     void closeWindow(const QString& name) override { calls.append(QStringLiteral("close ") + name); }
@@ -104,7 +117,8 @@ protected:
     void run(std::initializer_list<const char*> lines)
     {
         QStringList list;
-        for (const char* line : lines) list.append(QString::fromUtf8(line));
+        for (const char* line : lines)
+            list.append(QString::fromUtf8(line));
         interpreter.runScript(list.join(QStringLiteral("\r\n")), 0, event_kind::Startup, object_type::Publication,
                               QString());
     }

@@ -11,8 +11,8 @@ namespace tavrin::test {
 inline QString goldenPath(const QString& name)
 {
     const QByteArray source = qgetenv("TAVRIN_SOURCE_DIR");
-    return QString::fromLocal8Bit(source.isEmpty() ? QByteArray(TAVRIN_SOURCE_DIR) : source)
-           + QStringLiteral("/tests/dialogs/golden/") + name;
+    return QString::fromLocal8Bit(source.isEmpty() ? QByteArray(TAVRIN_SOURCE_DIR) : source) +
+        QStringLiteral("/tests/dialogs/golden/") + name;
 }
 
 // Channels may differ by `tolerance`; at most `maxPixels` pixels may differ
@@ -33,11 +33,12 @@ inline void expectMatchesGolden(const QImage& rendered, const QString& name, int
     for (int y = 0; y < golden.height(); ++y)
         for (int x = 0; x < golden.width(); ++x) {
             const QRgb a = golden.pixel(x, y), b = actual.pixel(x, y);
-            if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance
-                || qAbs(qBlue(a) - qBlue(b)) > tolerance || qAbs(qAlpha(a) - qAlpha(b)) > tolerance)
+            if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance ||
+                qAbs(qBlue(a) - qBlue(b)) > tolerance || qAbs(qAlpha(a) - qAlpha(b)) > tolerance)
                 ++differing;
         }
-    if (differing > maxPixels) actual.save(path + QStringLiteral(".actual.png"));
+    if (differing > maxPixels)
+        actual.save(path + QStringLiteral(".actual.png"));
     EXPECT_LE(differing, maxPixels) << qPrintable(name) << ": see " << qPrintable(path) << ".actual.png";
 }
 

@@ -11,10 +11,9 @@ TEST_F(PopupActions, NumbersAndTheirDefaults)
 {
     run({R"(Balloon "Hello|there")", R"(Balloon "b" "10" "x" "500")", R"(StickyNote "5" "y" "Note" "2000")",
          R"(PopUpImage "1" "2" "pic.png" "0" "Fade" "3")"});
-    EXPECT_EQ(popups.calls, (QStringList{QStringLiteral("balloon Hello|there -1 -1 0"),
-                                         QStringLiteral("balloon b 10 -1 500"),
-                                         QStringLiteral("note 5 0 Note 2000"),
-                                         QStringLiteral("image 1 2 pic.png 0 Fade 3")}));
+    EXPECT_EQ(popups.calls,
+              (QStringList{QStringLiteral("balloon Hello|there -1 -1 0"), QStringLiteral("balloon b 10 -1 500"),
+                           QStringLiteral("note 5 0 Note 2000"), QStringLiteral("image 1 2 pic.png 0 Fade 3")}));
 }
 
 TEST_F(PopupActions, PopUpImageThatDoesNotLoadIsAnInterpreterError)
@@ -78,11 +77,11 @@ TEST_F(PopupActions, FloatingWindows)
     run({R"(ImageWindow "Pic" "1" "2" "pic.png")", R"(TextWindow "Txt" "3" "4" "0" "x" "read.rtf" "WordWrap")",
          R"(CustomWindow "Box" "-1" "-1" "Panel" "NoBorder @")", R"(CloseWindow "")", R"(CloseWindow "FIND")",
          R"(CloseCustomWindow "Panel")"});
-    EXPECT_EQ(popups.calls, (QStringList{QStringLiteral("imagewindow Pic 1 2 pic.png"),
-                                         QStringLiteral("textwindow Txt 3 4 0 0 read.rtf WordWrap"),
-                                         QStringLiteral("customwindow Box -1 -1 Panel NoBorder @"),
-                                         QStringLiteral("close "), QStringLiteral("close FIND"),
-                                         QStringLiteral("closecustom Panel")}));
+    EXPECT_EQ(popups.calls,
+              (QStringList{QStringLiteral("imagewindow Pic 1 2 pic.png"),
+                           QStringLiteral("textwindow Txt 3 4 0 0 read.rtf WordWrap"),
+                           QStringLiteral("customwindow Box -1 -1 Panel NoBorder @"), QStringLiteral("close "),
+                           QStringLiteral("close FIND"), QStringLiteral("closecustom Panel")}));
 }
 
 TEST_F(PopupActions, CustomWindowForAnUnknownObject)

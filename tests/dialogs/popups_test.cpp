@@ -49,8 +49,8 @@ TEST(Balloon, SizeAndPlacement)
 {
     const DialogLook look = testLook();
     TTavrinBalloon balloon(QStringLiteral("Hello|world"), look);
-    const QRect text = QFontMetrics(dialogFont(look)).boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignCenter,
-                                                                   QStringLiteral("Hello\nworld"));
+    const QRect text = QFontMetrics(dialogFont(look))
+                           .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignCenter, QStringLiteral("Hello\nworld"));
     EXPECT_EQ(balloon.width(), qMax(25, text.width() + 16));
     EXPECT_EQ(balloon.height(), text.height() + 16 + 16);
 
@@ -90,12 +90,13 @@ TEST(StickyNote, WidthAndWrap)
 {
     const DialogLook look = testLook();
     TTavrinStickyNote note(QStringLiteral("Remember|this"), look, 800);
-    const QRect text = QFontMetrics(dialogFont(look)).boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft,
-                                                                   QStringLiteral("Remember\nthis"));
+    const QRect text = QFontMetrics(dialogFont(look))
+                           .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft, QStringLiteral("Remember\nthis"));
     EXPECT_EQ(note.width(), text.width() + 16);
     EXPECT_EQ(note.height(), text.height() + 16);
     EXPECT_FALSE(note.wraps());
-    TTavrinStickyNote wide(QString(60, QLatin1Char('W')) + QStringLiteral(" ") + QString(60, QLatin1Char('W')), look, 300);
+    TTavrinStickyNote wide(QString(60, QLatin1Char('W')) + QStringLiteral(" ") + QString(60, QLatin1Char('W')), look,
+                           300);
     EXPECT_EQ(wide.width(), 290);
     EXPECT_TRUE(wide.wraps());
 }
@@ -122,7 +123,8 @@ TEST(PopupRun, DisplayTimeClickAndKeys)
             bool* flag;
             bool eventFilter(QObject*, QEvent* e) override
             {
-                if (e->type() == QEvent::MouseButtonPress) *flag = true;
+                if (e->type() == QEvent::MouseButtonPress)
+                    *flag = true;
                 return false;
             }
         } spy;
@@ -152,7 +154,8 @@ TEST(PopupMenu, SizeKeysAndChoice)
     const QStringList items{QStringLiteral("&Open"), QStringLiteral("-"), QStringLiteral("E&xit")};
     PopupMenu menu(items, look, 1000);
     const QFontMetrics fm(dialogFont(look));
-    EXPECT_EQ(menu.width(), qMax(fm.horizontalAdvance(QStringLiteral("Open")), fm.horizontalAdvance(QStringLiteral("Exit"))) + 24);
+    EXPECT_EQ(menu.width(),
+              qMax(fm.horizontalAdvance(QStringLiteral("Open")), fm.horizontalAdvance(QStringLiteral("Exit"))) + 24);
     EXPECT_EQ(menu.height(), 18 + 9 + 18 + 2);
     EXPECT_EQ(menu.itemAt(QPoint(5, 1 + 18 + 9 + 3)), 3);
 
@@ -186,7 +189,8 @@ TEST(PopupMenu, SizeKeysAndChoice)
 TEST(PopupMenu, TallMenuScrolls)
 {
     QStringList items;
-    for (int i = 1; i <= 100; ++i) items.append(QStringLiteral("Item %1").arg(i));
+    for (int i = 1; i <= 100; ++i)
+        items.append(QStringLiteral("Item %1").arg(i));
     PopupMenu tall(items, testLook(), 300);
     QScrollBar* bar = tall.scrollBar();
     ASSERT_NE(bar, nullptr);
@@ -288,7 +292,8 @@ TEST(QtPopupHost, TextWindowReadsRtfAndPlainText)
     };
     host.setLook(look);
     EXPECT_FALSE(host.textWindow(QStringLiteral("T"), 0, 0, 0, 0, QStringLiteral("missing.rtf"), QString()));
-    ASSERT_TRUE(host.textWindow(QStringLiteral("Story"), 0, 0, 200, 100, QStringLiteral("story.rtf"), QStringLiteral("wordwrap")));
+    ASSERT_TRUE(host.textWindow(QStringLiteral("Story"), 0, 0, 200, 100, QStringLiteral("story.rtf"),
+                                QStringLiteral("wordwrap")));
     auto* story = qobject_cast<QTextBrowser*>(host.findWindow(QStringLiteral("STORY.rtf")));
     ASSERT_NE(story, nullptr);
     // The RTF is read, not shown as its source.
@@ -309,7 +314,8 @@ TEST(QtPopupHost, PopUpImageAndWindows)
     host.setPageArea([] { return QRect(100, 100, 400, 300); });
     DialogLook look = testLook();
     look.loadImage = [](const QString& name) {
-        if (name != QLatin1String("pic.png")) return QPixmap();
+        if (name != QLatin1String("pic.png"))
+            return QPixmap();
         QPixmap p(40, 30);
         p.fill(Qt::blue);
         return p;

@@ -71,15 +71,15 @@ TEST(PublicationDialog, NarrowButtonRowIsCentredAndNoButtonsLeaveSixteenPixels)
     const int contentBottom = qMax(none.imageRect().bottom(), none.messageRect().bottom()) + 1;
     EXPECT_EQ(none.height(), contentBottom + 16);
     // "|" makes two lines: the message is two lines high.
-    EXPECT_EQ(none.messageRect().height(), QFontMetrics(dialogFont(look)).boundingRect(QRect(0, 0, 1000, 1000), 0,
-                                                                                       QStringLiteral("A\nB")).height());
+    EXPECT_EQ(none.messageRect().height(),
+              QFontMetrics(dialogFont(look)).boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("A\nB")).height());
 }
 
 TEST(PublicationDialog, ResultsOfButtonsAndEscape)
 {
     const DialogLook look = testLook();
-    TQueryForm form(QStringLiteral("Q"), QStringLiteral("Pick"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
-                    QString(), look);
+    TQueryForm form(QStringLiteral("Q"), QStringLiteral("Pick"),
+                    {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QString(), look);
     form.show();
     form.buttons()[1]->click();
     EXPECT_EQ(form.choice(), 2);
@@ -94,14 +94,17 @@ TEST(PublicationDialog, TheDialogImageReplacesTheIcon)
 {
     DialogLook look = testLook();
     look.loadImage = [](const QString& name) {
-        if (name != QLatin1String("big.png")) return QPixmap();
+        if (name != QLatin1String("big.png"))
+            return QPixmap();
         QPixmap p(64, 48);
         p.fill(Qt::red);
         return p;
     };
-    TQueryForm withImage(QStringLiteral("Q"), QStringLiteral("x"), {QStringLiteral("OK")}, QStringLiteral("big.png"), look);
+    TQueryForm withImage(QStringLiteral("Q"), QStringLiteral("x"), {QStringLiteral("OK")}, QStringLiteral("big.png"),
+                         look);
     EXPECT_EQ(withImage.imageRect().size(), QSize(64, 48));
-    TQueryForm missing(QStringLiteral("Q"), QStringLiteral("x"), {QStringLiteral("OK")}, QStringLiteral("gone.png"), look);
+    TQueryForm missing(QStringLiteral("Q"), QStringLiteral("x"), {QStringLiteral("OK")}, QStringLiteral("gone.png"),
+                       look);
     EXPECT_EQ(missing.imageRect().size(), QSize(32, 32));
 }
 
@@ -116,8 +119,8 @@ TEST(PublicationDialog, GoldenImage)
 TEST(InputBox, SizesAndResults)
 {
     const DialogLook look = testLook();
-    TInputBoxForm form(QStringLiteral("Name"), QStringLiteral("Your name:"), QStringLiteral("Anna"), QStringLiteral("OK"),
-                       QStringLiteral("Cancel"), look);
+    TInputBoxForm form(QStringLiteral("Name"), QStringLiteral("Your name:"), QStringLiteral("Anna"),
+                       QStringLiteral("OK"), QStringLiteral("Cancel"), look);
     EXPECT_EQ(form.width(), 269 + 24);
     EXPECT_EQ(form.edit()->width(), form.width() - 24);
     EXPECT_EQ(form.text(), QStringLiteral("Anna"));
@@ -132,7 +135,8 @@ TEST(InputBox, SizesAndResults)
     EXPECT_EQ(form.text(), QStringLiteral("Bert"));
 
     const QString longPrompt(80, QLatin1Char('W'));
-    TInputBoxForm wide(QStringLiteral("t"), longPrompt, QString(), QStringLiteral("OK"), QStringLiteral("Cancel"), look);
+    TInputBoxForm wide(QStringLiteral("t"), longPrompt, QString(), QStringLiteral("OK"), QStringLiteral("Cancel"),
+                       look);
     EXPECT_EQ(wide.width(), QFontMetrics(dialogFont(look)).horizontalAdvance(longPrompt) + 24);
 }
 

@@ -17,10 +17,12 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     const QByteArray source = qgetenv("TAVRIN_SOURCE_DIR");
-    const QString fonts = QString::fromLocal8Bit(source.isEmpty() ? QByteArray(TAVRIN_SOURCE_DIR) : source) + QStringLiteral("/tests/fonts/");
+    const QString fonts = QString::fromLocal8Bit(source.isEmpty() ? QByteArray(TAVRIN_SOURCE_DIR) : source) +
+        QStringLiteral("/tests/fonts/");
     for (const char* name : {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"})
         if (QFontDatabase::addApplicationFont(fonts + QLatin1String(name)) < 0)
-            QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(name));
+            QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/") +
+                                              QLatin1String(name));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

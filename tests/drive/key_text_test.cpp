@@ -15,15 +15,23 @@ QStringList describe(const std::vector<KeyStroke>& strokes)
     QStringList out;
     for (const KeyStroke& s : strokes) {
         QString name = QKeySequence(s.key).toString();
-        if (s.key == Qt::Key_Shift) name = QStringLiteral("Shift");
-        if (s.key == Qt::Key_Control) name = QStringLiteral("Ctrl");
-        if (s.key == Qt::Key_Alt) name = QStringLiteral("Alt");
+        if (s.key == Qt::Key_Shift)
+            name = QStringLiteral("Shift");
+        if (s.key == Qt::Key_Control)
+            name = QStringLiteral("Ctrl");
+        if (s.key == Qt::Key_Alt)
+            name = QStringLiteral("Alt");
         QString item = (s.press ? QStringLiteral("+") : QStringLiteral("-")) + name;
-        if (s.modifiers & Qt::ShiftModifier) item += QStringLiteral("/S");
-        if (s.modifiers & Qt::ControlModifier) item += QStringLiteral("/C");
-        if (s.modifiers & Qt::AltModifier) item += QStringLiteral("/A");
-        if (s.modifiers & Qt::KeypadModifier) item += QStringLiteral("/K");
-        if (s.press && !s.text.isEmpty() && s.text[0].isPrint()) item += u'"' + s.text + u'"';
+        if (s.modifiers & Qt::ShiftModifier)
+            item += QStringLiteral("/S");
+        if (s.modifiers & Qt::ControlModifier)
+            item += QStringLiteral("/C");
+        if (s.modifiers & Qt::AltModifier)
+            item += QStringLiteral("/A");
+        if (s.modifiers & Qt::KeypadModifier)
+            item += QStringLiteral("/K");
+        if (s.press && !s.text.isEmpty() && s.text[0].isPrint())
+            item += u'"' + s.text + u'"';
         out.append(item);
     }
     return out;
@@ -33,10 +41,12 @@ QStringList presses(const char* keys)
 {
     QString error;
     const auto strokes = parseKeyText(QString::fromUtf8(keys), &error);
-    if (!strokes) return {QStringLiteral("error: ") + error};
+    if (!strokes)
+        return {QStringLiteral("error: ") + error};
     QStringList out;
     for (const QString& s : describe(*strokes))
-        if (s.startsWith(u'+')) out.append(s);
+        if (s.startsWith(u'+'))
+            out.append(s);
     return out;
 }
 
@@ -61,7 +71,8 @@ TEST(KeyText, NamedKeysCountsAndBraces)
         {"{x 2}", {"+X\"x\"", "+X\"x\""}},
         {"{TAB 0}", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(presses(c.keys), c.presses) << c.keys;
+    for (const Case& c : cases)
+        EXPECT_EQ(presses(c.keys), c.presses) << c.keys;
 }
 
 TEST(KeyText, ModifiersHoldUntilReleasedOrTheEnd)
@@ -69,7 +80,8 @@ TEST(KeyText, ModifiersHoldUntilReleasedOrTheEnd)
     QString error;
     const auto strokes = parseKeyText(QStringLiteral("{CTRLDN}c{CTRLUP}{SHIFTDN}x"), &error);
     ASSERT_TRUE(strokes);
-    EXPECT_EQ(describe(*strokes), (QStringList{"+Ctrl/C", "+C/C", "-C/C", "-Ctrl", "+Shift/S", "+X/S\"x\"", "-X/S", "-Shift"}));
+    EXPECT_EQ(describe(*strokes),
+              (QStringList{"+Ctrl/C", "+C/C", "-C/C", "-Ctrl", "+Shift/S", "+X/S\"x\"", "-X/S", "-Shift"}));
     // Ctrl with a letter types its control character.
     EXPECT_EQ((*strokes)[1].text, QString(QChar(3)));
 }
@@ -87,7 +99,8 @@ TEST(KeyText, PlainTextHasNoSyntax)
 {
     QStringList out;
     for (const QString& s : describe(plainTextStrokes(QStringLiteral("{a}~\n"))))
-        if (s.startsWith(u'+')) out.append(s);
+        if (s.startsWith(u'+'))
+            out.append(s);
     EXPECT_EQ(out, (QStringList{"+{/S\"{\"", "+A\"a\"", "+}/S\"}\"", "+~/S\"~\"", "+Return"}));
 }
 

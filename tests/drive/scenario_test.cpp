@@ -40,35 +40,34 @@ TEST(ScenarioWords, RejectsBadQuotes)
 
 TEST(Scenario, ReadsEveryCommandWithItsLine)
 {
-    const ScenarioParse p = parseScenario(QStringLiteral(
-        "# a comment\r\n"
-        "\n"
-        "wait\n"
-        "click OK\n"
-        "rclick Pic\n"
-        "dblclick Pic\n"
-        "hover Pic\n"
-        "leave Pic\n"
-        "focus Edit\n"
-        "type \"hello world\"\n"
-        "key \"{TAB 2}~\"\n"
-        "answer Yes\n"
-        "advance 1500\n"
-        "menu \"File/Open\"\n"
-        "var Count\n"
-        "page\n"
-        "   # indented comment\n"
-        "EXPECT VAR Count 3\n"
-        "expect page Start\n"
-        "screenshot out.png\n"
-        "quit"));
+    const ScenarioParse p = parseScenario(QStringLiteral("# a comment\r\n"
+                                                         "\n"
+                                                         "wait\n"
+                                                         "click OK\n"
+                                                         "rclick Pic\n"
+                                                         "dblclick Pic\n"
+                                                         "hover Pic\n"
+                                                         "leave Pic\n"
+                                                         "focus Edit\n"
+                                                         "type \"hello world\"\n"
+                                                         "key \"{TAB 2}~\"\n"
+                                                         "answer Yes\n"
+                                                         "advance 1500\n"
+                                                         "menu \"File/Open\"\n"
+                                                         "var Count\n"
+                                                         "page\n"
+                                                         "   # indented comment\n"
+                                                         "EXPECT VAR Count 3\n"
+                                                         "expect page Start\n"
+                                                         "screenshot out.png\n"
+                                                         "quit"));
     ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
-    const Verb verbs[] = {Verb::Wait,       Verb::Click, Verb::RightClick, Verb::DoubleClick, Verb::Hover,
-                          Verb::Leave,      Verb::Focus, Verb::Type,       Verb::Key,         Verb::Answer,
-                          Verb::Advance,    Verb::Menu,  Verb::Var,        Verb::Page,        Verb::ExpectVar,
-                          Verb::ExpectPage, Verb::Screenshot, Verb::Quit};
+    const Verb verbs[] = {Verb::Wait,  Verb::Click, Verb::RightClick, Verb::DoubleClick, Verb::Hover,      Verb::Leave,
+                          Verb::Focus, Verb::Type,  Verb::Key,        Verb::Answer,      Verb::Advance,    Verb::Menu,
+                          Verb::Var,   Verb::Page,  Verb::ExpectVar,  Verb::ExpectPage,  Verb::Screenshot, Verb::Quit};
     ASSERT_EQ(p.commands.size(), std::size(verbs));
-    for (size_t i = 0; i < std::size(verbs); ++i) EXPECT_EQ(p.commands[i].verb, verbs[i]) << i;
+    for (size_t i = 0; i < std::size(verbs); ++i)
+        EXPECT_EQ(p.commands[i].verb, verbs[i]) << i;
     EXPECT_EQ(p.commands[0].line, 3);
     EXPECT_EQ(p.commands[7].args, QStringList{QStringLiteral("hello world")});
     EXPECT_EQ(p.commands[10].milliseconds, 1500);

@@ -15,7 +15,8 @@ QString readAll(std::FILE* f)
     QByteArray bytes;
     char buffer[256];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, qsizetype(n));
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
     return QString::fromUtf8(bytes);
 }
 
@@ -54,13 +55,14 @@ TEST(ScriptedDialogsTest, AnswersInOrderThenDefaults)
     EXPECT_EQ(dialogs.show(input).text, QStringLiteral("Bob\r\nJr"));
     EXPECT_TRUE(dialogs.show(input).cancelled);
     EXPECT_EQ(dialogs.queuedAnswers(), 0);
-    EXPECT_EQ(dialogs.show(box).button, 1);               // default button
+    EXPECT_EQ(dialogs.show(box).button, 1);                      // default button
     EXPECT_EQ(dialogs.show(input).text, QStringLiteral("Ann"));  // initial text
-    EXPECT_EQ(readAll(f), QStringLiteral("dialog \"Ask\" \"Sure?|Really\" -> \"No\"\n"
-                                         "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Bob[#13][#10]Jr\"\n"
-                                         "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Cancel\"\n"
-                                         "dialog \"Ask\" \"Sure?|Really\" -> \"Yes\"\n"
-                                         "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Ann\"\n"));
+    EXPECT_EQ(readAll(f),
+              QStringLiteral("dialog \"Ask\" \"Sure?|Really\" -> \"No\"\n"
+                             "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Bob[#13][#10]Jr\"\n"
+                             "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Cancel\"\n"
+                             "dialog \"Ask\" \"Sure?|Really\" -> \"Yes\"\n"
+                             "dialog \"Name\" \"Your [#34]name[#34]\" -> \"Ann\"\n"));
     std::fclose(f);
 }
 

@@ -17,20 +17,26 @@ using namespace tavrin::test;
 
 namespace {
 
-QByteArray png(int w, int h, QRgb colour) { return encodeImage(solid(w, h, colour), "PNG"); }
+QByteArray png(int w, int h, QRgb colour)
+{
+    return encodeImage(solid(w, h, colour), "PNG");
+}
 
 // A folder of images named 0.png, 1.png ... and a cache on it.
 struct DiskCache {
     TempFolder folder;
     PathResolver resolver{folder.path()};
     ImageCache cache{nullptr, &resolver};
-    explicit DiskCache(int images = 0) {
-        for (int i = 0; i < images; ++i) folder.write(QStringLiteral("%1.png").arg(i), png(2, 2, qRgb(i, 0, 0)));
+    explicit DiskCache(int images = 0)
+    {
+        for (int i = 0; i < images; ++i)
+            folder.write(QStringLiteral("%1.png").arg(i), png(2, 2, qRgb(i, 0, 0)));
     }
     CachedImage get(int i, bool inUse = false) { return cache.getImage(QStringLiteral("%1.png").arg(i), inUse); }
 };
 
-QByteArray strip(const QByteArray& image, qint32 value, char a, char b) {
+QByteArray strip(const QByteArray& image, qint32 value, char a, char b)
+{
     QByteArray out("SN");
     char buf[4];
     qToLittleEndian<qint32>(16, buf);
@@ -44,7 +50,8 @@ QByteArray strip(const QByteArray& image, qint32 value, char a, char b) {
 
 }  // namespace
 
-TEST(ImageCache, SizeIsClampedAndAChangeEmptiesIt) {
+TEST(ImageCache, SizeIsClampedAndAChangeEmptiesIt)
+{
     DiskCache d(2);
     struct Case {
         int set, want;
@@ -62,7 +69,8 @@ TEST(ImageCache, SizeIsClampedAndAChangeEmptiesIt) {
     EXPECT_EQ(d.cache.count(), 0);
 }
 
-TEST(ImageCache, DecodesOnceAndEvictsTheLeastRecentlyUsed) {
+TEST(ImageCache, DecodesOnceAndEvictsTheLeastRecentlyUsed)
+{
     DiskCache d(4);
     d.cache.setCacheSize(2);
     const CachedImage a = d.get(0);
@@ -82,7 +90,8 @@ TEST(ImageCache, DecodesOnceAndEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(held.image().pixel(0, 0), qRgb(3, 0, 0));
 }
 
-TEST(ImageCache, EntriesInUseAreNeverEvicted) {
+TEST(ImageCache, EntriesInUseAreNeverEvicted)
+{
     DiskCache d(4);
     d.cache.setCacheSize(2);
     const CachedImage a = d.get(0, true);
@@ -97,7 +106,8 @@ TEST(ImageCache, EntriesInUseAreNeverEvicted) {
     EXPECT_EQ(d.get(0).decoded == a.decoded, false);  // 0 was evicted and decoded again
 }
 
-TEST(ImageCache, AFileChangedOnDiskIsDecodedAgain) {
+TEST(ImageCache, AFileChangedOnDiskIsDecodedAgain)
+{
     DiskCache d(1);
     const CachedImage before = d.get(0);
     const QString path = d.folder.file(QStringLiteral("0.png"));
@@ -112,7 +122,8 @@ TEST(ImageCache, AFileChangedOnDiskIsDecodedAgain) {
     EXPECT_EQ(d.cache.count(), 1);
 }
 
-TEST(ImageCache, AnImageThatCannotBeDecodedLeavesNoEntry) {
+TEST(ImageCache, AnImageThatCannotBeDecodedLeavesNoEntry)
+{
     DiskCache d;
     d.folder.write(QStringLiteral("bad.png"), "garbage");
     EXPECT_TRUE(d.cache.getImage(QStringLiteral("bad.png"), true).isNull());
@@ -121,13 +132,15 @@ TEST(ImageCache, AnImageThatCannotBeDecodedLeavesNoEntry) {
     EXPECT_FALSE(d.cache.lastError().isEmpty());
 }
 
-TEST(ImageCache, RegionsByTransparentColourAndSize) {
+TEST(ImageCache, RegionsByTransparentColourAndSize)
+{
     DiskCache d;
     QImage img = solid(4, 4, qRgb(255, 0, 0));
     img.setPixel(0, 3, qRgb(0, 255, 0));  // bottom left: the image's own transparent colour
     img.setPixel(3, 0, qRgb(0, 0, 255));
     d.folder.write(QStringLiteral("shape.bmp"), encodeImage(img, "BMP"));
-    d.folder.write(QStringLiteral("alpha.png"), encodeImage(solid(4, 4, qRgba(0, 0, 0, 0), QImage::Format_ARGB32), "PNG"));
+    d.folder.write(QStringLiteral("alpha.png"),
+                   encodeImage(solid(4, 4, qRgba(0, 0, 0, 0), QImage::Format_ARGB32), "PNG"));
     const QString name = QStringLiteral("shape.bmp");
 
     EXPECT_FALSE(d.cache.getImage(name, false, kNoTransparency).hasRegion);
@@ -150,7 +163,8 @@ TEST(ImageCache, RegionsByTransparentColourAndSize) {
     EXPECT_TRUE(d.cache.getImage(name, false, 0x00FF0000).hasRegion);
 }
 
-TEST(ImageCache, LibraryMembersFirstAndImageInfoFromTheDirectory) {
+TEST(ImageCache, LibraryMembersFirstAndImageInfoFromTheDirectory)
+{
     TempFolder t;
     FixtureContainer c;
     FixtureMember m;
@@ -191,7 +205,8 @@ TEST(ImageCache, LibraryMembersFirstAndImageInfoFromTheDirectory) {
     EXPECT_TRUE(cache.stripImage(QStringLiteral("nostrip.stp")).isNull());
 }
 
-TEST(ImageCache, StripFromDiskAndFromAStream) {
+TEST(ImageCache, StripFromDiskAndFromAStream)
+{
     DiskCache d;
     d.folder.write(QStringLiteral("walk.stp"), strip(png(3, 1, qRgb(4, 4, 4)), 5, 'x', 'y'));
     StripHeader h;

@@ -12,7 +12,8 @@
 using namespace tavrin;
 using namespace tavrin::test;
 
-TEST(ImageDecoder, DecodesEachFormatWithItsSizeAndAlpha) {
+TEST(ImageDecoder, DecodesEachFormatWithItsSizeAndAlpha)
+{
     QImage alpha = solid(7, 5, qRgba(255, 0, 0, 128), QImage::Format_ARGB32);
     struct Case {
         const char* format;
@@ -48,7 +49,8 @@ TEST(ImageDecoder, DecodesEachFormatWithItsSizeAndAlpha) {
     }
 }
 
-TEST(ImageDecoder, AnimatedGifKeepsItsFramesAndTiming) {
+TEST(ImageDecoder, AnimatedGifKeepsItsFramesAndTiming)
+{
     const DecodedImage d = decodeImageData(makeGif({{10, 0}, {30, 1}, {5, 0}}, true));
     ASSERT_FALSE(d.isNull()) << qPrintable(d.error);
     EXPECT_EQ(d.format, QByteArray("gif"));
@@ -63,14 +65,16 @@ TEST(ImageDecoder, AnimatedGifKeepsItsFramesAndTiming) {
     EXPECT_FALSE(d.hasAlpha);
 }
 
-TEST(ImageDecoder, StillGifIsNotAnimated) {
+TEST(ImageDecoder, StillGifIsNotAnimated)
+{
     const DecodedImage d = decodeImageData(makeGif({{0, 1}}, false));
     ASSERT_FALSE(d.isNull()) << qPrintable(d.error);
     EXPECT_FALSE(d.animated());
     EXPECT_EQ(d.image.pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST(ImageDecoder, FromAFileAndFromAStreamPosition) {
+TEST(ImageDecoder, FromAFileAndFromAStreamPosition)
+{
     TempFolder t;
     const QByteArray png = encodeImage(solid(2, 3, qRgb(1, 2, 3)), "PNG");
     const DecodedImage f = decodeImageFile(t.write(QStringLiteral("a.png"), png));
@@ -86,7 +90,8 @@ TEST(ImageDecoder, FromAFileAndFromAStreamPosition) {
     EXPECT_TRUE(decodeImageFile(t.file(QStringLiteral("missing.png"))).isNull());
 }
 
-TEST(ImageDecoder, BadInputFailsWithAReason) {
+TEST(ImageDecoder, BadInputFailsWithAReason)
+{
     const QByteArray png = encodeImage(solid(20, 20, qRgb(1, 2, 3)), "PNG");
     const QByteArray inputs[] = {QByteArray(), QByteArray("not an image at all"), png.left(40),
                                  QByteArray(4096, '\xFF')};
@@ -100,7 +105,8 @@ TEST(ImageDecoder, BadInputFailsWithAReason) {
     EXPECT_TRUE(decodeImageData(png, small).error.contains(QStringLiteral("too large")));
 }
 
-TEST(ImagePaint, DrawsStretchedAndBlended) {
+TEST(ImagePaint, DrawsStretchedAndBlended)
+{
     QImage canvas = solid(4, 4, qRgb(255, 255, 255));
     {
         QPainter p(&canvas);
@@ -114,7 +120,8 @@ TEST(ImagePaint, DrawsStretchedAndBlended) {
     EXPECT_EQ(stretchedImage(solid(1, 1, 0), QSize(5, 6)).size(), QSize(5, 6));
 }
 
-TEST(ImagePaint, OpaqueRegionLeavesOutTheTransparentColour) {
+TEST(ImagePaint, OpaqueRegionLeavesOutTheTransparentColour)
+{
     QImage img = solid(3, 2, qRgb(255, 255, 255));
     img.setPixel(1, 0, qRgb(0, 0, 0));
     img.setPixel(0, 1, qRgb(0, 0, 0));

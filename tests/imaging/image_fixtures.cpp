@@ -6,35 +6,41 @@
 
 namespace tavrin::test {
 
-QByteArray encodeImage(const QImage& image, const char* format) {
+QByteArray encodeImage(const QImage& image, const char* format)
+{
     QByteArray out;
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);
     QImageWriter w(&b, format);
-    if (!w.write(image)) return {};
+    if (!w.write(image))
+        return {};
     return out;
 }
 
-QImage solid(int w, int h, QRgb colour, QImage::Format format) {
+QImage solid(int w, int h, QRgb colour, QImage::Format format)
+{
     QImage img(w, h, format);
     img.fill(colour);
     return img;
 }
 
 namespace {
-void le16(QByteArray& out, int v) {
+void le16(QByteArray& out, int v)
+{
     out.append(char(v & 0xFF));
     out.append(char((v >> 8) & 0xFF));
 }
 }  // namespace
 
-QByteArray makeGif(const QList<GifFrame>& frames, bool loop) {
+QByteArray makeGif(const QList<GifFrame>& frames, bool loop)
+{
     QByteArray g = "GIF89a";
     le16(g, 1);
     le16(g, 1);
     g.append(char(0xF0)).append(char(0)).append(char(0));  // global table of 2 colours
     g.append(QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6));
-    if (loop) g.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+    if (loop)
+        g.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
     for (const GifFrame& f : frames) {
         g.append(QByteArray("\x21\xF9\x04\x00", 4));
         le16(g, f.delayCs);
@@ -53,7 +59,8 @@ QByteArray makeGif(const QList<GifFrame>& frames, bool loop) {
     return g;
 }
 
-QByteArray makePcx(const PcxLayout& s) {
+QByteArray makePcx(const PcxLayout& s)
+{
     const int bpl = s.bytesPerLine ? s.bytesPerLine : (s.width * s.bits + 7) / 8;
     QByteArray h(128, '\0');
     h[0] = 0x0A;
@@ -64,7 +71,8 @@ QByteArray makePcx(const PcxLayout& s) {
     qToLittleEndian<quint16>(0, h.data() + 6);
     qToLittleEndian<quint16>(quint16(s.width - 1), h.data() + 8);
     qToLittleEndian<quint16>(quint16(s.height - 1), h.data() + 10);
-    if (!s.headerPalette.isEmpty()) h.replace(16, 48, s.headerPalette.left(48));
+    if (!s.headerPalette.isEmpty())
+        h.replace(16, 48, s.headerPalette.left(48));
     h[65] = char(s.planes);
     qToLittleEndian<quint16>(quint16(bpl), h.data() + 66);
     h[68] = 1;
@@ -76,15 +84,18 @@ QByteArray makePcx(const PcxLayout& s) {
         }
         for (qsizetype i = 0; i < row.size();) {
             qsizetype n = 1;
-            while (i + n < row.size() && row[i + n] == row[i] && n < 63) ++n;
+            while (i + n < row.size() && row[i + n] == row[i] && n < 63)
+                ++n;
             const auto b = static_cast<unsigned char>(row[i]);
-            if (n > 1 || (b & 0xC0) == 0xC0) body.append(char(0xC0 | n));
+            if (n > 1 || (b & 0xC0) == 0xC0)
+                body.append(char(0xC0 | n));
             body.append(row[i]);
             i += n;
         }
     }
     QByteArray out = h + body;
-    if (!s.palette256.isEmpty()) out += char(0x0C) + s.palette256;
+    if (!s.palette256.isEmpty())
+        out += char(0x0C) + s.palette256;
     return out;
 }
 

@@ -10,7 +10,8 @@ using namespace tavrin;
 using namespace tavrin::test;
 
 namespace {
-QByteArray palette256() {
+QByteArray palette256()
+{
     QByteArray p(768, '\0');
     for (int i = 0; i < 256; ++i) {
         p[3 * i] = char(i);
@@ -21,7 +22,8 @@ QByteArray palette256() {
 }
 }  // namespace
 
-TEST(PcxDecoder, EightBitsWithAPalette) {
+TEST(PcxDecoder, EightBitsWithAPalette)
+{
     PcxLayout s;
     s.width = 3;
     s.height = 2;
@@ -38,26 +40,35 @@ TEST(PcxDecoder, EightBitsWithAPalette) {
     EXPECT_EQ(d.image.pixel(0, 1), qRgb(255, 0, 7));
 }
 
-TEST(PcxDecoder, TrueColourPlanesAndAlpha) {
+TEST(PcxDecoder, TrueColourPlanesAndAlpha)
+{
     PcxLayout s;
     s.width = 2;
     s.height = 1;
     s.bits = 8;
     s.planes = 3;
-    s.rows = {QByteArray("\x10\x20" "\x30\x40" "\x50\x60", 6)};
+    s.rows = {QByteArray("\x10\x20"
+                         "\x30\x40"
+                         "\x50\x60",
+                         6)};
     DecodedImage d = decodeImageData(makePcx(s));
     ASSERT_FALSE(d.isNull()) << qPrintable(d.error);
     EXPECT_EQ(d.image.pixel(0, 0), qRgb(0x10, 0x30, 0x50));
     EXPECT_EQ(d.image.pixel(1, 0), qRgb(0x20, 0x40, 0x60));
     s.planes = 4;
-    s.rows = {QByteArray("\x10\x20" "\x30\x40" "\x50\x60" "\x80\xFF", 8)};
+    s.rows = {QByteArray("\x10\x20"
+                         "\x30\x40"
+                         "\x50\x60"
+                         "\x80\xFF",
+                         8)};
     d = decodeImageData(makePcx(s));
     ASSERT_FALSE(d.isNull());
     EXPECT_TRUE(d.hasAlpha);
     EXPECT_EQ(qAlpha(d.image.pixel(0, 0)), 0x80);
 }
 
-TEST(PcxDecoder, MonochromeAndSixteenColourPlanes) {
+TEST(PcxDecoder, MonochromeAndSixteenColourPlanes)
+{
     PcxLayout mono;
     mono.width = 10;
     mono.height = 1;
@@ -77,14 +88,19 @@ TEST(PcxDecoder, MonochromeAndSixteenColourPlanes) {
     ega.planes = 4;
     ega.bytesPerLine = 2;
     // Pixel 0 has bits in planes 0 and 2 (index 5), pixel 1 in plane 3 (index 8).
-    ega.rows = {QByteArray("\x80\x00" "\x00\x00" "\x80\x00" "\x40\x00", 8)};
+    ega.rows = {QByteArray("\x80\x00"
+                           "\x00\x00"
+                           "\x80\x00"
+                           "\x40\x00",
+                           8)};
     const DecodedImage e = decodeImageData(makePcx(ega));
     ASSERT_FALSE(e.isNull()) << qPrintable(e.error);
     EXPECT_EQ(e.image.pixel(0, 0), qRgb(0xAA, 0x00, 0xAA));  // the default EGA palette
     EXPECT_EQ(e.image.pixel(1, 0), qRgb(0x55, 0x55, 0x55));
 }
 
-TEST(PcxDecoder, HostileFilesNeverReadOutOfBounds) {
+TEST(PcxDecoder, HostileFilesNeverReadOutOfBounds)
+{
     PcxLayout s;
     s.width = 4;
     s.height = 4;
@@ -112,7 +128,8 @@ TEST(PcxDecoder, HostileFilesNeverReadOutOfBounds) {
     QRandomGenerator rng(7);
     for (int round = 0; round < 300; ++round) {
         QByteArray b = good;
-        for (int k = 0; k < 6; ++k) b[rng.bounded(int(b.size()))] = char(rng.bounded(256));
+        for (int k = 0; k < 6; ++k)
+            b[rng.bounded(int(b.size()))] = char(rng.bounded(256));
         b.truncate(rng.bounded(int(b.size()) + 1));
         const PcxResult r = decodePcx(b);
         EXPECT_TRUE(r.image.isNull() || r.image.width() > 0);

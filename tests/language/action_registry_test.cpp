@@ -41,8 +41,8 @@ TEST(ActionRegistry, FindsActionsIgnoringAsciiCaseButNotSpaces)
         const char* command;
         int identifier;  // 0: not found
     } cases[] = {
-        {"gotopage", 17}, {"GOTOPAGE", 17}, {"GotoPage", 17}, {"Goto Page", 0},
-        {"setvar", 46},   {"GetArrayInfo", 194}, {"FileSize", 202}, {"Nothing", 0}, {"", 0},
+        {"gotopage", 17},      {"GOTOPAGE", 17},  {"GotoPage", 17}, {"Goto Page", 0}, {"setvar", 46},
+        {"GetArrayInfo", 194}, {"FileSize", 202}, {"Nothing", 0},   {"", 0},
     };
     for (const Case& c : cases) {
         const Action* action = registry.findAction(QString::fromLatin1(c.command));
@@ -64,8 +64,8 @@ TEST(ActionRegistry, ParameterRangesAndKindsComeFromTheTable)
         int minimum, maximum;
         std::array<quint8, 3> firstKinds;
     } cases[] = {
-        {"Balloon", 1, 4, {2, 3, 3}},    {"SearchStr", 3, 4, {1, 1, 6}}, {"Run", 3, 5, {1, 1, 1}},
-        {"ClearVariables", 0, 1, {6, 0, 0}}, {"Math", 3, 3, {3, 3, 6}},  {"Return", 0, 0, {0, 0, 0}},
+        {"Balloon", 1, 4, {2, 3, 3}},        {"SearchStr", 3, 4, {1, 1, 6}}, {"Run", 3, 5, {1, 1, 1}},
+        {"ClearVariables", 0, 1, {6, 0, 0}}, {"Math", 3, 3, {3, 3, 6}},      {"Return", 0, 0, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         const Action* action = registry.findAction(QString::fromLatin1(c.name));
@@ -85,8 +85,8 @@ TEST(ActionRegistry, ParameterRangesAndKindsComeFromTheTable)
 TEST(ActionRegistry, PluginActionsComeAfterBuiltinsAndNeverHideThem)
 {
     ActionRegistry registry;
-    ActionGroup& plugin = registry.createActionGroup(QStringLiteral("Extras"), QStringLiteral("/x/extras.so"),
-                                                     group_kind::Plugin);
+    ActionGroup& plugin =
+        registry.createActionGroup(QStringLiteral("Extras"), QStringLiteral("/x/extras.so"), group_kind::Plugin);
     const quint8 kinds[] = {1, 3};
     const quint64 before = registry.version();
     Action* own = registry.addAction(plugin, 7, QStringLiteral("Do Thing"), kinds, 1, 2);
@@ -121,7 +121,8 @@ TEST(ActionRegistry, CommandNamesStartWithTheBlockKeywords)
     ActionRegistry registry;
     const QStringList names = registry.listCommandNames();
     ASSERT_EQ(names.size(), 6 + 201);
-    EXPECT_EQ(names.mid(0, 7), (QStringList{"ELSE", "ENDIF", "ENDWHILE", "ENDLOOP", "DEBUGOFF", "DEBUGON", "GotoPage"}));
+    EXPECT_EQ(names.mid(0, 7),
+              (QStringList{"ELSE", "ENDIF", "ENDWHILE", "ENDLOOP", "DEBUGOFF", "DEBUGON", "GotoPage"}));
     EXPECT_EQ(names.last(), QStringLiteral("GetArrayInfo"));
 }
 
@@ -130,9 +131,26 @@ TEST(ActionRegistry, FamiliesBindTheirHandlersByName)
     ActionRegistry registry;
     EXPECT_EQ(registry.findAction(QStringLiteral("If"))->handler, nullptr);
     registerBuiltinActionHandlers(registry);
-    for (const char* name : {"If", "IfEx", "While", "WhileEx", "ExitWhile", "Loop", "ExitLoop", "GotoLine", "GoSub",
-                             "Return", "Math", "ShowErrors", "DebugBreakPoint", "SetVar", "DefineVar",
-                             "ClearVariables", "SaveVariables", "LoadVariables", "DeleteArray", "GetArrayInfo"})
+    for (const char* name : {"If",
+                             "IfEx",
+                             "While",
+                             "WhileEx",
+                             "ExitWhile",
+                             "Loop",
+                             "ExitLoop",
+                             "GotoLine",
+                             "GoSub",
+                             "Return",
+                             "Math",
+                             "ShowErrors",
+                             "DebugBreakPoint",
+                             "SetVar",
+                             "DefineVar",
+                             "ClearVariables",
+                             "SaveVariables",
+                             "LoadVariables",
+                             "DeleteArray",
+                             "GetArrayInfo"})
         EXPECT_NE(registry.findAction(QString::fromLatin1(name))->handler, nullptr) << name;
     EXPECT_FALSE(registry.bindHandler("NoSuchAction", nullptr));
 }

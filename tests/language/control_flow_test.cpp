@@ -10,8 +10,8 @@ using ControlFlowTest = ScriptTest;
 bool ifHolds(ScriptTest& t, VariableStore& store, const QString& condition)
 {
     store.assignVariable(QStringLiteral("hit"), QString());
-    t.interpreter.runScript(QStringLiteral("If ") + condition + QStringLiteral("\r\nSetVar \"[hit]\" \"1\"\r\nEndIf"), 0,
-                            event_kind::Startup, object_type::Publication, QString());
+    t.interpreter.runScript(QStringLiteral("If ") + condition + QStringLiteral("\r\nSetVar \"[hit]\" \"1\"\r\nEndIf"),
+                            0, event_kind::Startup, object_type::Publication, QString());
     return store.lookupVariable(u"hit") == QStringLiteral("1");
 }
 
@@ -23,22 +23,22 @@ TEST_F(ControlFlowTest, IfComparesNumbersByValueAndTextsByBytes)
         const char* condition;
         bool holds;
     } cases[] = {
-        {R"("[x]" "=" "abc")", true},          // both sides upper-cased
-        {R"("![lower]" "=" "!abc")", true},    // literal: compared as written
+        {R"("[x]" "=" "abc")", true},        // both sides upper-cased
+        {R"("![lower]" "=" "!abc")", true},  // literal: compared as written
         {R"("![x]" "=" "!abc")", false},
-        {R"("10" "<" "9")", false},            // numbers
-        {R"("10" "<" "9a")", true},            // texts
-        {R"("" "<" "1")", true},               // empty compares as text
-        {R"("!10" "<" "!9")", true},           // literal: text comparison
-        {R"("1E3" ">" "100")", true},          // by strict value, not 13
+        {R"("10" "<" "9")", false},    // numbers
+        {R"("10" "<" "9a")", true},    // texts
+        {R"("" "<" "1")", true},       // empty compares as text
+        {R"("!10" "<" "!9")", true},   // literal: text comparison
+        {R"("1E3" ">" "100")", true},  // by strict value, not 13
         {R"("2.50" "=" "2.5")", true},
         {R"("-3" "<" "2")", true},
         {R"("abc" "<>" "abd")", true},
-        {R"("ab" "<" "abc")", true},           // a prefix sorts first
+        {R"("ab" "<" "abc")", true},  // a prefix sorts first
         {R"("5" ">=" "5")", true},
         {R"("5" "<=" "4")", false},
         {R"("[missing]" "=" "")", true},
-        {R"("2+2" "=" "4")", true},            // value parameters are evaluated
+        {R"("2+2" "=" "4")", true},  // value parameters are evaluated
     };
     for (const Case& c : cases)
         EXPECT_EQ(ifHolds(*this, store, QString::fromUtf8(c.condition)), c.holds) << c.condition;
@@ -49,8 +49,8 @@ TEST_F(ControlFlowTest, TextComparisonUsesCodePageBytes)
 {
     // "€" is byte 0x80 in Windows-1252 and sorts before "ÿ" (0xFF) although
     // its Unicode value is higher.
-    EXPECT_TRUE(compareValues(QStringLiteral("€"), Comparison::Less, QStringLiteral("ÿ"), false, u'.',
-                              store.codePage()));
+    EXPECT_TRUE(
+        compareValues(QStringLiteral("€"), Comparison::Less, QStringLiteral("ÿ"), false, u'.', store.codePage()));
     EXPECT_EQ(ansiUpper(QStringLiteral("aéßÿœ")), QStringLiteral("AÉßŸŒ"));
 }
 
@@ -76,9 +76,9 @@ TEST_F(ControlFlowTest, IfExReadsClausesLeftToRight)
         {"[#34]a b[#34] = [#34]A B[#34]", true},
         {"([a] = 2)", true},
         {"([a] = 2) AND ([b] = 5)", true},
-        {"[a] = 2) AND [b] = 0", true},  // the outer ")" ends the expression
-        {"([a] = 3 OR ([b] = 5)", true}, // open groups close at the end
-        {"[a]+1 = 3", true},             // operands are evaluated
+        {"[a] = 2) AND [b] = 0", true},   // the outer ")" ends the expression
+        {"([a] = 3 OR ([b] = 5)", true},  // open groups close at the end
+        {"[a]+1 = 3", true},              // operands are evaluated
     };
     for (const Case& c : cases) {
         store.assignVariable(QStringLiteral("hit"), QString());
@@ -116,11 +116,8 @@ TEST_F(ControlFlowTest, LoopsCountBothWaysAndAtLeastOnce)
         const char* loop;
         const char* trace;
     } cases[] = {
-        {R"(Loop "1" "3" "[i]")", "1,2,3,"},
-        {R"(Loop "3" "1" "[i]")", "3,2,1,"},
-        {R"(Loop "5" "5" "[i]")", "5,"},
-        {R"(Loop "1" "[n]" "[i]")", "1,2,"},
-        {R"(Loop "x" "2" "[i]")", "0,1,2,"},
+        {R"(Loop "1" "3" "[i]")", "1,2,3,"}, {R"(Loop "3" "1" "[i]")", "3,2,1,"}, {R"(Loop "5" "5" "[i]")", "5,"},
+        {R"(Loop "1" "[n]" "[i]")", "1,2,"}, {R"(Loop "x" "2" "[i]")", "0,1,2,"},
     };
     set(QStringLiteral("n"), QStringLiteral("2"));
     for (const Case& c : cases) {
@@ -139,8 +136,8 @@ TEST_F(ControlFlowTest, LoopsNestAndExitTheirOwnBlock)
 
     // ExitLoop inside a While nested in a Loop leaves the Loop.
     set(QStringLiteral("t"), QString());
-    run(lines({"Loop \"1\" \"3\" \"[i]\"", "While \"1\" \"=\" \"1\"", "SetVar \"[t]\" \"[t]w\"", "ExitLoop",
-               "EndWhile", "SetVar \"[t]\" \"[t]never\"", "EndLoop", "SetVar \"[t]\" \"[t]!\""}));
+    run(lines({"Loop \"1\" \"3\" \"[i]\"", "While \"1\" \"=\" \"1\"", "SetVar \"[t]\" \"[t]w\"", "ExitLoop", "EndWhile",
+               "SetVar \"[t]\" \"[t]never\"", "EndLoop", "SetVar \"[t]\" \"[t]!\""}));
     EXPECT_EQ(var(QStringLiteral("t")), QStringLiteral("w!"));
     EXPECT_EQ(lastError(), QString());
 }
@@ -149,8 +146,8 @@ TEST_F(ControlFlowTest, WhileRetestsItsConditionAndExitWhileLeaves)
 {
     run(lines({"SetVar \"[k]\" \"0\"", "While \"[k]\" \"<\" \"3\"", "Math \"[k]+1\" \"0\" \"[k]\"", "EndWhile"}));
     EXPECT_EQ(var(QStringLiteral("k")), QStringLiteral("3"));
-    run(lines({"SetVar \"[k]\" \"0\"", "WhileEx \"[k] < 10\"", "Math \"[k]+1\" \"0\" \"[k]\"",
-               "IfEx \"[k] = 4\"", "ExitWhile", "EndIf", "EndWhile"}));
+    run(lines({"SetVar \"[k]\" \"0\"", "WhileEx \"[k] < 10\"", "Math \"[k]+1\" \"0\" \"[k]\"", "IfEx \"[k] = 4\"",
+               "ExitWhile", "EndIf", "EndWhile"}));
     EXPECT_EQ(var(QStringLiteral("k")), QStringLiteral("4"));
     run(QStringLiteral("ExitWhile"));
     EXPECT_EQ(lastError(), QStringLiteral("ExitWhile\r\rExit action is not valid outside of loop."));

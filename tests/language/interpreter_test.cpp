@@ -118,17 +118,18 @@ TEST_F(InterpreterTest, ObjectEventsOwnSelfAndClearIt)
 
     // Page actions do not touch [Self].
     store.system().setSelf(QStringLiteral("Kept"));
-    interpreter.runScript(QStringLiteral("SetVar \"[seenSelf]\" \"[Self]\""), 0, event_kind::PageEnter, object_type::Page,
-                          QStringLiteral("Page1"));
+    interpreter.runScript(QStringLiteral("SetVar \"[seenSelf]\" \"[Self]\""), 0, event_kind::PageEnter,
+                          object_type::Page, QStringLiteral("Page1"));
     EXPECT_EQ(var(QStringLiteral("seenSelf")), QStringLiteral("Kept"));
     EXPECT_EQ(store.system().self(), QStringLiteral("Kept"));
 }
 
 TEST_F(InterpreterTest, SubroutinesReturnAndKeepTheirLocals)
 {
-    host.subroutines = lines({"SetVar \"[trace]\" \"[trace]x\"", ":Sub", "DefineVar \"[loc]\" \"String\" \"\" \"Local\" \"sub\"",
-                              "SetVar \"[trace]\" \"[trace]<[loc]>\"", "Return", "SetVar \"[trace]\" \"never\"",
-                              ":Broken", "Bogus", "SetVar \"[trace]\" \"never\""});
+    host.subroutines =
+        lines({"SetVar \"[trace]\" \"[trace]x\"", ":Sub", "DefineVar \"[loc]\" \"String\" \"\" \"Local\" \"sub\"",
+               "SetVar \"[trace]\" \"[trace]<[loc]>\"", "Return", "SetVar \"[trace]\" \"never\"", ":Broken", "Bogus",
+               "SetVar \"[trace]\" \"never\""});
     run(lines({"DefineVar \"[loc]\" \"String\" \"\" \"Local\" \"main\"", "GoSub \"sub\"",
                "SetVar \"[trace]\" \"[trace]<[loc]>\"", "GoSub \":BROKEN\"", "SetVar \"[trace]\" \"[trace]!\""}));
     EXPECT_EQ(var(QStringLiteral("trace")), QStringLiteral("<sub><main>!"));

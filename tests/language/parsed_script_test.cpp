@@ -12,8 +12,12 @@ TEST(ScriptLines, SplitAtCrLfCrOrLf)
         const char* text;
         QStringList lines;
     } cases[] = {
-        {"a\r\nb", {"a", "b"}},          {"a\rb\nc", {"a", "b", "c"}}, {"a\r\n", {"a"}},
-        {"a\n\rb", {"a", "", "b"}},      {"", {}},                     {"\r\n\r\nx", {"", "", "x"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"", {}},
+        {"\r\n\r\nx", {"", "", "x"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitScriptLines(QString::fromLatin1(c.text)), c.lines) << c.text;
@@ -53,7 +57,9 @@ TEST(ScriptLines, ParametersAreTheQuotedStrings)
         {"X\"1\"\"2\"", {"1", "2"}, false},
         {"Return", {}, false},
         // Scanning stops when the tenth closes: the eleventh is never read.
-        {"X \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" \"11", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, false},
+        {"X \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" \"11",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         false},
     };
     for (const Case& c : cases) {
         const RawParameters p = parseParameters(QString::fromLatin1(c.line));
@@ -66,7 +72,8 @@ TEST(ScriptLines, ParametersAreTheQuotedStrings)
 
 TEST(ParsedScript, ClassifiesLines)
 {
-    const ParsedScript script(QStringLiteral("  . note\r\n:Top\r\n\r\nelse\r\nEndWhile\r\nSetVar \"[a]\" \"1\"\r\nENDIF x"));
+    const ParsedScript script(
+        QStringLiteral("  . note\r\n:Top\r\n\r\nelse\r\nEndWhile\r\nSetVar \"[a]\" \"1\"\r\nENDIF x"));
     ASSERT_EQ(script.lineCount(), 7);
     EXPECT_EQ(script.line(1).form, LineForm::Comment);
     EXPECT_EQ(script.line(1).text, QStringLiteral(". note"));
@@ -96,13 +103,13 @@ TEST(ParsedScript, FindsLabelsIgnoringCase)
 
 TEST(ParsedScript, BackwardSearchFindsTheEnclosingBlock)
 {
-    const ParsedScript script(QStringLiteral("While \"1\" \"=\" \"1\"\r\n"        // 1
-                                             "Loop \"1\" \"2\" \"[i]\"\r\n"        // 2
-                                             "WhileEx \"1 = 1\"\r\n"               // 3
-                                             "EndWhile\r\n"                        // 4
-                                             "ExitWhile\r\n"                       // 5
-                                             "EndLoop\r\n"                         // 6
-                                             "EndWhile\r\n"));                     // 7
+    const ParsedScript script(QStringLiteral("While \"1\" \"=\" \"1\"\r\n"   // 1
+                                             "Loop \"1\" \"2\" \"[i]\"\r\n"  // 2
+                                             "WhileEx \"1 = 1\"\r\n"         // 3
+                                             "EndWhile\r\n"                  // 4
+                                             "ExitWhile\r\n"                 // 5
+                                             "EndLoop\r\n"                   // 6
+                                             "EndWhile\r\n"));               // 7
     EXPECT_EQ(script.blockStartBefore(4, BlockKind::While), 3);
     EXPECT_EQ(script.blockStartBefore(5, BlockKind::While), 1);  // the inner pair is skipped
     EXPECT_EQ(script.blockStartBefore(6, BlockKind::Loop), 2);

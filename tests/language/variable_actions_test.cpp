@@ -31,7 +31,8 @@ TEST_F(VariableActionsTest, ArraysAreCountedAndDeleted)
 {
     run(lines({"Loop \"1\" \"5\" \"[i]\"", "SetVar \"[Arr[i]]\" \"v[i]\"", "EndLoop",
                "GetArrayInfo \"[Arr]\" \"[lo]\" \"[hi]\" \"[n]\"", "DeleteArray \"[Arr]\" \"3\"",
-               "GetArrayInfo \"[Arr]\" \"[lo2]\" \"[hi2]\" \"[n2]\"", "GetArrayInfo \"[None]\" \"[lo3]\" \"[hi3]\" \"[n3]\""}));
+               "GetArrayInfo \"[Arr]\" \"[lo2]\" \"[hi2]\" \"[n2]\"",
+               "GetArrayInfo \"[None]\" \"[lo3]\" \"[hi3]\" \"[n3]\""}));
     EXPECT_EQ(var(QStringLiteral("lo")), QStringLiteral("1"));
     EXPECT_EQ(var(QStringLiteral("hi")), QStringLiteral("5"));
     EXPECT_EQ(var(QStringLiteral("n")), QStringLiteral("5"));
@@ -68,8 +69,8 @@ TEST_F(VariableActionsTest, SavedVariablesLoadBack)
 // included, and a name that comes out empty is handled as the full scan does.
 TEST_F(VariableActionsTest, CachedScriptsSubstituteOnEveryRun)
 {
-    const QString script = lines({"SetVar \"[Out]\" \"[Pre][A[i]]\"", "Math \"[n]*2+[n]\" \"0\" \"[m]\"",
-                                  "SetVar \"[E[[Nobody]]]\" \"x\""});
+    const QString script = lines(
+        {"SetVar \"[Out]\" \"[Pre][A[i]]\"", "Math \"[n]*2+[n]\" \"0\" \"[m]\"", "SetVar \"[E[[Nobody]]]\" \"x\""});
     set("Pre", "<");
     set("A1", "one");
     set("A2", "two");

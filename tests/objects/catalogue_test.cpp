@@ -34,7 +34,8 @@ TEST(Catalogue, EveryTypeMakesItsClass)
         EXPECT_EQ(o->parentWidget(), &page);
         EXPECT_FALSE(o->testAttribute(Qt::WA_NativeWindow)) << "objects are never native windows";
     }
-    for (int type : {-1, 0, 1, 25, 255}) EXPECT_EQ(createCatalogueObject(type, &page, &f.context), nullptr) << type;
+    for (int type : {-1, 0, 1, 25, 255})
+        EXPECT_EQ(createCatalogueObject(type, &page, &f.context), nullptr) << type;
 }
 
 TEST(Catalogue, CommonAndClassDefaults)
@@ -56,16 +57,31 @@ TEST(Catalogue, CommonAndClassDefaults)
         const char* property;
         QVariant expected;
     } cases[] = {
-        {3, "Alignment", 2},         {3, "BevelWidth", 2},          {3, "DepressEffect", true},
-        {3, "UpTransparentColor", int(0x20000000)},                  {12, "Alignment", 1},
-        {12, "UseXPTheme", true},    {4, "TransColor", int(0x1FFFFFFF)}, {4, "ZoomFactor", 100},
-        {4, "Opacity", 255},         {15, "Interval", 1000},        {15, "AutoStart", true},
-        {16, "Maximum", 100},        {16, "ThumbWidth", 10},        {18, "PaintMode", 1},
-        {19, "AutoRewind", true},    {22, "AllowScriptAccess", true}, {23, "TransColor", int(0x20000000)},
-        {14, "AllowContextMenu", true}, {14, "SilentMode", false},  {2, "ScrollBars", true},
-        {9, "WordWrap", true},       {21, "HorzMargin", 0},
+        {3, "Alignment", 2},
+        {3, "BevelWidth", 2},
+        {3, "DepressEffect", true},
+        {3, "UpTransparentColor", int(0x20000000)},
+        {12, "Alignment", 1},
+        {12, "UseXPTheme", true},
+        {4, "TransColor", int(0x1FFFFFFF)},
+        {4, "ZoomFactor", 100},
+        {4, "Opacity", 255},
+        {15, "Interval", 1000},
+        {15, "AutoStart", true},
+        {16, "Maximum", 100},
+        {16, "ThumbWidth", 10},
+        {18, "PaintMode", 1},
+        {19, "AutoRewind", true},
+        {22, "AllowScriptAccess", true},
+        {23, "TransColor", int(0x20000000)},
+        {14, "AllowContextMenu", true},
+        {14, "SilentMode", false},
+        {2, "ScrollBars", true},
+        {9, "WordWrap", true},
+        {21, "HorzMargin", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(make(c.type)->value(c.property), c.expected) << c.type << " " << c.property;
+    for (const Case& c : cases)
+        EXPECT_EQ(make(c.type)->value(c.property), c.expected) << c.type << " " << c.property;
 
     TTavrinObj* timer = make(15);
     EXPECT_EQ(timer->size(), QSize(32, 32));

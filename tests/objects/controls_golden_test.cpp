@@ -45,7 +45,8 @@ struct Images {
         strip.fill(Qt::white);
         QPainter p(&strip);
         const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue};
-        for (int i = 0; i < 3; ++i) p.fillRect(i * 16 + 3, 3, 10, 10, colours[i]);
+        for (int i = 0; i < 3; ++i)
+            p.fillRect(i * 16 + 3, 3, 10, 10, colours[i]);
         p.end();
         strip.save(path("lib.png"));
         // White around an orange square: the automatic transparent colour
@@ -80,11 +81,11 @@ QImage pushButtons(ObjectFixture& f, TestPage& page, Images& images)
         x += 80;
         return static_cast<TTavrinPushBtn*>(o);
     };
-    next({});                                                  // up, border and bevel
-    press(next({}));                                           // pressed
-    next({{"BevelWidth", 0}});                                 // no bevel
-    press(next({{"BevelWidth", 0}}));                          // pressed, moved by a pixel
-    next({{"LineWidth", 0}});                                  // bevel without border
+    next({});                          // up, border and bevel
+    press(next({}));                   // pressed
+    next({{"BevelWidth", 0}});         // no bevel
+    press(next({{"BevelWidth", 0}}));  // pressed, moved by a pixel
+    next({{"LineWidth", 0}});          // bevel without border
     press(next({{"LineWidth", 0}}));
     x = 4;
     auto row2 = [&](Props props) {
@@ -97,8 +98,8 @@ QImage pushButtons(ObjectFixture& f, TestPage& page, Images& images)
     row2({{"EnabledState", false}, {"FillPattern", 1}, {"LineWidth", 0}});  // embossed
     row2({{"Alignment", 1}, {"FillColor", kPaleYellow}});
     row2({{"Alignment", 4}, {"FillColor", kPaleYellow}});
-    row2({{"UseXPTheme", true}});                                           // the system's look
-    row2({})->setFocus();                                                   // focus rectangle
+    row2({{"UseXPTheme", true}});  // the system's look
+    row2({})->setFocus();          // focus rectangle
     x = 4;
     auto row3 = [&](Props props) {
         TTavrinObj* o = f.make(3, &page, QRect(x, 76, 76, 40), props);
@@ -112,9 +113,14 @@ QImage pushButtons(ObjectFixture& f, TestPage& page, Images& images)
     press(row3({{"ImageStyle", 1}, {"LibImage", lib}}));
     row3({{"ImageStyle", 2}, {"UpImage", up}, {"OverImage", over}, {"Alignment", 1}});
     hover(row3({{"ImageStyle", 2}, {"UpImage", up}, {"OverImage", over}, {"Alignment", 4}}));
-    row3({{"ImageStyle", 2}, {"UpImage", up}, {"OverlayText", true}, {"EnabledState", false}, {"LineWidth", 0},
+    row3({{"ImageStyle", 2},
+          {"UpImage", up},
+          {"OverlayText", true},
+          {"EnabledState", false},
+          {"LineWidth", 0},
           {"FillPattern", 1}});
-    for (TTavrinObj* o : page.findChildren<TTavrinObj*>()) o->update();
+    for (TTavrinObj* o : page.findChildren<TTavrinObj*>())
+        o->update();
     return page.grab().toImage();
 }
 
@@ -138,8 +144,10 @@ QImage stateButtons(ObjectFixture& f, TestPage& page)
                 } else if (look == 3) {
                     b->setEnabledState(false);
                 }
-                if (look == 1) x += 0;
-                if (look % 2 == 1) x += 68;
+                if (look == 1)
+                    x += 0;
+                if (look % 2 == 1)
+                    x += 68;
             }
         }
     }
@@ -156,7 +164,8 @@ QImage inputs(ObjectFixture& f, TestPage& page)
     TTavrinObj* track = f.make(16, &page, QRect(130, 40, 100, 20), {{"InitialValue", 30}});
     TTavrinObj* vertical = f.make(16, &page, QRect(240, 4, 20, 90), {{"InitialValue", 70}, {"Orientation", 1}});
     TTavrinObj* off = f.make(16, &page, QRect(130, 70, 100, 20), {{"InitialValue", 100}, {"EnabledState", false}});
-    for (TTavrinObj* o : {edit, list, combo, track, vertical, off}) o->notice(ObjectNotice::AfterLoad, QString());
+    for (TTavrinObj* o : {edit, list, combo, track, vertical, off})
+        o->notice(ObjectNotice::AfterLoad, QString());
     return page.grab().toImage();
 }
 

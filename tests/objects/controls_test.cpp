@@ -28,7 +28,8 @@ public:
     explicit Relay(ObjectContext& c) : context_(c) {}
     void variableChanged(const QString& name, const QString&) override
     {
-        for (TTavrinObj* o : context_.index().dependents(name)) o->notice(ObjectNotice::VariableChanged, name);
+        for (TTavrinObj* o : context_.index().dependents(name))
+            o->notice(ObjectNotice::VariableChanged, name);
     }
 
 private:
@@ -56,8 +57,8 @@ struct Controls {
 
 void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton)
 {
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), b, type == QEvent::MouseButtonRelease ? Qt::NoButton : b,
-                  Qt::NoModifier);
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), b,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -109,7 +110,8 @@ TEST(PushButton, HoverOnlyWithSomethingToShow)
     auto* plain = static_cast<TTavrinPushBtn*>(k.make(3, QRect(0, 0, 50, 20), {}));
     auto* withOver = static_cast<TTavrinPushBtn*>(
         k.make(3, QRect(0, 30, 50, 20), {{"ImageStyle", 2}, {"UpImage", "up.png"}, {"OverImage", "over.png"}}));
-    auto* upOnly = static_cast<TTavrinPushBtn*>(k.make(3, QRect(0, 60, 50, 20), {{"ImageStyle", 2}, {"UpImage", "up.png"}}));
+    auto* upOnly =
+        static_cast<TTavrinPushBtn*>(k.make(3, QRect(0, 60, 50, 20), {{"ImageStyle", 2}, {"UpImage", "up.png"}}));
     for (auto* b : {plain, withOver, upOnly}) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(b, &enter);
@@ -143,7 +145,8 @@ TEST(PushButton, RightClickRunsOnlyTheRightScript)
 TEST(CheckBox, ClickTogglesAndWritesTheVariable)
 {
     Controls k;
-    auto* c = static_cast<TTavrinCheckBox*>(k.make(12, QRect(0, 0, 100, 20), {{"VarName", "[Agree]"}, {"ClickAction", kCount}}));
+    auto* c = static_cast<TTavrinCheckBox*>(
+        k.make(12, QRect(0, 0, 100, 20), {{"VarName", "[Agree]"}, {"ClickAction", kCount}}));
     EXPECT_FALSE(c->checked());
     mouse(c, QEvent::MouseButtonPress, {5, 5});
     EXPECT_EQ(c->state(), button_state::BeingPressed);
@@ -160,8 +163,8 @@ TEST(CheckBox, ClickTogglesAndWritesTheVariable)
 TEST(CheckBox, FollowsItsVariable)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"Yes", true}, {"1", true}, {"Checked+more", true}, {"true", true}, {"T", true}, {"ok", true},
-        {"No", false}, {" Checked", false}, {"", false}, {"2", false},
+        {"Yes", true}, {"1", true},   {"Checked+more", true}, {"true", true}, {"T", true},
+        {"ok", true},  {"No", false}, {" Checked", false},    {"", false},    {"2", false},
     };
     Controls k;
     auto* c = static_cast<TTavrinCheckBox*>(k.make(12, QRect(0, 0, 100, 20), {{"VarName", "[Agree]"}}));
@@ -186,7 +189,8 @@ TEST(RadioButton, GroupByVariable)
 {
     Controls k;
     auto* red = static_cast<TTavrinRadioBtn*>(
-        k.make(13, QRect(0, 0, 100, 20), {{"Txt", "Red"}, {"VarName", "[Colour]"}, {"InitialState", 1}, {"ClickAction", kCount}}));
+        k.make(13, QRect(0, 0, 100, 20),
+               {{"Txt", "Red"}, {"VarName", "[Colour]"}, {"InitialState", 1}, {"ClickAction", kCount}}));
     auto* green = static_cast<TTavrinRadioBtn*>(
         k.make(13, QRect(0, 30, 100, 20), {{"Txt", "Green"}, {"VarName", "[Colour]"}, {"ClickAction", kCount}}));
     EXPECT_EQ(k.f.var("Colour"), QStringLiteral("Red"));
@@ -212,7 +216,8 @@ TEST(RadioButton, WritesTheCaptionAsTheReaderSeesIt)
 {
     Controls k;
     auto* rd = static_cast<TTavrinRadioBtn*>(k.make(13, QRect(0, 0, 100, 20), {{"Txt", "R&D"}, {"VarName", "[Dept]"}}));
-    auto* save = static_cast<TTavrinRadioBtn*>(k.make(13, QRect(0, 30, 100, 20), {{"Txt", "Save ^As"}, {"VarName", "[Dept]"}}));
+    auto* save =
+        static_cast<TTavrinRadioBtn*>(k.make(13, QRect(0, 30, 100, 20), {{"Txt", "Save ^As"}, {"VarName", "[Dept]"}}));
     EXPECT_EQ(rd->readableCaption(), QStringLiteral("R&D"));
     EXPECT_EQ(save->readableCaption(), QStringLiteral("Save As"));
     mouse(rd, QEvent::MouseButtonPress, {5, 5});
@@ -255,9 +260,9 @@ TEST(ListItems, RowForValue)
         int row;
     };
     const Case cases[] = {
-        {T::vtIndex, "2", -1, 1}, {T::vtIndex, "3", 0, 2},   {T::vtIndex, "0", 1, -1},  {T::vtIndex, "-3", 1, -1},
+        {T::vtIndex, "2", -1, 1},  {T::vtIndex, "3", 0, 2},  {T::vtIndex, "0", 1, -1},   {T::vtIndex, "-3", 1, -1},
         {T::vtIndex, "99", 1, -1}, {T::vtIndex, "x", 1, -1}, {T::vtIndex, "2.0", 1, -1}, {T::vtIndex, "", 1, -1},
-        {T::vtText, "b", -1, 1},  {T::vtText, "C", -1, 2},   {T::vtText, "x", 1, -1},   {T::vtText, "", 0, -1},
+        {T::vtText, "b", -1, 1},   {T::vtText, "C", -1, 2},  {T::vtText, "x", 1, -1},    {T::vtText, "", 0, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(list_items::rowForValue(items, c.type, QString::fromLatin1(c.value), c.current), c.row) << c.value;
@@ -268,9 +273,9 @@ TEST(ListItems, RowForValue)
 TEST(ListBox, SelectionWritesTheVariableAndFollowsIt)
 {
     Controls k;
-    auto* l = static_cast<TTavrinListBox*>(k.make(
-        10, QRect(0, 0, 100, 80),
-        {{"Txt", "A\r\nB\r\nC"}, {"VariableType", 1}, {"VarName", "[Pick]"}, {"ChangeAction", kCount}}));
+    auto* l = static_cast<TTavrinListBox*>(
+        k.make(10, QRect(0, 0, 100, 80),
+               {{"Txt", "A\r\nB\r\nC"}, {"VariableType", 1}, {"VarName", "[Pick]"}, {"ChangeAction", kCount}}));
     QListWidget* w = l->listWidget();
     w->item(1)->setSelected(true);  // as a click
     EXPECT_EQ(k.f.var("Pick"), QStringLiteral("2"));
@@ -304,7 +309,8 @@ TEST(ListBox, ItemsFollowTheVariablesInTheirText)
 {
     Controls k;
     k.set("List", QStringLiteral("X\r\nY"));
-    auto* c = static_cast<TTavrinComboBox*>(k.make(11, QRect(0, 0, 100, 22), {{"Txt", "[List]"}, {"VarName", "[Choice]"}}));
+    auto* c =
+        static_cast<TTavrinComboBox*>(k.make(11, QRect(0, 0, 100, 22), {{"Txt", "[List]"}, {"VarName", "[Choice]"}}));
     EXPECT_EQ(c->items(), (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
     k.set("List", QStringLiteral("P\r\nQ\r\nR"));
     EXPECT_EQ(c->items().size(), 3);
@@ -320,8 +326,8 @@ TEST(ListBox, ItemsFollowTheVariablesInTheirText)
 TEST(EditField, TypingWritesEveryStepAndRunsTheScriptEachTime)
 {
     Controls k;
-    auto* e = static_cast<TTavrinEditField*>(
-        k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[Name]"}, {"ChangeAction", "SetVar \"[Log]\" \"[Log][Name],\""}}));
+    auto* e = static_cast<TTavrinEditField*>(k.make(
+        9, QRect(0, 0, 120, 24), {{"VarName", "[Name]"}, {"ChangeAction", "SetVar \"[Log]\" \"[Log][Name],\""}}));
     typeInto(e->lineEdit(), QStringLiteral("abc"));
     EXPECT_EQ(k.f.var("Name"), QStringLiteral("abc"));
     ObjectFixture::settle();
@@ -337,17 +343,22 @@ TEST(EditField, TypingWritesEveryStepAndRunsTheScriptEachTime)
 TEST(EditField, NumbersCaseLengthAndMask)
 {
     Controls k;
-    auto* numbers = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[N]"}, {"NumbersOnly", true}}));
+    auto* numbers =
+        static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[N]"}, {"NumbersOnly", true}}));
     typeInto(numbers->lineEdit(), QStringLiteral("1a2"));
     EXPECT_EQ(k.f.var("N"), QStringLiteral("12"));
     k.set("N", QStringLiteral("text"));
     EXPECT_EQ(numbers->lineEdit()->text(), QStringLiteral("12")) << "text in a numbers field keeps the old value";
-    auto* upper = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 30, 120, 24), {{"VarName", "[U]"}, {"CharCase", 1}, {"MaxLength", 4}}));
+    auto* upper = static_cast<TTavrinEditField*>(
+        k.make(9, QRect(0, 30, 120, 24), {{"VarName", "[U]"}, {"CharCase", 1}, {"MaxLength", 4}}));
     typeInto(upper->lineEdit(), QStringLiteral("abcdef"));
     EXPECT_EQ(k.f.var("U"), QStringLiteral("ABCD"));
-    auto* masked = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 60, 120, 24), {{"VarName", "[D]"}, {"EditMask", "00/00;0;_"}}));
+    auto* masked = static_cast<TTavrinEditField*>(
+        k.make(9, QRect(0, 60, 120, 24), {{"VarName", "[D]"}, {"EditMask", "00/00;0;_"}}));
     masked->lineEdit()->setText(QStringLiteral("123"));
-    EXPECT_EQ(k.f.var("D"), QStringLiteral("123")) << "literals are not kept; shown: " << masked->lineEdit()->displayText().toStdString() << " mask " << masked->lineEdit()->inputMask().toStdString();
+    EXPECT_EQ(k.f.var("D"), QStringLiteral("123"))
+        << "literals are not kept; shown: " << masked->lineEdit()->displayText().toStdString() << " mask "
+        << masked->lineEdit()->inputMask().toStdString();
     upper->lineEdit()->setFocus();
     QApplication::processEvents();
     QFocusEvent out(QEvent::FocusOut);
@@ -358,7 +369,8 @@ TEST(EditField, NumbersCaseLengthAndMask)
 TEST(EditField, TypingIntoAMask)
 {
     Controls k;
-    auto* masked = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[D]"}, {"EditMask", "00/00;0;_"}}));
+    auto* masked = static_cast<TTavrinEditField*>(
+        k.make(9, QRect(0, 0, 120, 24), {{"VarName", "[D]"}, {"EditMask", "00/00;0;_"}}));
     QLineEdit* edit = masked->lineEdit();
     edit->setFocus();
     edit->setCursorPosition(0);
@@ -380,18 +392,21 @@ TEST(EditField, MultiLineKeepsCaseDigitsAndLength)
     check("lower case", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 2}}, "AbC", "abc");
     check("digits only", {{"VarName", "[M]"}, {"MultiLine", true}, {"NumbersOnly", true}}, "1a2 3", "123");
     check("length", {{"VarName", "[M]"}, {"MultiLine", true}, {"MaxLength", 3}}, "abcdef", "abc");
-    check("upper case and length", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 1}, {"MaxLength", 2}}, "xyz", "XY");
+    check("upper case and length", {{"VarName", "[M]"}, {"MultiLine", true}, {"CharCase", 1}, {"MaxLength", 2}}, "xyz",
+          "XY");
 }
 
 TEST(EditField, DroppedFilesReplaceTheTextDroppedTextIsInserted)
 {
     Controls k;
-    auto* single = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 200, 24), {{"VarName", "[S]"}, {"Txt", "old"}}));
+    auto* single =
+        static_cast<TTavrinEditField*>(k.make(9, QRect(0, 0, 200, 24), {{"VarName", "[S]"}, {"Txt", "old"}}));
     auto* multi = static_cast<TTavrinEditField*>(
         k.make(9, QRect(0, 30, 200, 60), {{"VarName", "[M]"}, {"MultiLine", true}, {"Txt", "old"}}));
     auto dropFiles = [](QWidget* target) {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
+        data.setUrls(
+            {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
         // As a drag brings it: entering makes the edit the drop target.
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -403,7 +418,8 @@ TEST(EditField, DroppedFilesReplaceTheTextDroppedTextIsInserted)
     EXPECT_EQ(k.f.var("S"), QStringLiteral("/tmp/a.txt\r\n/tmp/b.png"));
     EXPECT_EQ(k.f.var("M"), QStringLiteral("/tmp/a.txt\r\n/tmp/b.png"));
 
-    auto* text = static_cast<TTavrinEditField*>(k.make(9, QRect(0, 100, 200, 24), {{"VarName", "[T]"}, {"Txt", "end"}}));
+    auto* text =
+        static_cast<TTavrinEditField*>(k.make(9, QRect(0, 100, 200, 24), {{"VarName", "[T]"}, {"Txt", "end"}}));
     QMimeData words;
     words.setText(QStringLiteral("start "));
     QDragEnterEvent enter(QPoint(1, 5), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
@@ -439,10 +455,11 @@ TEST(TrackBar, Geometry)
 TEST(TrackBar, ClicksDragsAndTheVariable)
 {
     Controls k;
-    auto* t = static_cast<TTavrinTrackBar*>(k.make(
-        16, QRect(0, 0, 110, 20),
-        {{"VarName", "[Level]"}, {"InitialValue", 50}, {"ChangeAction", kCount},
-         {"ChangingAction", "SetVar \"[Seen]\" \"[Seen][Level],\""}}));
+    auto* t = static_cast<TTavrinTrackBar*>(k.make(16, QRect(0, 0, 110, 20),
+                                                   {{"VarName", "[Level]"},
+                                                    {"InitialValue", 50},
+                                                    {"ChangeAction", kCount},
+                                                    {"ChangingAction", "SetVar \"[Seen]\" \"[Seen][Level],\""}}));
     EXPECT_EQ(k.f.var("Level"), QStringLiteral("50"));
     mouse(t, QEvent::MouseButtonPress, {5, 10});  // left of the thumb
     mouse(t, QEvent::MouseButtonRelease, {5, 10});

@@ -12,7 +12,8 @@ GoldenResult compareWithGolden(const QImage& actualIn, const QString& name, int 
     const QString outDir = QStringLiteral(TAVRIN_GOLDEN_OUT);
     QImage golden(goldenPath);
     if (golden.isNull()) {
-        if (qgetenv("TAVRIN_UPDATE_GOLDEN") == "1" && actual.save(goldenPath)) return {true, QString()};
+        if (qgetenv("TAVRIN_UPDATE_GOLDEN") == "1" && actual.save(goldenPath))
+            return {true, QString()};
         QDir().mkpath(outDir);
         actual.save(outDir + u'/' + name + QStringLiteral(".actual.png"));
         return {false, QStringLiteral("no golden image %1 (actual written to %2)").arg(goldenPath, outDir)};
@@ -23,7 +24,10 @@ GoldenResult compareWithGolden(const QImage& actualIn, const QString& name, int 
     QImage diff(actual.size(), QImage::Format_ARGB32);
     if (golden.size() != actual.size()) {
         problem = QStringLiteral("size %1x%2, golden %3x%4")
-                      .arg(actual.width()).arg(actual.height()).arg(golden.width()).arg(golden.height());
+                      .arg(actual.width())
+                      .arg(actual.height())
+                      .arg(golden.width())
+                      .arg(golden.height());
     } else {
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x) {
@@ -37,12 +41,17 @@ GoldenResult compareWithGolden(const QImage& actualIn, const QString& name, int 
                 diff.setPixel(x, y, isOff ? qRgb(255, 0, 0) : qRgb(grey, grey, grey));
             }
         if (off > maxOff)
-            problem = QStringLiteral("%1 pixels differ by more than %2 (largest difference %3)").arg(off).arg(tolerance).arg(worst);
+            problem = QStringLiteral("%1 pixels differ by more than %2 (largest difference %3)")
+                          .arg(off)
+                          .arg(tolerance)
+                          .arg(worst);
     }
-    if (problem.isEmpty()) return {true, QString()};
+    if (problem.isEmpty())
+        return {true, QString()};
     QDir().mkpath(outDir);
     actual.save(outDir + u'/' + name + QStringLiteral(".actual.png"));
-    if (golden.size() == actual.size()) diff.save(outDir + u'/' + name + QStringLiteral(".diff.png"));
+    if (golden.size() == actual.size())
+        diff.save(outDir + u'/' + name + QStringLiteral(".diff.png"));
     return {false, name + QStringLiteral(": ") + problem + QStringLiteral(" (see ") + outDir + u')'};
 }
 

@@ -14,6 +14,7 @@ struct GoldenResult {
     QString message;
 };
 
-GoldenResult compareWithGolden(const QImage& actual, const QString& name, int channelTolerance = 0, int maxOffPixels = 0);
+GoldenResult compareWithGolden(const QImage& actual, const QString& name, int channelTolerance = 0,
+                               int maxOffPixels = 0);
 
 }  // namespace tavrin::test

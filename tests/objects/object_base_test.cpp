@@ -27,7 +27,8 @@ namespace {
 
 void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint releaseAt = {2, 2})
 {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), button, button, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), button, button,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(releaseAt), w->mapToGlobal(QPointF(releaseAt)), button,
                         Qt::NoButton, Qt::NoModifier);
@@ -50,7 +51,8 @@ void waitMs(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 const QString kAppend = QStringLiteral("SetVar \"[Out]\" \"[Out]%1 [Self];\"");
@@ -102,9 +104,9 @@ TEST_F(ObjectScripts, EnterAndExitRunAtOnceAndOnlyOnChange)
 
 TEST_F(ObjectScripts, SuspendedEventsAndDisabledObjectsRunNothing)
 {
-    TTavrinObj* b = f.make(3, &page, QRect(10, 10, 50, 20),
-                           {{"EnterAction", kAppend.arg(QStringLiteral("in"))},
-                            {"ClickAction", kAppend.arg(QStringLiteral("click"))}});
+    TTavrinObj* b = f.make(
+        3, &page, QRect(10, 10, 50, 20),
+        {{"EnterAction", kAppend.arg(QStringLiteral("in"))}, {"ClickAction", kAppend.arg(QStringLiteral("click"))}});
     f.context.setEventsSuspended(true);
     enter(b);
     EXPECT_TRUE(b->mouseInside());
@@ -140,10 +142,12 @@ TEST_F(ObjectScripts, EmptyScriptPostsNothingAndADeletedObjectRunsNothing)
 TEST_F(ObjectScripts, ContainerRunsItsSizeScriptWhenResizedAfterLoad)
 {
     page.show();  // a hidden widget gets its resize only when shown
-    auto* box = static_cast<TTavrinContainer*>(
-        f.make(21, &page, QRect(0, 0, 100, 80),
-               {{"Name", QStringLiteral("Box")}, {"SizeAction", kAppend.arg(QStringLiteral("size"))},
-                {"LineWidth", 2}, {"HorzMargin", 3}, {"VertMargin", 4}}));
+    auto* box = static_cast<TTavrinContainer*>(f.make(21, &page, QRect(0, 0, 100, 80),
+                                                      {{"Name", QStringLiteral("Box")},
+                                                       {"SizeAction", kAppend.arg(QStringLiteral("size"))},
+                                                       {"LineWidth", 2},
+                                                       {"HorzMargin", 3},
+                                                       {"VertMargin", 4}}));
     TTavrinObj* filler = f.make(5, box, QRect(0, 0, 10, 10), {{"Anchor", 5}});
     TTavrinObj* top = f.make(5, box, QRect(0, 0, 10, 6), {{"Anchor", 1}});
     box->notice(ObjectNotice::AfterLoad, QString());
@@ -168,7 +172,8 @@ TEST(Captions, PrepareCaptionSubstitutesAndMarksAccessLetters)
         const char* in;
         const char* out;
     } cases[] = {{"a&b", "a&&b"}, {"^File", "&File"}, {"[X]^y", "1&&&y"}, {"plain", "plain"}, {"[Missing]", ""}};
-    for (const Case& c : cases) EXPECT_EQ(b->prepareCaption(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(b->prepareCaption(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Captions, HintsShowCurrentValues)
@@ -195,7 +200,8 @@ TEST(VariableIndex, ReferencesAreTheInnermostBracketedNames)
         {"[Item[Index]]", {"[INDEX]"}},
         {"no refs ] [", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(variableReferences(QString::fromUtf8(c.text)), c.names) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(variableReferences(QString::fromUtf8(c.text)), c.names) << c.text;
 }
 
 TEST(VariableIndex, ChangeReachesOnlyObjectsShowingTheVariable)
@@ -242,11 +248,14 @@ TEST(HotKeys, FirstVisibleEnabledObjectInComponentOrderIncludingGroups)
     ObjectFixture f;
     TestPage page(QSize(200, 100));
     const int ctrlA = 0x4041;
-    f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Hidden")}, {"HotKey", ctrlA}, {"VisibleState", false}});
-    f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Off")}, {"HotKey", ctrlA}, {"EnabledState", false}});
+    f.make(3, &page, QRect(0, 0, 10, 10),
+           {{"Name", QStringLiteral("Hidden")}, {"HotKey", ctrlA}, {"VisibleState", false}});
+    f.make(3, &page, QRect(0, 0, 10, 10),
+           {{"Name", QStringLiteral("Off")}, {"HotKey", ctrlA}, {"EnabledState", false}});
     TTavrinObj* group = f.make(20, &page, QRect(0, 0, 50, 50), {});
-    f.make(3, group, QRect(0, 0, 10, 10),
-           {{"Name", QStringLiteral("InGroup")}, {"HotKey", ctrlA}, {"ClickAction", kAppend.arg(QStringLiteral("hot"))}});
+    f.make(
+        3, group, QRect(0, 0, 10, 10),
+        {{"Name", QStringLiteral("InGroup")}, {"HotKey", ctrlA}, {"ClickAction", kAppend.arg(QStringLiteral("hot"))}});
     f.make(3, &page, QRect(0, 0, 10, 10), {{"Name", QStringLiteral("Later")}, {"HotKey", ctrlA}});
     TTavrinObj* found = ObjectLayer::findHotKey(&page, ctrlA);
     ASSERT_NE(found, nullptr);
@@ -298,7 +307,8 @@ TEST(ObjectStates, TabStopsFollowTheMarqueeAndThePageArea)
     // Outside a page surface every object counts as visible; here the
     // stand-in page is no surface, so the button and edits decide by rules.
     f.context.setShowMarquee(false);
-    for (TTavrinObj* o : {button, edit, offPage, rect}) o->notice(ObjectNotice::AfterLoad, QString());
+    for (TTavrinObj* o : {button, edit, offPage, rect})
+        o->notice(ObjectNotice::AfterLoad, QString());
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(edit->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(rect->focusPolicy(), Qt::NoFocus);
@@ -329,7 +339,8 @@ TEST(ObjectStates, CursorsByObjectType)
     for (const Case& c : cases) {
         TTavrinObj* o = f.make(c.type, &page, QRect(0, 0, 10, 10), c.props);
         EXPECT_EQ(o->testAttribute(Qt::WA_SetCursor), c.cursor.has_value()) << c.type;
-        if (c.cursor) EXPECT_EQ(o->cursor().shape(), *c.cursor) << c.type;
+        if (c.cursor)
+            EXPECT_EQ(o->cursor().shape(), *c.cursor) << c.type;
     }
 }
 
@@ -349,7 +360,8 @@ TEST(ObjectPlaces, RequirementMessageAndClientRect)
     EXPECT_EQ(img.pixel(119, 39), qRgb(0xC0, 0xC0, 0xC0));
     bool black = false;
     for (int y = 0; y < img.height() && !black; ++y)
-        for (int x = 0; x < img.width() && !black; ++x) black = qGray(img.pixel(x, y)) < 64;
+        for (int x = 0; x < img.width() && !black; ++x)
+            black = qGray(img.pixel(x, y)) < 64;
     EXPECT_TRUE(black) << "the message is written in black";
 }
 

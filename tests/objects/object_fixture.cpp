@@ -37,21 +37,27 @@ ObjectFixture::~ObjectFixture() = default;
 TTavrinObj* ObjectFixture::make(int type, QWidget* parent, QRect bounds, Props props)
 {
     TTavrinObj* o = createCatalogueObject(type, parent, &context);
-    if (!o) return nullptr;
+    if (!o)
+        return nullptr;
     setObjectProperty(*o, "Left", bounds.x());
     setObjectProperty(*o, "Top", bounds.y());
     setObjectProperty(*o, "Width", bounds.width());
     setObjectProperty(*o, "Height", bounds.height());
-    for (const auto& [property, value] : props) setObjectProperty(*o, property, value);
+    for (const auto& [property, value] : props)
+        setObjectProperty(*o, property, value);
     o->endReading();
     return o;
 }
 
-QString ObjectFixture::var(const char* name) const { return store.lookupVariable(QString::fromLatin1(name)); }
+QString ObjectFixture::var(const char* name) const
+{
+    return store.lookupVariable(QString::fromLatin1(name));
+}
 
 void ObjectFixture::settle()
 {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 }  // namespace tavrin::test

@@ -36,7 +36,8 @@ public:
 QByteArray description(std::initializer_list<const char*> lines)
 {
     QByteArray out;
-    for (const char* line : lines) out += QByteArray(line) + "\r\n";
+    for (const char* line : lines)
+        out += QByteArray(line) + "\r\n";
     return out;
 }
 
@@ -44,7 +45,8 @@ void pump(int ms)
 {
     QElapsedTimer t;
     t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     while (t.elapsed() < ms);
 }
 
@@ -69,11 +71,15 @@ protected:
         form->showPublication();
         QElapsedTimer t;
         t.start();
-        while (!form->firstPaintDone() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!form->firstPaintDone() && t.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     QString var(const char* name) { return store.lookupVariable(QString::fromLatin1(name)); }
-    TTavrinObj* object(const char* name) { return dynamic_cast<TTavrinObj*>(form->findVisibleObject(QString::fromLatin1(name))); }
+    TTavrinObj* object(const char* name)
+    {
+        return dynamic_cast<TTavrinObj*>(form->findVisibleObject(QString::fromLatin1(name)));
+    }
 
     test::TempFolder temp;
     VariableStore store;
@@ -86,21 +92,63 @@ protected:
 };
 
 const QByteArray kPublication = description({
-    "Title=Objects", "ScreenWidth=300", "ScreenHeight=200", "ShowErrors=No",
+    "Title=Objects",
+    "ScreenWidth=300",
+    "ScreenHeight=200",
+    "ShowErrors=No",
     "MASTERPAGE",
-    "OBJECTTYPE=5", "NAME=Banner", "X=0", "Y=0", "W=300", "H=20",
+    "OBJECTTYPE=5",
+    "NAME=Banner",
+    "X=0",
+    "Y=0",
+    "W=300",
+    "H=20",
     "NEWPAGE=One",
-    "OBJECTTYPE=3", "NAME=Counter", "X=10", "Y=30", "W=100", "H=24", "TEXT=Count [Count]",
-    "OBJACTION=SetVar \"[Clicks]\" \"[Clicks]1\"", "KEY=16450",
-    "OBJECTTYPE=3", "NAME=Plain", "X=10", "Y=60", "W=100", "H=24", "TEXT=Plain",
-    "OBJECTTYPE=5", "NAME=Secret", "X=150", "Y=30", "W=20", "H=20", "VISIBLE=No",
-    "OBJECTTYPE=20", "NAME=Grp", "X=150", "Y=60", "W=100", "H=100",
+    "OBJECTTYPE=3",
+    "NAME=Counter",
+    "X=10",
+    "Y=30",
+    "W=100",
+    "H=24",
+    "TEXT=Count [Count]",
+    "OBJACTION=SetVar \"[Clicks]\" \"[Clicks]1\"",
+    "KEY=16450",
+    "OBJECTTYPE=3",
+    "NAME=Plain",
+    "X=10",
+    "Y=60",
+    "W=100",
+    "H=24",
+    "TEXT=Plain",
+    "OBJECTTYPE=5",
+    "NAME=Secret",
+    "X=150",
+    "Y=30",
+    "W=20",
+    "H=20",
+    "VISIBLE=No",
+    "OBJECTTYPE=20",
+    "NAME=Grp",
+    "X=150",
+    "Y=60",
+    "W=100",
+    "H=100",
     "GROUPBEGIN",
-    "OBJECTTYPE=4", "NAME=Inner", "X=5", "Y=5", "W=30", "H=30",
+    "OBJECTTYPE=4",
+    "NAME=Inner",
+    "X=5",
+    "Y=5",
+    "W=30",
+    "H=30",
     "OBJENTERACTION=SetVar \"[Entered]\" \"[Self]\"",
     "GROUPEND",
     "NEWPAGE=Two",
-    "OBJECTTYPE=5", "NAME=Elsewhere", "X=10", "Y=10", "W=20", "H=20",
+    "OBJECTTYPE=5",
+    "NAME=Elsewhere",
+    "X=10",
+    "Y=10",
+    "W=20",
+    "H=20",
 });
 
 TEST_F(ObjectWindow, PagesHoldRealObjectsFoundByNameWithoutCase)

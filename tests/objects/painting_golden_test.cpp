@@ -30,7 +30,10 @@ private:
     DrawingMode saved_;
 };
 
-QImage grabPage(QWidget& page) { return page.grab().toImage(); }
+QImage grabPage(QWidget& page)
+{
+    return page.grab().toImage();
+}
 
 void borders(ObjectFixture& f, QWidget& page)
 {
@@ -38,11 +41,16 @@ void borders(ObjectFixture& f, QWidget& page)
     for (int style = 0; style <= 7; ++style) {
         for (int row = 0; row < 2; ++row)
             f.make(5, &page, QRect(6 + style * 34, 6 + row * 50, 30, 42),
-                   {{"LineStyle", style}, {"LineWidth", row == 0 ? 1 : 3}, {"LineColor", kBlue}, {"FillColor", kPaleYellow}});
+                   {{"LineStyle", style},
+                    {"LineWidth", row == 0 ? 1 : 3},
+                    {"LineColor", kBlue},
+                    {"FillColor", kPaleYellow}});
     }
     f.make(5, &page, QRect(6, 106, 30, 30), {{"LineStyle", 5}, {"LineWidth", 0}, {"FillColor", kPaleYellow}});
-    f.make(5, &page, QRect(40, 106, 60, 30), {{"LineStyle", 6}, {"LineWidth", 5}, {"LineColor", kNavy}, {"FillColor", kGrey}});
-    f.make(5, &page, QRect(104, 106, 60, 30), {{"LineStyle", 1}, {"LineWidth", 4}, {"LineColor", kRed}, {"FillColor", kWhite}});
+    f.make(5, &page, QRect(40, 106, 60, 30),
+           {{"LineStyle", 6}, {"LineWidth", 5}, {"LineColor", kNavy}, {"FillColor", kGrey}});
+    f.make(5, &page, QRect(104, 106, 60, 30),
+           {{"LineStyle", 1}, {"LineWidth", 4}, {"LineColor", kRed}, {"FillColor", kWhite}});
 }
 
 struct GoldenCase {
@@ -55,18 +63,30 @@ struct GoldenCase {
 };
 
 const GoldenCase kCases[] = {
-    {"borders_smooth", {280, 145}, DrawingMode::Smooth, 0, 0,
+    {"borders_smooth",
+     {280, 145},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          borders(f, page);
          return grabPage(page);
      }},
     // Plain mode: wide dashes are solid, 3-D frames have no mixed corners.
-    {"borders_plain", {280, 145}, DrawingMode::Plain, 0, 0,
+    {"borders_plain",
+     {280, 145},
+     DrawingMode::Plain,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          borders(f, page);
          return grabPage(page);
      }},
-    {"fills", {250, 60}, DrawingMode::Smooth, 0, 0,
+    {"fills",
+     {250, 60},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          f.make(5, &page, QRect(5, 5, 50, 50), {{"FillColor", kRed}});
          f.make(5, &page, QRect(60, 5, 50, 50), {});  // the default fill: the button face
@@ -76,7 +96,11 @@ const GoldenCase kCases[] = {
          f.make(5, &page, QRect(180, 15, 55, 30), {{"FillPattern", 1}, {"LineWidth", 2}, {"LineColor", kBlue}});
          return grabPage(page);
      }},
-    {"patterns", {8 * 28 + 4, 6 * 28 + 4}, DrawingMode::Smooth, 0, 0,
+    {"patterns",
+     {8 * 28 + 4, 6 * 28 + 4},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          for (int n = kFirstPattern; n <= kLastPattern; ++n) {
              const int i = n - kFirstPattern;
@@ -87,7 +111,11 @@ const GoldenCase kCases[] = {
      }},
     // Transparent pattern background over a striped object: the stripes show
     // between the ink pixels; the opaque one has white there.
-    {"patterns_transparent", {170, 70}, DrawingMode::Smooth, 0, 0,
+    {"patterns_transparent",
+     {170, 70},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          f.make(5, &page, QRect(5, 5, 160, 30), {{"FillColor", kYellow}, {"LineWidth", 0}});
          f.make(5, &page, QRect(5, 35, 160, 30), {{"FillColor", kRed}, {"LineWidth", 0}});
@@ -95,7 +123,11 @@ const GoldenCase kCases[] = {
          f.make(5, &page, QRect(95, 10, 60, 50), {{"FillPattern", 10}, {"Transparent", false}, {"FillColor", kBlue}});
          return grabPage(page);
      }},
-    {"gradients", {200, 100}, DrawingMode::Smooth, 0, 0,
+    {"gradients",
+     {200, 100},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
          page.gradient = true;
          page.colour = kBlue;
@@ -104,10 +136,15 @@ const GoldenCase kCases[] = {
          // The page's gradient shows through a frame without fill and
          // between the ink of a transparent pattern.
          f.make(5, &page, QRect(10, 10, 80, 80), {{"FillPattern", 1}, {"LineWidth", 3}, {"LineColor", kRed}});
-         f.make(5, &page, QRect(110, 10, 80, 80), {{"FillPattern", 6}, {"Transparent", true}, {"FillColor", kWhite}, {"LineWidth", 0}});
+         f.make(5, &page, QRect(110, 10, 80, 80),
+                {{"FillPattern", 6}, {"Transparent", true}, {"FillColor", kWhite}, {"LineWidth", 0}});
          return grabPage(page);
      }},
-    {"gradient_strips", {120, 60}, DrawingMode::Smooth, 0, 0,
+    {"gradient_strips",
+     {120, 60},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture&, TestPage& page) {
          QImage img(page.size(), QImage::Format_ARGB32);
          img.fill(Qt::white);
@@ -116,7 +153,11 @@ const GoldenCase kCases[] = {
          paintTwoColourGradient(p, QRect(0, 30, 120, 30), kGreen, 0x00FFFF00, GradientDirection::Vertical);
          return img;
      }},
-    {"transparency_over_objects", {220, 110}, DrawingMode::Smooth, 24, 40,
+    {"transparency_over_objects",
+     {220, 110},
+     DrawingMode::Smooth,
+     24,
+     40,
      [](ObjectFixture& f, TestPage& page) {
          f.make(5, &page, QRect(10, 10, 120, 60), {{"FillColor", kRed}});
          // A circle and a rounded rectangle are transparent around their shape.
@@ -130,10 +171,14 @@ const GoldenCase kCases[] = {
          return grabPage(page);
      }},
     // PaintTo: a container with its objects painted into an image at an offset.
-    {"paint_to", {120, 90}, DrawingMode::Smooth, 0, 0,
+    {"paint_to",
+     {120, 90},
+     DrawingMode::Smooth,
+     0,
+     0,
      [](ObjectFixture& f, TestPage& page) {
-         auto* box = static_cast<TTavrinContainer*>(f.make(21, &page, QRect(0, 0, 100, 70),
-                                                           {{"FillColor", kPaleYellow}, {"LineWidth", 2}, {"LineColor", kNavy}}));
+         auto* box = static_cast<TTavrinContainer*>(f.make(
+             21, &page, QRect(0, 0, 100, 70), {{"FillColor", kPaleYellow}, {"LineWidth", 2}, {"LineColor", kNavy}}));
          f.make(5, box, QRect(10, 10, 40, 30), {{"FillColor", kRed}});
          f.make(5, box, QRect(60, 40, 60, 60), {{"FillPattern", 4}, {"FillColor", kBlue}});  // clipped by the container
          QImage img(page.size(), QImage::Format_ARGB32);
@@ -171,7 +216,8 @@ TEST(GoldenHarness, MismatchFailsAndWritesTheActualImageAndADiff)
     QImage golden(QStringLiteral(TAVRIN_GOLDEN_DIR "/fills.png"));
     ASSERT_FALSE(golden.isNull());
     QImage changed = golden.convertToFormat(QImage::Format_ARGB32);
-    for (int x = 0; x < 5; ++x) changed.setPixel(x, 0, qRgb(255, 0, 255));
+    for (int x = 0; x < 5; ++x)
+        changed.setPixel(x, 0, qRgb(255, 0, 255));
     const QString out = QStringLiteral(TAVRIN_GOLDEN_OUT "/fills");
     QFile::remove(out + QStringLiteral(".actual.png"));
     QFile::remove(out + QStringLiteral(".diff.png"));

@@ -16,14 +16,14 @@ TEST(ObjectColours, ValuesAndSystemColours)
         quint32 value;
         QRgb rgb;
     } cases[] = {
-        {0x000000FF, qRgb(255, 0, 0)},      // 0x00BBGGRR
-        {0x00FF0000, qRgb(0, 0, 255)},
-        {0x00123456, qRgb(0x56, 0x34, 0x12)},
+        {0x000000FF, qRgb(255, 0, 0)},  // 0x00BBGGRR
+        {0x00FF0000, qRgb(0, 0, 255)},        {0x00123456, qRgb(0x56, 0x34, 0x12)},
         {0xFF00000F, qRgb(0xF0, 0xF0, 0xF0)},  // button face
         {0xFF000005, qRgb(255, 255, 255)},     // window
         {0xFF0000FE, qRgb(0, 0, 0)},           // no such system colour
     };
-    for (const Case& c : cases) EXPECT_EQ(colourFromValue(c.value).rgb(), c.rgb | 0xFF000000u) << std::hex << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(colourFromValue(c.value).rgb(), c.rgb | 0xFF000000u) << std::hex << c.value;
 }
 
 TEST(ObjectColours, SpecialTransparentColourValues)
@@ -73,7 +73,8 @@ TEST(FillPatterns, TransparencyRule)
         bool expected;
     } cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {1, true, true},
                  {2, false, false}, {2, true, true},  {48, true, true}};
-    for (const Case& c : cases) EXPECT_EQ(fillIsTransparent(c.pattern, c.transparent), c.expected) << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(fillIsTransparent(c.pattern, c.transparent), c.expected) << c.pattern;
 }
 
 QImage gradient(QSize size, quint32 a, quint32 b, GradientDirection d)
@@ -89,7 +90,8 @@ TEST(TwoColourGradient, RowsStepByTheLargestDifference)
 {
     // Black to pure red over 255 rows: row k is red k.
     const QImage img = gradient({3, 255}, 0x000000, 0x0000FF, GradientDirection::Vertical);
-    for (int k : {0, 1, 100, 254}) EXPECT_EQ(img.pixel(1, k), qRgb(k, 0, 0)) << k;
+    for (int k : {0, 1, 100, 254})
+        EXPECT_EQ(img.pixel(1, k), qRgb(k, 0, 0)) << k;
     // Equal colours are a solid fill; columns for the horizontal direction.
     const QImage solid = gradient({10, 4}, 0x00336699, 0x00336699, GradientDirection::Horizontal);
     EXPECT_EQ(solid.pixel(9, 3), qRgb(0x99, 0x66, 0x33));
@@ -116,7 +118,7 @@ TEST(BevelFrame, LightShadowAndMixedCorners)
     EXPECT_EQ(img.pixel(9, 9), qRgb(0, 0, 200));      // shadow bottom-right
     EXPECT_EQ(img.pixel(0, 9), qRgb(127, 127, 227));  // mixed corners
     EXPECT_EQ(img.pixel(9, 0), qRgb(127, 127, 227));
-    EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));        // inside untouched
+    EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));  // inside untouched
 }
 
 }  // namespace

@@ -16,13 +16,12 @@
 namespace tavrin::test {
 namespace {
 
-const char kFormatted[] =
-    "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation Sans;}}"
-    "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}"
-    "\\pard\\qc\\f0\\fs28\\b Heading\\b0\\par"
-    "\\pard\\ql\\f1\\fs20 Plain, {\\b bold}, {\\i italic}, {\\ul underlined}, {\\strike struck}, "
-    "{\\cf1 red} and {\\cf2 blue} words wrap inside the box.\\par"
-    "\\pard\\qr\\f0\\fs16 right aligned\\par}";
+const char kFormatted[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation Sans;}}"
+                          "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}"
+                          "\\pard\\qc\\f0\\fs28\\b Heading\\b0\\par"
+                          "\\pard\\ql\\f1\\fs20 Plain, {\\b bold}, {\\i italic}, {\\ul underlined}, {\\strike struck}, "
+                          "{\\cf1 red} and {\\cf2 blue} words wrap inside the box.\\par"
+                          "\\pard\\qr\\f0\\fs16 right aligned\\par}";
 
 TEST(TextGolden, FormattedTextObject)
 {
@@ -34,12 +33,22 @@ TEST(TextGolden, FormattedTextObject)
     page.verticalGradient = false;
     const QString rtf = QString::fromLatin1(kFormatted);
     TTavrinObj* opaque = f.make(8, &page, {6, 6, 200, 118},
-                                {{"Txt", rtf}, {"FillColor", 0x00E0FFFF}, {"LineColor", 0x00800000}, {"HorzMargin", 4},
-                                 {"VertMargin", 2}, {"Font.Name", QStringLiteral("DejaVu Sans")}, {"Font.Size", 10}});
+                                {{"Txt", rtf},
+                                 {"FillColor", 0x00E0FFFF},
+                                 {"LineColor", 0x00800000},
+                                 {"HorzMargin", 4},
+                                 {"VertMargin", 2},
+                                 {"Font.Name", QStringLiteral("DejaVu Sans")},
+                                 {"Font.Size", 10}});
     TTavrinObj* clear = f.make(8, &page, {214, 6, 200, 118},
-                               {{"Txt", rtf}, {"FillPattern", 1}, {"LineWidth", 0}, {"HorzMargin", 4},
-                                {"Font.Name", QStringLiteral("DejaVu Sans")}, {"Font.Size", 10}});
-    for (TTavrinObj* o : {opaque, clear}) o->notice(ObjectNotice::PageEnter, {});
+                               {{"Txt", rtf},
+                                {"FillPattern", 1},
+                                {"LineWidth", 0},
+                                {"HorzMargin", 4},
+                                {"Font.Name", QStringLiteral("DejaVu Sans")},
+                                {"Font.Size", 10}});
+    for (TTavrinObj* o : {opaque, clear})
+        o->notice(ObjectNotice::PageEnter, {});
     const GoldenResult r = compareWithGolden(page.grab().toImage(), QStringLiteral("text_formatted"), 24, 60);
     EXPECT_TRUE(r.ok) << qPrintable(r.message);
 }
@@ -57,8 +66,12 @@ TEST(TextGolden, CaretCodeArticle)
     file.close();
     TestPage page({260, 150}, 0x00F0F0F0);
     TTavrinObj* a = f.make(2, &page, {5, 5, 250, 140},
-                           {{"TextFile", path}, {"FillColor", 0x00FFFFFF}, {"ScrollBars", false},
-                            {"Font.Name", QStringLiteral("DejaVu Sans")}, {"Font.Size", 10}, {"OverrideFont", true}});
+                           {{"TextFile", path},
+                            {"FillColor", 0x00FFFFFF},
+                            {"ScrollBars", false},
+                            {"Font.Name", QStringLiteral("DejaVu Sans")},
+                            {"Font.Size", 10},
+                            {"OverrideFont", true}});
     a->notice(ObjectNotice::PageEnter, {});
     const GoldenResult r = compareWithGolden(page.grab().toImage(), QStringLiteral("text_caret_code_article"), 24, 60);
     EXPECT_TRUE(r.ok) << qPrintable(r.message);

@@ -34,10 +34,14 @@ void changeVariable(ObjectFixture& f, const QString& name, const QString& value)
 {
     f.store.assignVariable(name, value);
     const QString key = u'[' + name.toUpper() + u']';
-    for (TTavrinObj* o : f.context.index().dependents(key)) o->notice(ObjectNotice::VariableChanged, key);
+    for (TTavrinObj* o : f.context.index().dependents(key))
+        o->notice(ObjectNotice::VariableChanged, key);
 }
 
-QString shown(TSpecialWPRichText* view) { return view ? richtext::visibleText(*view->document()) : QString(); }
+QString shown(TSpecialWPRichText* view)
+{
+    return view ? richtext::visibleText(*view->document()) : QString();
+}
 
 // Clicks the middle of the first character of `word` in the view.
 void clickWord(TSpecialWPRichText* view, const QString& word)
@@ -117,7 +121,8 @@ TEST(TextObject, HyperlinkRunsItsTargetWithLineBreaks)
     // The target: two lines joined by the line-break mark.
     auto* t = static_cast<TTavrinText*>(f.make(
         kText, &page, {0, 0, 300, 60},
-        {{"Txt", QStringLiteral("{\\rtf1 Press {\\uldb Go}{\\v SetVar \"[A]\" \"1\"\\'b6SetVar \"[B]\" \"2\"} now}")}}));
+        {{"Txt",
+          QStringLiteral("{\\rtf1 Press {\\uldb Go}{\\v SetVar \"[A]\" \"1\"\\'b6SetVar \"[B]\" \"2\"} now}")}}));
     t->notice(ObjectNotice::PageEnter, {});
     ASSERT_TRUE(t->richText());
     EXPECT_EQ(shown(t->richText()), QStringLiteral("Press Go now"));
@@ -169,8 +174,8 @@ TEST(Article, LoadsCaretCodeTextWithFieldsAndHiddenBookmarks)
 {
     ObjectFixture f;
     Files files;
-    const QString path = files.write(QStringLiteral("story.txt"),
-                                     "^BTitle^b for [Who]\r\nmore text\r\n\r\n^MEnd^mLast words\r\n");
+    const QString path =
+        files.write(QStringLiteral("story.txt"), "^BTitle^b for [Who]\r\nmore text\r\n\r\n^MEnd^mLast words\r\n");
     f.store.assignVariable(QStringLiteral("Who"), QStringLiteral("you"));
     TestPage page({300, 200});
     auto* a = static_cast<TTavrinArticle*>(f.make(kArticle, &page, {0, 0, 300, 200}, {{"TextFile", path}}));
@@ -193,8 +198,9 @@ TEST(Article, FileNameWithVariablesReloadsWhenTheyChange)
     files.write(QStringLiteral("b.rtf"), "{\\rtf1 second}");
     f.store.assignVariable(QStringLiteral("Which"), QStringLiteral("a"));
     TestPage page({300, 200});
-    auto* a = static_cast<TTavrinArticle*>(f.make(
-        kArticle, &page, {0, 0, 300, 200}, {{"TextFile", QDir(files.dir.path()).filePath(QStringLiteral("[Which].rtf"))}}));
+    auto* a = static_cast<TTavrinArticle*>(
+        f.make(kArticle, &page, {0, 0, 300, 200},
+               {{"TextFile", QDir(files.dir.path()).filePath(QStringLiteral("[Which].rtf"))}}));
     a->notice(ObjectNotice::PageEnter, {});
     EXPECT_EQ(shown(a->richText()), QStringLiteral("first"));
     changeVariable(f, QStringLiteral("Which"), QStringLiteral("b"));
@@ -204,7 +210,8 @@ TEST(Article, FileNameWithVariablesReloadsWhenTheyChange)
 QByteArray longText(int lines)
 {
     QByteArray text;
-    for (int i = 0; i < lines; ++i) text += "Line " + QByteArray::number(i) + "\r\n";
+    for (int i = 0; i < lines; ++i)
+        text += "Line " + QByteArray::number(i) + "\r\n";
     return text;
 }
 
@@ -283,7 +290,8 @@ protected:
     }
     static QString frameText(TTavrinLinkedArticle* a)
     {
-        if (a->richText()) return shown(a->richText());
+        if (a->richText())
+            return shown(a->richText());
         QTextDocument doc;
         richtext::loadText(doc, a->txt().toLatin1());
         return richtext::visibleText(doc);
@@ -297,7 +305,8 @@ protected:
 TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
 {
     QByteArray text;
-    for (int i = 0; i < 30; ++i) text += "Paragraph " + QByteArray::number(i) + "\r\n\r\n";
+    for (int i = 0; i < 30; ++i)
+        text += "Paragraph " + QByteArray::number(i) + "\r\n\r\n";
     const QString path = files.write(QStringLiteral("flow.txt"), text);
     QWidget window;
     TestPage one({200, 100}, 0xFFFFFF), two({200, 100}, 0xFFFFFF);
@@ -308,7 +317,8 @@ TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
     auto* c = frame(&two, {0, 60, 150, 400}, path);
     auto* other = frame(&one, {0, 60, 150, 30}, QStringLiteral("other.rtf"));
     a->notice(ObjectNotice::PageEnter, {});  // the first page is shown
-    for (TTavrinLinkedArticle* x : {a, b, c, other}) x->notice(ObjectNotice::AfterLoad, {});
+    for (TTavrinLinkedArticle* x : {a, b, c, other})
+        x->notice(ObjectNotice::AfterLoad, {});
     EXPECT_EQ(a->linkNext(), b);
     EXPECT_EQ(b->linkPrev(), a);
     EXPECT_EQ(c->linkPrev(), b);
@@ -321,7 +331,8 @@ TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
     EXPECT_FALSE(third.isEmpty());
     // Nothing lost, nothing twice.
     QString all = first + u'\n' + second + u'\n' + third;
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(all.count(QStringLiteral("Paragraph %1 ").arg(i)), 1) << i;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("Paragraph %1 ").arg(i)), 1) << i;
     // The frames on the hidden page keep their share as RTF, and show it when entered.
     EXPECT_FALSE(b->richText());
     EXPECT_TRUE(b->txt().startsWith(QStringLiteral("{\\rtf")));
@@ -332,7 +343,8 @@ TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
 TEST_F(LinkedArticles, SameLengthChangesInPlaceOtherwiseReflows)
 {
     QByteArray text = "Count: [N] items\r\n";
-    for (int i = 0; i < 20; ++i) text += "Filler line " + QByteArray::number(i) + "\r\n\r\n";
+    for (int i = 0; i < 20; ++i)
+        text += "Filler line " + QByteArray::number(i) + "\r\n\r\n";
     const QString path = files.write(QStringLiteral("vars.txt"), text);
     f.store.assignVariable(QStringLiteral("N"), QStringLiteral("12"));
     QWidget window;

@@ -5,21 +5,21 @@
 using namespace tavrin;
 using namespace tavrin::pack;
 
-TEST(PackIni, ReadsLibraryNamesAndKinds) {
-    const QString text = QStringLiteral(
-        "; comment\r\n"
-        "[Library]\r\n"
-        "runmode = 1\r\n"
-        "SingleInstance=1\r\n"
-        "SplashImage=C:\\Pub\\splash.png\r\n"
-        "PreviewImage=prev.bmp\r\n"
-        "TestRun=2\r\n"
-        "StartPage=4\r\n"
-        "[names]\r\n"
-        "images\\a.png=C:\\Pub\\A.png\r\n"
-        "b=embedded:\\\\\\b\r\n"
-        "[kinds]\r\n"
-        "plug/x.dll=10\r\n");
+TEST(PackIni, ReadsLibraryNamesAndKinds)
+{
+    const QString text = QStringLiteral("; comment\r\n"
+                                        "[Library]\r\n"
+                                        "runmode = 1\r\n"
+                                        "SingleInstance=1\r\n"
+                                        "SplashImage=C:\\Pub\\splash.png\r\n"
+                                        "PreviewImage=prev.bmp\r\n"
+                                        "TestRun=2\r\n"
+                                        "StartPage=4\r\n"
+                                        "[names]\r\n"
+                                        "images\\a.png=C:\\Pub\\A.png\r\n"
+                                        "b=embedded:\\\\\\b\r\n"
+                                        "[kinds]\r\n"
+                                        "plug/x.dll=10\r\n");
     PackIni ini;
     QString error;
     ASSERT_TRUE(parsePackIni(text, ini, &error)) << qPrintable(error);
@@ -37,16 +37,16 @@ TEST(PackIni, ReadsLibraryNamesAndKinds) {
     EXPECT_EQ(ini.kinds[0].second, 10);
 }
 
-TEST(PackIni, RejectsBadLinesWithTheirNumber) {
-    struct Case { const char* text; const char* fragment; } cases[] = {
-        {"[library]\nRunMode=abc\n", "line 2"},
-        {"[library]\nRunMode=300\n", "bad value"},
-        {"[library]\nColour=1\n", "unknown key"},
-        {"[other]\n", "unknown section"},
-        {"RunMode=1\n", "outside any section"},
-        {"[library\n", "unclosed"},
-        {"[library]\njust words\n", "KEY=VALUE"},
-        {"[kinds]\na=-1\n", "kind"},
+TEST(PackIni, RejectsBadLinesWithTheirNumber)
+{
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {"[library]\nRunMode=abc\n", "line 2"},   {"[library]\nRunMode=300\n", "bad value"},
+        {"[library]\nColour=1\n", "unknown key"}, {"[other]\n", "unknown section"},
+        {"RunMode=1\n", "outside any section"},   {"[library\n", "unclosed"},
+        {"[library]\njust words\n", "KEY=VALUE"}, {"[kinds]\na=-1\n", "kind"},
     };
     for (const Case& c : cases) {
         PackIni ini;
@@ -56,7 +56,8 @@ TEST(PackIni, RejectsBadLinesWithTheirNumber) {
     }
 }
 
-TEST(PackIni, WriteThenReadGivesTheSameHeader) {
+TEST(PackIni, WriteThenReadGivesTheSameHeader)
+{
     PackIni ini;
     ini.header.reservedValue = -7;
     ini.header.runMode = 0;

@@ -30,23 +30,28 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-QList<Seen> readAll(const QString& path, LibraryHeader* header = nullptr, bool package = false) {
+QList<Seen> readAll(const QString& path, LibraryHeader* header = nullptr, bool package = false)
+{
     ContainerLibrary lib;
     EXPECT_EQ(lib.open(path, {package}), 0) << qPrintable(path) << qPrintable(lib.lastOpenError());
-    if (header) *header = lib.header();
+    if (header)
+        *header = lib.header();
     QList<Seen> out;
     for (const LibRec& m : lib.members())
         out.append({m.name, m.kind, lib.loadMemberToMemory(m.name).data, m.imageWidth, m.imageHeight, m.hasAlpha});
     return out;
 }
 
-const Seen* byName(const QList<Seen>& list, const QString& name) {
+const Seen* byName(const QList<Seen>& list, const QString& name)
+{
     for (const Seen& s : list)
-        if (s.name == name) return &s;
+        if (s.name == name)
+            return &s;
     return nullptr;
 }
 
-QByteArray tinyPng() {
+QByteArray tinyPng()
+{
     // 2x1 RGBA PNG made with zlib, no image library needed.
     auto chunk = [](const char* type, const QByteArray& d) {
         QByteArray c;
@@ -61,15 +66,20 @@ QByteArray tinyPng() {
     QByteArray ihdr("\0\0\0\2\0\0\0\1\x08\x06\0\0\0", 13);
     QByteArray raw("\0\xFF\0\0\xFF\0\0\xFF\x80", 9);
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", test::zlibCompress(raw)) +
-           chunk("IEND", QByteArray());
+        chunk("IEND", QByteArray());
 }
 
 }  // namespace
 
-TEST(Packer, KindsAndStorage) {
-    struct Case { const char* path; int kind; bool stored; } cases[] = {
-        {"RUNTIME.PUB", 1, false}, {"a/b.PNG", 3, true}, {"x.jpg", 3, true}, {"x.bmp", 3, false},
-        {"x.pcx", 3, false},       {"f.ttf", 6, false},  {"s.wav", 4, false}, {"m.mp3", 4, true},
+TEST(Packer, KindsAndStorage)
+{
+    struct Case {
+        const char* path;
+        int kind;
+        bool stored;
+    } cases[] = {
+        {"RUNTIME.PUB", 1, false}, {"a/b.PNG", 3, true},  {"x.jpg", 3, true},  {"x.bmp", 3, false},
+        {"x.pcx", 3, false},       {"f.ttf", 6, false},   {"s.wav", 4, false}, {"m.mp3", 4, true},
         {"v.avi", 0, true},        {"doc.txt", 0, false}, {"noext", 0, false},
     };
     for (const Case& c : cases) {
@@ -81,13 +91,16 @@ TEST(Packer, KindsAndStorage) {
     EXPECT_EQ(defaultMemberName(QStringLiteral("runtime.pub")), QStringLiteral("RUNTIME.PUB"));
 }
 
-TEST(Packer, DescriptionEncoding) {
-    struct Case { QByteArray in; QByteArray out; } cases[] = {
-        {"A=1\nB=2\n", "A=1\r\nB=2\r\n"},
-        {"A=1\r\nB=2", "A=1\r\nB=2"},
-        {"S=x\xC2\xB6y\n", "S=x\xB6y\r\n"},          // UTF-8 pilcrow -> the 0xB6 line join
-        {"S=x\xB6y\xE9\n", "S=x\xB6y\xE9\r\n"},      // not UTF-8: taken as Windows-1252
-        {"\xEF\xBB\xBFT=\xE2\x82\xAC", "T=\x80"},     // BOM dropped, euro sign
+TEST(Packer, DescriptionEncoding)
+{
+    struct Case {
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {"A=1\nB=2\n", "A=1\r\nB=2\r\n"},         {"A=1\r\nB=2", "A=1\r\nB=2"},
+        {"S=x\xC2\xB6y\n", "S=x\xB6y\r\n"},        // UTF-8 pilcrow -> the 0xB6 line join
+        {"S=x\xB6y\xE9\n", "S=x\xB6y\xE9\r\n"},    // not UTF-8: taken as Windows-1252
+        {"\xEF\xBB\xBFT=\xE2\x82\xAC", "T=\x80"},  // BOM dropped, euro sign
     };
     for (const Case& c : cases) {
         QByteArray stored;
@@ -100,9 +113,12 @@ TEST(Packer, DescriptionEncoding) {
     EXPECT_TRUE(error.contains(QLatin1String("line 2"))) << qPrintable(error);
 }
 
-TEST(Packer, PacksAFolder) {
+TEST(Packer, PacksAFolder)
+{
     TempFolder t;
-    t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\nStartupAction=A\xC2\xB6" "B\n");
+    t.write(QStringLiteral("src/RUNTIME.PUB"),
+            "Title=T\nStartupAction=A\xC2\xB6"
+            "B\n");
     t.write(QStringLiteral("src/images/pic.png"), tinyPng());
     t.write(QStringLiteral("src/embedded/notes.txt"), "hello");
     t.write(QStringLiteral("src/data/big.txt"), QByteArray(100000, 'z'));
@@ -124,7 +140,9 @@ TEST(Packer, PacksAFolder) {
     ASSERT_EQ(seen.size(), 5);
     const Seen* pub = byName(seen, QStringLiteral("RUNTIME.PUB"));
     ASSERT_NE(pub, nullptr);
-    EXPECT_EQ(pub->content, QByteArray("Title=T\r\nStartupAction=A\xB6" "B\r\n"));
+    EXPECT_EQ(pub->content,
+              QByteArray("Title=T\r\nStartupAction=A\xB6"
+                         "B\r\n"));
     EXPECT_EQ(pub->kind, 1);
     const Seen* pic = byName(seen, QStringLiteral("C:\\Pub\\pic.png"));
     ASSERT_NE(pic, nullptr);
@@ -144,7 +162,8 @@ TEST(Packer, PacksAFolder) {
     EXPECT_LT(lib.findMember(QStringLiteral("data\\big.txt"))->storedSize, 2000);
 }
 
-TEST(Packer, ExecutableOffsetsAreAbsolute) {
+TEST(Packer, ExecutableOffsetsAreAbsolute)
+{
     TempFolder t;
     t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\n");
     t.write(QStringLiteral("src/a.txt"), "alpha");
@@ -164,17 +183,24 @@ TEST(Packer, ExecutableOffsetsAreAbsolute) {
     EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("a.txt")).data, QByteArray("alpha"));
 }
 
-TEST(Packer, FailuresLeaveNoOutputAndKeepAnOldOne) {
+TEST(Packer, FailuresLeaveNoOutputAndKeepAnOldOne)
+{
     TempFolder t;
     const QString out = t.write(QStringLiteral("out.pkg"), "old container");
-    struct Case { const char* what; const char* file; QByteArray data; const char* message; } cases[] = {
+    struct Case {
+        const char* what;
+        const char* file;
+        QByteArray data;
+        const char* message;
+    } cases[] = {
         {"no description", "x.txt", "x", "no RUNTIME.PUB"},
         {"bad pack.ini", "pack.ini", "[library]\nRunMode=x\n", "pack.ini line 2"},
         {"missing [names] file", "pack.ini", "[names]\nnot/there.png=A\n", "not in the folder"},
     };
     for (const Case& c : cases) {
         TempFolder src;
-        if (QByteArray(c.what) != "no description") src.write(QStringLiteral("RUNTIME.PUB"), "Title=T\n");
+        if (QByteArray(c.what) != "no description")
+            src.write(QStringLiteral("RUNTIME.PUB"), "Title=T\n");
         src.write(QString::fromLatin1(c.file), c.data);
         PackOptions o;
         o.sourceDir = src.path();
@@ -195,7 +221,8 @@ TEST(Packer, FailuresLeaveNoOutputAndKeepAnOldOne) {
 
 // A container written by hand, with names the packer would never choose,
 // survives unpack and pack with the same header, names, kinds and contents.
-TEST(Packer, UnpackThenPackRoundTrip) {
+TEST(Packer, UnpackThenPackRoundTrip)
+{
     TempFolder t;
     FixtureContainer c;
     c.reserved = 42;
@@ -209,7 +236,10 @@ TEST(Packer, UnpackThenPackRoundTrip) {
     c.displayHeight = 600;
     c.displayBits = 16;
     c.splashImage = "C:\\Pub\\Splash.png";
-    c.add("RUNTIME.PUB", "Title=Caf\xE9\r\nS=a\xB6" "b\r\n", false, 1)
+    c.add("RUNTIME.PUB",
+          "Title=Caf\xE9\r\nS=a\xB6"
+          "b\r\n",
+          false, 1)
         .add("C:\\Pub\\Splash.png", tinyPng(), false, 3)
         .add("embedded:\\\\\\notes.txt", "notes", true, 0)
         .add("Sounds/Bell.wav", "RIFF", true, 4)  // "/" in a name
@@ -227,7 +257,9 @@ TEST(Packer, UnpackThenPackRoundTrip) {
     ASSERT_TRUE(unpackContainer(original, t.file(QStringLiteral("src")), false, &error)) << qPrintable(error);
     EXPECT_TRUE(QFileInfo(t.file(QStringLiteral("src/pack.ini"))).isFile());
     // The description is readable text in the source folder.
-    EXPECT_EQ(TempFolder::read(t.file(QStringLiteral("src/RUNTIME.PUB"))), QByteArray("Title=Caf\xC3\xA9\r\nS=a\xC2\xB6" "b\r\n"));
+    EXPECT_EQ(TempFolder::read(t.file(QStringLiteral("src/RUNTIME.PUB"))),
+              QByteArray("Title=Caf\xC3\xA9\r\nS=a\xC2\xB6"
+                         "b\r\n"));
     PackOptions o;
     o.sourceDir = t.file(QStringLiteral("src"));
     o.output = t.file(QStringLiteral("again.exe"));
@@ -255,7 +287,8 @@ TEST(Packer, UnpackThenPackRoundTrip) {
     EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("dup.txt")).data, QByteArray("second"));
 }
 
-TEST(Packer, UnpackRefusesAFolderInUseAndDamagedContainers) {
+TEST(Packer, UnpackRefusesAFolderInUseAndDamagedContainers)
+{
     TempFolder t;
     FixtureContainer c;
     c.add("RUNTIME.PUB", "T=1", false, 1);
@@ -266,11 +299,13 @@ TEST(Packer, UnpackRefusesAFolderInUseAndDamagedContainers) {
     EXPECT_TRUE(error.contains(QLatin1String("not empty")));
     EXPECT_EQ(TempFolder::read(t.file(QStringLiteral("busy/keep.txt"))), QByteArray("mine"));
     c.trailerOverride = 99999;
-    EXPECT_FALSE(unpackContainer(c.writeTo(t.file(QStringLiteral("bad.pkg"))), t.file(QStringLiteral("o")), false, &error));
+    EXPECT_FALSE(
+        unpackContainer(c.writeTo(t.file(QStringLiteral("bad.pkg"))), t.file(QStringLiteral("o")), false, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(Packer, ListShowsHeaderAndMembers) {
+TEST(Packer, ListShowsHeaderAndMembers)
+{
     TempFolder t;
     FixtureContainer c;
     c.splashImage = "s.png";
@@ -286,7 +321,8 @@ TEST(Packer, ListShowsHeaderAndMembers) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("a.txt\t0\t\\d+\t1000\n"))));
 }
 
-TEST(Packer, PackageFormForSwitches) {
+TEST(Packer, PackageFormForSwitches)
+{
     TempFolder t;
     t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\n");
     t.write(QStringLiteral("src/pack.ini"), "[library]\nRunMode=3\n");

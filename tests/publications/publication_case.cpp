@@ -48,7 +48,8 @@ int fail(const QString& why)
 QStringList lines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (text.endsWith(u'\n')) text.chop(1);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     return text.isEmpty() ? QStringList{} : text.split(u'\n');
 }
 
@@ -60,8 +61,8 @@ QString diff(const QStringList& expected, const QStringList& actual)
     for (qsizetype i = n - 1; i >= 0; --i)
         for (qsizetype j = m - 1; j >= 0; --j)
             lcs[size_t(i)][size_t(j)] = expected[i] == actual[j]
-                                            ? lcs[size_t(i + 1)][size_t(j + 1)] + 1
-                                            : qMax(lcs[size_t(i + 1)][size_t(j)], lcs[size_t(i)][size_t(j + 1)]);
+                ? lcs[size_t(i + 1)][size_t(j + 1)] + 1
+                : qMax(lcs[size_t(i + 1)][size_t(j)], lcs[size_t(i)][size_t(j + 1)]);
     QString out = QStringLiteral("--- expected.txt\n+++ transcript\n");
     qsizetype i = 0, j = 0;
     while (i < n || j < m) {
@@ -97,8 +98,10 @@ bool copySource(const QString& from, const QString& to, QString* error, bool wit
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(from).relativeFilePath(path);
-        if (kRunnerFiles.contains(relative)) continue;
-        if (!withOther && relative.startsWith(kOtherFolder + u'/')) continue;
+        if (kRunnerFiles.contains(relative))
+            continue;
+        if (!withOther && relative.startsWith(kOtherFolder + u'/'))
+            continue;
         const QString target = to + u'/' + relative;
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(path, target)) {
@@ -113,7 +116,8 @@ bool copySource(const QString& from, const QString& to, QString* error, bool wit
 // a diff image (differing pixels red) beside the actual one.
 qint64 differingPixels(const QImage& expected, const QImage& actual, int tolerance, const QString& diffFile)
 {
-    if (expected.size() != actual.size()) return expected.width() * qint64(expected.height()) + 1;
+    if (expected.size() != actual.size())
+        return expected.width() * qint64(expected.height()) + 1;
     const QImage a = expected.convertToFormat(QImage::Format_ARGB32);
     const QImage b = actual.convertToFormat(QImage::Format_ARGB32);
     QImage marks = b.copy();
@@ -130,7 +134,8 @@ qint64 differingPixels(const QImage& expected, const QImage& actual, int toleran
             }
         }
     }
-    if (count) marks.save(diffFile, "PNG");
+    if (count)
+        marks.save(diffFile, "PNG");
     return count;
 }
 
@@ -140,7 +145,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() != 4) return fail(QStringLiteral("usage: publication_case DRIVER CASE_DIR WORK_DIR"));
+    if (a.size() != 4)
+        return fail(QStringLiteral("usage: publication_case DRIVER CASE_DIR WORK_DIR"));
     const QString driver = a[1], caseDir = a[2], workDir = a[3];
     QDir().mkpath(workDir);
 
@@ -155,41 +161,50 @@ int main(int argc, char** argv)
 
     QString error;
     const QString source = workDir + QStringLiteral("/source");
-    const QString sourceDir =
-        ini.contains(QStringLiteral("source")) ? QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("source"))) : caseDir;
-    if (!copySource(sourceDir, source, &error)) return fail(error);
+    const QString sourceDir = ini.contains(QStringLiteral("source"))
+        ? QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("source")))
+        : caseDir;
+    if (!copySource(sourceDir, source, &error))
+        return fail(error);
     tavrin::pack::PackOptions pack;
     pack.sourceDir = source;
     pack.output = workDir + QStringLiteral("/case.pkg");
-    if (!tavrin::pack::packFolder(pack, &error)) return fail(QStringLiteral("packing failed: ") + error);
+    if (!tavrin::pack::packFolder(pack, &error))
+        return fail(QStringLiteral("packing failed: ") + error);
     const QString otherDir = caseDir + u'/' + kOtherFolder;
     if (QFileInfo(otherDir).isDir()) {
         const QString otherSource = workDir + QStringLiteral("/other-source");
-        if (!copySource(otherDir, otherSource, &error, true)) return fail(error);
+        if (!copySource(otherDir, otherSource, &error, true))
+            return fail(error);
         tavrin::pack::PackOptions other;
         other.sourceDir = otherSource;
         other.output = workDir + QStringLiteral("/other.pkg");
-        if (!tavrin::pack::packFolder(other, &error)) return fail(QStringLiteral("packing other/ failed: ") + error);
+        if (!tavrin::pack::packFolder(other, &error))
+            return fail(QStringLiteral("packing other/ failed: ") + error);
     }
 
     const QString screenshot = ini.value(QStringLiteral("screenshot"), QStringLiteral("screen.png"));
     QFile::remove(workDir + u'/' + screenshot);
     QStringList driverArgs;
-    if (ini.contains(QStringLiteral("timeout"))) driverArgs << QStringLiteral("--timeout") << ini.value(QStringLiteral("timeout"));
+    if (ini.contains(QStringLiteral("timeout")))
+        driverArgs << QStringLiteral("--timeout") << ini.value(QStringLiteral("timeout"));
     driverArgs << caseDir + QStringLiteral("/scenario.txt") << pack.output;
     driverArgs += splitArgs(ini.value(QStringLiteral("args")));
     QProcess run;
     run.setWorkingDirectory(workDir);
     run.setProcessChannelMode(QProcess::SeparateChannels);
     run.start(driver, driverArgs);
-    if (!run.waitForFinished(110000)) return fail(QStringLiteral("the driver did not finish"));
+    if (!run.waitForFinished(110000))
+        return fail(QStringLiteral("the driver did not finish"));
     const QString transcript = QString::fromUtf8(run.readAllStandardOutput());
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     QFile actualFile(workDir + QStringLiteral("/transcript.txt"));
-    if (actualFile.open(QIODevice::WriteOnly)) actualFile.write(transcript.toUtf8());
+    if (actualFile.open(QIODevice::WriteOnly))
+        actualFile.write(transcript.toUtf8());
 
     QFile expectedFile(caseDir + QStringLiteral("/expected.txt"));
-    if (!expectedFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("no expected.txt in ") + caseDir);
+    if (!expectedFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("no expected.txt in ") + caseDir);
     const QStringList expected = lines(QString::fromUtf8(expectedFile.readAll()));
     const QStringList actual = lines(transcript);
     bool ok = true;
@@ -202,7 +217,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "driver exit code %d, expected %d\n", run.exitCode(), wantExit);
         ok = false;
     }
-    if (!ok && !errors.isEmpty()) std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
+    if (!ok && !errors.isEmpty())
+        std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
 
     if (QFile::exists(caseDir + QStringLiteral("/expected.png"))) {
         const QImage want(caseDir + QStringLiteral("/expected.png"));
@@ -221,7 +237,8 @@ int main(int argc, char** argv)
     }
     const QString known = ini.value(QStringLiteral("known"));
     if (!known.isEmpty()) {
-        if (ok) return fail(QStringLiteral("the case passes now: remove known= from its case.ini"));
+        if (ok)
+            return fail(QStringLiteral("the case passes now: remove known= from its case.ini"));
         std::fprintf(stderr, "known failure: %s\n", qPrintable(known));
         return 0;
     }

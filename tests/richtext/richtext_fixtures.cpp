@@ -11,14 +11,17 @@ namespace tavrin::test {
 
 using namespace tavrin::richtext;
 
-std::unique_ptr<QTextDocument> readDocument(const QByteArray& rtf, RtfReadResult* result, const RtfReadOptions& options) {
+std::unique_ptr<QTextDocument> readDocument(const QByteArray& rtf, RtfReadResult* result, const RtfReadOptions& options)
+{
     auto doc = std::make_unique<QTextDocument>();
     RtfReadResult r = readRtf(rtf, *doc, options);
-    if (result) *result = r;
+    if (result)
+        *result = r;
     return doc;
 }
 
-QString describe(const QTextDocument& doc) {
+QString describe(const QTextDocument& doc)
+{
     QStringList lines;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         QStringList runs;
@@ -35,26 +38,41 @@ QString describe(const QTextDocument& doc) {
                 a << QStringLiteral("h:") + f.stringProperty(HiddenText);
                 text.clear();
             } else if (f.objectType() == BookmarkObject) {
-                a << (f.boolProperty(BookmarkEnd) ? QStringLiteral("bmend:") : QStringLiteral("bm:")) + f.stringProperty(BookmarkName);
+                a << (f.boolProperty(BookmarkEnd) ? QStringLiteral("bmend:") : QStringLiteral("bm:")) +
+                        f.stringProperty(BookmarkName);
                 text.clear();
             }
-            if (f.fontWeight() >= QFont::Bold) a << QStringLiteral("b");
-            if (f.fontItalic()) a << QStringLiteral("i");
-            if (f.boolProperty(DoubleUnderline)) a << QStringLiteral("uu");
-            else if (f.fontUnderline()) a << QStringLiteral("u");
-            if (f.fontStrikeOut()) a << QStringLiteral("s");
-            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) a << QStringLiteral("sup");
-            if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) a << QStringLiteral("sub");
-            if (f.boolProperty(ProtectedText)) a << QStringLiteral("prot");
+            if (f.fontWeight() >= QFont::Bold)
+                a << QStringLiteral("b");
+            if (f.fontItalic())
+                a << QStringLiteral("i");
+            if (f.boolProperty(DoubleUnderline))
+                a << QStringLiteral("uu");
+            else if (f.fontUnderline())
+                a << QStringLiteral("u");
+            if (f.fontStrikeOut())
+                a << QStringLiteral("s");
+            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                a << QStringLiteral("sup");
+            if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                a << QStringLiteral("sub");
+            if (f.boolProperty(ProtectedText))
+                a << QStringLiteral("prot");
             if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() != 12)
                 a << QStringLiteral("fs%1").arg(qRound(f.fontPointSize() * 2));
             const QStringList fam = f.fontFamilies().toStringList();
-            if (!fam.isEmpty()) a << QStringLiteral("f:") + fam.first();
-            if (f.hasProperty(QTextFormat::ForegroundBrush)) a << QStringLiteral("c:") + f.foreground().color().name();
-            if (f.hasProperty(QTextFormat::BackgroundBrush)) a << QStringLiteral("bg:") + f.background().color().name();
-            if (f.isAnchor()) a << QStringLiteral("link:") + f.anchorHref();
-            if (f.hasProperty(FieldName)) a << QStringLiteral("field:") + f.stringProperty(FieldName);
-            runs << text + (a.isEmpty() ? QString() : QStringLiteral("{") + a.join(QLatin1Char(' ')) + QStringLiteral("}"));
+            if (!fam.isEmpty())
+                a << QStringLiteral("f:") + fam.first();
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                a << QStringLiteral("c:") + f.foreground().color().name();
+            if (f.hasProperty(QTextFormat::BackgroundBrush))
+                a << QStringLiteral("bg:") + f.background().color().name();
+            if (f.isAnchor())
+                a << QStringLiteral("link:") + f.anchorHref();
+            if (f.hasProperty(FieldName))
+                a << QStringLiteral("field:") + f.stringProperty(FieldName);
+            runs << text +
+                    (a.isEmpty() ? QString() : QStringLiteral("{") + a.join(QLatin1Char(' ')) + QStringLiteral("}"));
         }
         lines << runs.join(QLatin1Char('|'));
     }
@@ -62,7 +80,8 @@ QString describe(const QTextDocument& doc) {
 }
 
 namespace {
-QByteArray encoded(int w, int h, QRgb colour, const char* format) {
+QByteArray encoded(int w, int h, QRgb colour, const char* format)
+{
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
@@ -73,7 +92,13 @@ QByteArray encoded(int w, int h, QRgb colour, const char* format) {
 }
 }  // namespace
 
-QByteArray pngBytes(int w, int h, QRgb colour) { return encoded(w, h, colour, "PNG"); }
-QByteArray jpegBytes(int w, int h, QRgb colour) { return encoded(w, h, colour, "JPEG"); }
+QByteArray pngBytes(int w, int h, QRgb colour)
+{
+    return encoded(w, h, colour, "PNG");
+}
+QByteArray jpegBytes(int w, int h, QRgb colour)
+{
+    return encoded(w, h, colour, "JPEG");
+}
 
 }  // namespace tavrin::test

@@ -18,7 +18,8 @@ using namespace tavrin::richtext;
 using tavrin::test::describe;
 using tavrin::test::readDocument;
 
-TEST(RtfHostile, DeepNestingIsDroppedNotFollowed) {
+TEST(RtfHostile, DeepNestingIsDroppedNotFollowed)
+{
     const int depth = 100000;
     const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "x" + QByteArray(depth, '}') + "b}";
     RtfReadResult r;
@@ -29,25 +30,27 @@ TEST(RtfHostile, DeepNestingIsDroppedNotFollowed) {
     EXPECT_TRUE(r.warnings.first().contains(QLatin1String("deeper")));
 }
 
-TEST(RtfHostile, NestingWithinTheLimitIsRead) {
+TEST(RtfHostile, NestingWithinTheLimitIsRead)
+{
     RtfReadOptions options;
     options.maxGroupDepth = 50;
     auto doc = readDocument("{\\rtf1 " + QByteArray(40, '{') + "x" + QByteArray(40, '}') + "}", nullptr, options);
     EXPECT_EQ(doc->toPlainText(), QStringLiteral("x"));
 }
 
-TEST(RtfHostile, UnbalancedGroups) {
+TEST(RtfHostile, UnbalancedGroups)
+{
     const struct {
         const char* rtf;
         const char* text;
         bool warned;
     } cases[] = {
-        {"{\\rtf1 a}}}}b", "a", false},        // the document ends with its group
-        {"{\\rtf1 {{{a", "a", true},              // never closed
+        {"{\\rtf1 a}}}}b", "a", false},  // the document ends with its group
+        {"{\\rtf1 {{{a", "a", true},     // never closed
         {"{\\rtf1 {\\b a", "a", true},
         {"{\\rtf1 {\\pict\\pngblip 89504e", "", true},  // a picture cut off
         {"{\\rtf1 {\\fonttbl{\\f0 Ari", "", true},
-        {"{\\rtf1 a\\", "a", true},               // a lone backslash at the end
+        {"{\\rtf1 a\\", "a", true},  // a lone backslash at the end
     };
     for (const auto& c : cases) {
         RtfReadResult r;
@@ -58,7 +61,8 @@ TEST(RtfHostile, UnbalancedGroups) {
     }
 }
 
-TEST(RtfHostile, HugeNumbersAreClamped) {
+TEST(RtfHostile, HugeNumbersAreClamped)
+{
     const char* cases[] = {
         "{\\rtf1 \\fs99999999999999999999999 x}",
         "{\\rtf1 \\fs-2147483648 x}",
@@ -83,7 +87,8 @@ TEST(RtfHostile, HugeNumbersAreClamped) {
     }
 }
 
-TEST(RtfHostile, TruncatedHexGivesNoByte) {
+TEST(RtfHostile, TruncatedHexGivesNoByte)
+{
     EXPECT_EQ(readDocument("{\\rtf1 a\\'4}")->toPlainText(), QStringLiteral("a"));
     EXPECT_EQ(readDocument("{\\rtf1 a\\'4z}")->toPlainText(), QStringLiteral("az"));
     EXPECT_EQ(readDocument("{\\rtf1 a\\'")->toPlainText(), QStringLiteral("a"));
@@ -91,11 +96,13 @@ TEST(RtfHostile, TruncatedHexGivesNoByte) {
               QStringLiteral("x"));
 }
 
-TEST(RtfHostile, OverLongControlWordsMatchNothing) {
+TEST(RtfHostile, OverLongControlWordsMatchNothing)
+{
     EXPECT_EQ(readDocument("{\\rtf1 a\\" + QByteArray(100000, 'b') + " c}")->toPlainText(), QStringLiteral("ac"));
 }
 
-QByteArray dibHeader(qint32 width, qint32 height, quint16 bits) {
+QByteArray dibHeader(qint32 width, qint32 height, quint16 bits)
+{
     QByteArray h(40, '\0');
     auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, h.data() + at); };
     put32(0, 40);
@@ -106,7 +113,8 @@ QByteArray dibHeader(qint32 width, qint32 height, quint16 bits) {
     return h + QByteArray(16, '\0');
 }
 
-TEST(RtfHostile, GiganticPicturesAreRefusedBeforeDecoding) {
+TEST(RtfHostile, GiganticPicturesAreRefusedBeforeDecoding)
+{
     const struct {
         const char* name;
         QByteArray rtf;
@@ -127,7 +135,8 @@ TEST(RtfHostile, GiganticPicturesAreRefusedBeforeDecoding) {
     }
 }
 
-TEST(RtfHostile, PictureBytesAreCapped) {
+TEST(RtfHostile, PictureBytesAreCapped)
+{
     RtfReadOptions options;
     options.maxPictureBytes = 100;
     const QByteArray png = tavrin::test::pngBytes(20, 20, qRgb(9, 9, 9));
@@ -142,25 +151,31 @@ TEST(RtfHostile, PictureBytesAreCapped) {
     EXPECT_EQ(bin->toPlainText(), QStringLiteral("a"));
 }
 
-TEST(RtfHostile, TableColumnsAreCapped) {
+TEST(RtfHostile, TableColumnsAreCapped)
+{
     QByteArray rtf = "{\\rtf1\\trowd";
-    for (int i = 1; i <= 1000; ++i) rtf += "\\cellx" + QByteArray::number(i * 10);
+    for (int i = 1; i <= 1000; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 10);
     rtf += "\\intbl ";
-    for (int i = 0; i < 1000; ++i) rtf += "c\\cell ";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "c\\cell ";
     rtf += "\\row}";
     auto doc = readDocument(rtf);
     QTextTable* t = QTextCursor(doc->begin().next()).currentTable();
-    if (!t) t = QTextCursor(doc->begin()).currentTable();
+    if (!t)
+        t = QTextCursor(doc->begin()).currentTable();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->columns(), 63);
     EXPECT_EQ(doc->toPlainText().count(QLatin1Char('c')), 1000) << "nothing of the text is lost";
 }
 
-TEST(RtfHostile, TableCellsAreCapped) {
+TEST(RtfHostile, TableCellsAreCapped)
+{
     RtfReadOptions options;
     options.maxTableCells = 100;
     QByteArray rtf = "{\\rtf1 ";
-    for (int i = 0; i < 1000; ++i) rtf += "\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row ";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "\\trowd\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row ";
     rtf += "\\pard end}";
     RtfReadResult r;
     auto doc = readDocument(rtf, &r, options);
@@ -171,21 +186,25 @@ TEST(RtfHostile, TableCellsAreCapped) {
     EXPECT_EQ(text.count(QLatin1Char('b')), 1000);
     EXPECT_TRUE(text.endsWith(QLatin1String("end")));
     QTextTable* t = QTextCursor(doc->begin()).currentTable();
-    if (!t) t = QTextCursor(doc->begin().next()).currentTable();
+    if (!t)
+        t = QTextCursor(doc->begin().next()).currentTable();
     ASSERT_NE(t, nullptr);
     EXPECT_LE(t->rows() * t->columns(), 100);
 }
 
-TEST(RtfHostile, CellAndRowMarksOutsideTables) {
+TEST(RtfHostile, CellAndRowMarksOutsideTables)
+{
     EXPECT_EQ(readDocument("{\\rtf1 a\\cell b\\row c\\cellx5 d}")->toPlainText(), QStringLiteral("abcd"));
 }
 
 // Mutations of a document that uses every construct: a cheap, fixed-seed
 // relative of the fuzz target, run with the tests.
-TEST(RtfHostile, MutatedDocumentsDoNotCrash) {
+TEST(RtfHostile, MutatedDocumentsDoNotCrash)
+{
     const QByteArray png = tavrin::test::pngBytes(2, 2, qRgb(1, 2, 3));
     const QByteArray sample =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 X;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 "
+        "X;}}{\\colortbl;\\red1\\green2\\blue3;}"
         "\\uc1\\pard\\qc\\li720\\b bold\\b0 \\u8364? caf\\'e9 {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}"
         "\\uldb L\\v t\\plain {\\*\\bkmkstart B}{\\*\\bkmkend B}\\par{\\*\\pn\\pnlvlblt} item\\par"
         "\\trowd\\cellx500\\cellx900\\intbl a\\cell b\\cell\\row\\pard {\\pict\\pngblip " +

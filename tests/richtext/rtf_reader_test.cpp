@@ -60,18 +60,19 @@ const Case kRuns[] = {
     {"skip count is scoped to its group", R"({\rtf1 {\uc2\u8364 ab}\u8364 cd})", "€€d"},
     {"a group end stops the skip", R"({\rtf1 {\u8364}x})", "€x"},
     {"unknown words are skipped", R"({\rtf1 a\foo b\bar12 c})", "abc"},
-    {"unknown ignorable destinations are skipped", R"({\rtf1 a{\*\unknown skip {nested} me}b{\*\generator x;}c})", "abc"},
+    {"unknown ignorable destinations are skipped", R"({\rtf1 a{\*\unknown skip {nested} me}b{\*\generator x;}c})",
+     "abc"},
     {"known destinations without text", R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}x})", "x"},
     {"number text of lists is skipped", R"({\rtf1{\pntext\'b7\tab}x{\listtext 1.}})", "x"},
     {"alternative picture is skipped", R"({\rtf1{\*\nonshppict{\pict\wmetafile8 0102}}x})", "x"},
     {"hyperlink field", R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x.org/"}{\fldrslt \ul click}} after})",
      "click{u link:http://x.org/}| after"},
-    {"hyperlink to a bookmark", R"({\rtf1 {\field{\*\fldinst {HYPERLINK \\l "Intro"}}{\fldrslt go}}})", "go{link:#Intro}"},
+    {"hyperlink to a bookmark", R"({\rtf1 {\field{\*\fldinst {HYPERLINK \\l "Intro"}}{\fldrslt go}}})",
+     "go{link:#Intro}"},
     {"merge field", R"({\rtf1 {\field{\*\fldinst MERGEFIELD "[NAME]"}{\fldrslt 12}}})", "12{field:[NAME]}"},
-    {"plain inside a field result keeps the field", R"({\rtf1 {\field{\*\fldinst HYPERLINK x}{\fldrslt \b a\plain b}}})",
-     "a{b link:x}|b{link:x}"},
-    {"double underline then hidden text is a link",
-     R"({\rtf1 \uldb More\v GotoPage "Two"\'b6x\plain  end})",
+    {"plain inside a field result keeps the field",
+     R"({\rtf1 {\field{\*\fldinst HYPERLINK x}{\fldrslt \b a\plain b}}})", "a{b link:x}|b{link:x}"},
+    {"double underline then hidden text is a link", R"({\rtf1 \uldb More\v GotoPage "Two"\'b6x\plain  end})",
      "More{uu link:GotoPage \"Two\"¶x}|{h:GotoPage \"Two\"¶x uu}| end"},
     {"hidden text alone", R"({\rtf1 a{\v secret}b})", "a|{h:secret}|b"},
     {"bookmarks", R"({\rtf1 a{\*\bkmkstart Intro}b{\*\bkmkend Intro}c})", "a|{bm:Intro}|b|{bmend:Intro}|c"},
@@ -79,7 +80,8 @@ const Case kRuns[] = {
 
 class RunCase : public testing::TestWithParam<Case> {};
 
-TEST_P(RunCase, GivesTheRuns) {
+TEST_P(RunCase, GivesTheRuns)
+{
     RtfReadResult r;
     auto doc = readDocument(GetParam().rtf, &r);
     EXPECT_TRUE(r.ok);
@@ -89,11 +91,13 @@ TEST_P(RunCase, GivesTheRuns) {
 INSTANTIATE_TEST_SUITE_P(Reader, RunCase, testing::ValuesIn(kRuns), [](const auto& info) {
     std::string n = info.param.name;
     for (char& c : n)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
     return n;
 });
 
-TEST(RtfReader, RejectsWhatIsNotRtf) {
+TEST(RtfReader, RejectsWhatIsNotRtf)
+{
     for (const char* text : {"", "hello", "{\\rtx1 a}", "{rtf1}"}) {
         RtfReadResult r;
         auto doc = readDocument(text, &r);
@@ -103,16 +107,19 @@ TEST(RtfReader, RejectsWhatIsNotRtf) {
     EXPECT_TRUE(looksLikeRtf("  \r\n{\\rtf1}"));
 }
 
-TEST(RtfReader, ReplacesTheDocumentsContent) {
+TEST(RtfReader, ReplacesTheDocumentsContent)
+{
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("old text"));
     readRtf("{\\rtf1 new}", doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("new"));
 }
 
-TEST(RtfReader, ParagraphFormats) {
-    auto doc = readDocument(R"({\rtf1 \qc\li1440\ri300\fi-150\sb60\sa120 a\par\pard\qr b\par\pard\qj\sl360\slmult1 c\par)"
-                            R"(\pard\sl-300\slmult0 d\par\pard\tx720\tqc\tx2880\tqr\tx4320\tqdec\tx5000 e})");
+TEST(RtfReader, ParagraphFormats)
+{
+    auto doc =
+        readDocument(R"({\rtf1 \qc\li1440\ri300\fi-150\sb60\sa120 a\par\pard\qr b\par\pard\qj\sl360\slmult1 c\par)"
+                     R"(\pard\sl-300\slmult0 d\par\pard\tx720\tqc\tx2880\tqr\tx4320\tqdec\tx5000 e})");
     QTextBlock b = doc->begin();
     QTextBlockFormat f = b.blockFormat();
     EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -141,7 +148,8 @@ TEST(RtfReader, ParagraphFormats) {
     EXPECT_EQ(tabs[3].type, QTextOption::DelimiterTab);
 }
 
-TEST(RtfReader, BulletsAndNumbering) {
+TEST(RtfReader, BulletsAndNumbering)
+{
     auto doc = readDocument(
         R"({\rtf1{\pntext\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}\li720 one\par{\pntext\'b7\tab}{\*\pn\pnlvlblt}\li720 two\par)"
         R"(\pard three\par{\*\pn\pnlvlbody\pndec}1st\par{\*\pn\pnlvlbody\pnucrm}I\par\pard\ls1 modern})");
@@ -164,19 +172,23 @@ TEST(RtfReader, BulletsAndNumbering) {
     EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
 }
 
-QTextTable* firstTable(QTextDocument& doc) {
+QTextTable* firstTable(QTextDocument& doc)
+{
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (QTextTable* t = QTextCursor(b).currentTable()) return t;
+        if (QTextTable* t = QTextCursor(b).currentTable())
+            return t;
     return nullptr;
 }
 
-QString cellText(QTextTable* t, int r, int c) {
+QString cellText(QTextTable* t, int r, int c)
+{
     QTextCursor cur = t->cellAt(r, c).firstCursorPosition();
     cur.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
     return cur.selectedText();
 }
 
-TEST(RtfReader, SimpleTable) {
+TEST(RtfReader, SimpleTable)
+{
     auto doc = readDocument(R"({\rtf1 before\par\trowd\cellx1440\cellx4320\intbl a\cell \b b\b0\par b2\cell\row)"
                             R"(\trowd\cellx1440\cellx4320\intbl c\cell d\cell\row\pard after})");
     QTextTable* t = firstTable(*doc);
@@ -195,8 +207,10 @@ TEST(RtfReader, SimpleTable) {
     EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("after"));
 }
 
-TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable) {
-    auto doc = readDocument(R"({\rtf1\trowd\cellx100\intbl a\cell\row\trowd\cellx100\cellx200\cellx300\intbl b\cell c\cell d\cell\row})");
+TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable)
+{
+    auto doc = readDocument(
+        R"({\rtf1\trowd\cellx100\intbl a\cell\row\trowd\cellx100\cellx200\cellx300\intbl b\cell c\cell d\cell\row})");
     QTextTable* t = firstTable(*doc);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows(), 2);
@@ -204,11 +218,13 @@ TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable) {
     EXPECT_EQ(cellText(t, 1, 2), QStringLiteral("d"));
 }
 
-QByteArray pictureRtf(const char* kind, const QByteArray& data, const char* extra = "") {
+QByteArray pictureRtf(const char* kind, const QByteArray& data, const char* extra = "")
+{
     return QByteArray("{\\rtf1 a{\\pict") + kind + extra + " " + data.toHex() + "}b}";
 }
 
-QByteArray dibOf(const QImage& image) {
+QByteArray dibOf(const QImage& image)
+{
     QByteArray bmp;
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
@@ -216,7 +232,8 @@ QByteArray dibOf(const QImage& image) {
     return bmp.mid(14);  // a DIB is a BMP without its file header
 }
 
-TEST(RtfReader, Pictures) {
+TEST(RtfReader, Pictures)
+{
     QImage red(3, 2, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     const struct {
@@ -225,10 +242,13 @@ TEST(RtfReader, Pictures) {
         const char* expected;
         QRgb pixel;
     } cases[] = {
-        {"png", pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(255, 0, 0))), "a|{img:3x2}|b", qRgb(255, 0, 0)},
-        {"png with goal size", pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(0, 0, 255)), "\\picwgoal1500\\pichgoal300"),
+        {"png", pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(255, 0, 0))), "a|{img:3x2}|b",
+         qRgb(255, 0, 0)},
+        {"png with goal size",
+         pictureRtf("\\pngblip", tavrin::test::pngBytes(3, 2, qRgb(0, 0, 255)), "\\picwgoal1500\\pichgoal300"),
          "a|{img:100x20}|b", qRgb(0, 0, 255)},
-        {"png scaled", pictureRtf("\\pngblip", tavrin::test::pngBytes(4, 4, qRgb(0, 0, 255)), "\\picscalex50\\picscaley200"),
+        {"png scaled",
+         pictureRtf("\\pngblip", tavrin::test::pngBytes(4, 4, qRgb(0, 0, 255)), "\\picscalex50\\picscaley200"),
          "a|{img:2x8}|b", qRgb(0, 0, 255)},
         {"jpeg", pictureRtf("\\jpegblip", tavrin::test::jpegBytes(8, 8, qRgb(0, 255, 0))), "a|{img:8x8}|b", 0},
         {"dib", pictureRtf("\\dibitmap0", dibOf(red)), "a|{img:3x2}|b", qRgb(255, 0, 0)},
@@ -256,7 +276,8 @@ TEST(RtfReader, Pictures) {
     }
 }
 
-TEST(RtfReader, PictureAsBinaryData) {
+TEST(RtfReader, PictureAsBinaryData)
+{
     const QByteArray png = tavrin::test::pngBytes(2, 2, qRgb(1, 2, 3));
     const QByteArray rtf = "{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}x}";
     auto doc = readDocument(rtf);

@@ -20,7 +20,8 @@ using tavrin::test::readDocument;
 
 // Every fragment's character format, every block's format and list, and
 // every table's shape.
-void expectSameDocument(const QTextDocument& a, const QTextDocument& b) {
+void expectSameDocument(const QTextDocument& a, const QTextDocument& b)
+{
     EXPECT_EQ(describe(a), describe(b));
     ASSERT_EQ(a.toPlainText(), b.toPlainText());
     ASSERT_EQ(a.blockCount(), b.blockCount());
@@ -75,10 +76,12 @@ const char* kRoundTrips[] = {
 
 class RoundTrip : public testing::TestWithParam<const char*> {};
 
-TEST_P(RoundTrip, ReadingWhatWasWrittenGivesTheSameDocument) {
+TEST_P(RoundTrip, ReadingWhatWasWrittenGivesTheSameDocument)
+{
     auto first = readDocument(GetParam());
     const QByteArray rtf = writeRtf(*first);
-    for (char c : rtf) ASSERT_TRUE(uchar(c) < 0x80) << "the output is 7-bit";
+    for (char c : rtf)
+        ASSERT_TRUE(uchar(c) < 0x80) << "the output is 7-bit";
     auto second = readDocument(rtf);
     expectSameDocument(*first, *second);
     // Writing again gives the same bytes: nothing drifts.
@@ -87,7 +90,8 @@ TEST_P(RoundTrip, ReadingWhatWasWrittenGivesTheSameDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Writer, RoundTrip, testing::ValuesIn(kRoundTrips));
 
-TEST(RtfWriter, PicturesKeepTheirBytes) {
+TEST(RtfWriter, PicturesKeepTheirBytes)
+{
     const QByteArray png = tavrin::test::pngBytes(3, 2, qRgb(200, 0, 0));
     const QByteArray jpeg = tavrin::test::jpegBytes(4, 4, qRgb(0, 200, 0));
     auto first = readDocument("{\\rtf1 a{\\pict\\pngblip\\picwgoal1500\\pichgoal300 " + png.toHex() +
@@ -100,7 +104,8 @@ TEST(RtfWriter, PicturesKeepTheirBytes) {
     expectSameDocument(*first, *second);
 }
 
-TEST(RtfWriter, DocumentsMadeElsewhere) {
+TEST(RtfWriter, DocumentsMadeElsewhere)
+{
     // A document built through Qt (not read from RTF): its anchors become
     // hyperlink fields, its images are written as PNG.
     QTextDocument doc;
@@ -118,7 +123,8 @@ TEST(RtfWriter, DocumentsMadeElsewhere) {
     EXPECT_EQ(c.charFormat().anchorHref(), QStringLiteral("http://a.b/"));
 }
 
-TEST(RtfWriter, EmptyDocument) {
+TEST(RtfWriter, EmptyDocument)
+{
     QTextDocument doc;
     auto back = readDocument(writeRtf(doc));
     EXPECT_TRUE(back->toPlainText().isEmpty());

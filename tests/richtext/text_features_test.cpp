@@ -18,7 +18,8 @@ using namespace tavrin::richtext;
 using tavrin::test::describe;
 using tavrin::test::readDocument;
 
-TEST(TextLoading, DetectsTheKindOfText) {
+TEST(TextLoading, DetectsTheKindOfText)
+{
     const struct {
         const char* name;
         QByteArray bytes;
@@ -31,7 +32,10 @@ TEST(TextLoading, DetectsTheKindOfText) {
         {"plain with CR LF", "one\r\ntwo\r\n", TextKind::Automatic, false, "one\ntwo\n"},
         {"plain with LF and CR", "a\nb\rc", TextKind::Automatic, false, "a\nb\nc"},
         {"plain in Windows-1252", "caf\xe9 \x80", TextKind::Automatic, false, "café €"},
-        {"plain in UTF-8 with a mark", "\xEF\xBB\xBF" "caf\xc3\xa9", TextKind::Automatic, false, "café"},
+        {"plain in UTF-8 with a mark",
+         "\xEF\xBB\xBF"
+         "caf\xc3\xa9",
+         TextKind::Automatic, false, "café"},
         {"rtf text loaded as plain", "{\\rtf1 x}", TextKind::Plain, false, "{\\rtf1 x}"},
     };
     for (const auto& c : cases) {
@@ -48,7 +52,8 @@ TEST(TextLoading, DetectsTheKindOfText) {
     EXPECT_FALSE(bad.error.isEmpty());
 }
 
-TEST(TextLoading, PlainTextInAnotherCodePage) {
+TEST(TextLoading, PlainTextInAnotherCodePage)
+{
     QTextDocument doc;
     RtfReadOptions options;
     options.codePage = 1251;
@@ -56,7 +61,8 @@ TEST(TextLoading, PlainTextInAnotherCodePage) {
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("При"));
 }
 
-TEST(TextLoading, VisibleTextLeavesOutHiddenTextAndMarks) {
+TEST(TextLoading, VisibleTextLeavesOutHiddenTextAndMarks)
+{
     auto doc = readDocument(R"({\rtf1 \uldb More\v GotoPage "Two"\plain  a{\*\bkmkstart B}b\line c\par next})");
     EXPECT_EQ(visibleText(*doc), QStringLiteral("More ab\nc\nnext"));
     QTextCursor sel(doc.get());
@@ -66,15 +72,18 @@ TEST(TextLoading, VisibleTextLeavesOutHiddenTextAndMarks) {
     EXPECT_EQ(visibleText(QTextCursor(doc.get())), QString());
 }
 
-TEST(TextLoading, Bookmarks) {
-    auto doc = readDocument(R"({\rtf1 intro\par {\*\bkmkstart Second}{\*\bkmkend Second}text\par{\*\bkmkstart Third}x})");
+TEST(TextLoading, Bookmarks)
+{
+    auto doc =
+        readDocument(R"({\rtf1 intro\par {\*\bkmkstart Second}{\*\bkmkend Second}text\par{\*\bkmkstart Third}x})");
     EXPECT_EQ(findBookmark(*doc, QStringLiteral("Second")), 6);
     EXPECT_EQ(findBookmark(*doc, QStringLiteral("second")), 6) << "names compare without case";
     EXPECT_EQ(doc->findBlock(findBookmark(*doc, QStringLiteral("Third"))).blockNumber(), 2);
     EXPECT_EQ(findBookmark(*doc, QStringLiteral("Missing")), -1);
 }
 
-TEST(TextLoading, HyperlinkAtAPosition) {
+TEST(TextLoading, HyperlinkAtAPosition)
+{
     auto doc = readDocument(
         R"({\rtf1 x \uldb M\b or\b0 e\v GotoPage "Two"\plain  y {\field{\*\fldinst HYPERLINK "http://h/"}{\fldrslt web}} z})");
     const QString text = doc->toPlainText();
@@ -89,13 +98,16 @@ TEST(TextLoading, HyperlinkAtAPosition) {
     EXPECT_EQ(hyperlinkAt(*doc, 100000).start, -1);
 }
 
-QStringList texts(const QList<TextRange>& ranges) {
+QStringList texts(const QList<TextRange>& ranges)
+{
     QStringList out;
-    for (const TextRange& r : ranges) out << r.text;
+    for (const TextRange& r : ranges)
+        out << r.text;
     return out;
 }
 
-TEST(VariableFields, FindsReferences) {
+TEST(VariableFields, FindsReferences)
+{
     const struct {
         const char* rtf;
         QStringList refs;
@@ -115,7 +127,8 @@ TEST(VariableFields, FindsReferences) {
     }
 }
 
-TEST(VariableFields, CreateRefreshAndLookUp) {
+TEST(VariableFields, CreateRefreshAndLookUp)
+{
     auto doc = readDocument(R"({\rtf1 You have \b [Count]\b0  of [total] points; [Count] again.})");
     QStringList asked;
     const int made = createVariableFields(*doc, [&](const QString& name) {
@@ -126,8 +139,9 @@ TEST(VariableFields, CreateRefreshAndLookUp) {
     EXPECT_EQ(asked.count(QStringLiteral("[COUNT]")), 2);
     EXPECT_TRUE(asked.contains(QStringLiteral("[TOTAL]"))) << "field names are upper-cased";
     EXPECT_EQ(doc->toPlainText(), QStringLiteral("You have 12 of 40 points; 12 again."));
-    EXPECT_EQ(describe(*doc),
-              QStringLiteral("You have |12{b field:[COUNT]}| of |40{field:[TOTAL]}| points; |12{field:[COUNT]}| again."));
+    EXPECT_EQ(
+        describe(*doc),
+        QStringLiteral("You have |12{b field:[COUNT]}| of |40{field:[TOTAL]}| points; |12{field:[COUNT]}| again."));
     EXPECT_EQ(fieldNames(*doc), (QStringList{"[COUNT]", "[TOTAL]"}));
     EXPECT_EQ(findFieldContaining(*doc, QStringLiteral("total")), QStringLiteral("[TOTAL]"));
     EXPECT_EQ(findFieldContaining(*doc, QStringLiteral("none")), QString());
@@ -135,8 +149,9 @@ TEST(VariableFields, CreateRefreshAndLookUp) {
 
     EXPECT_TRUE(refreshField(*doc, QStringLiteral("[COUNT]"), QStringLiteral("1234")));
     EXPECT_EQ(doc->toPlainText(), QStringLiteral("You have 1234 of 40 points; 1234 again."));
-    EXPECT_EQ(describe(*doc),
-              QStringLiteral("You have |1234{b field:[COUNT]}| of |40{field:[TOTAL]}| points; |1234{field:[COUNT]}| again."))
+    EXPECT_EQ(
+        describe(*doc),
+        QStringLiteral("You have |1234{b field:[COUNT]}| of |40{field:[TOTAL]}| points; |1234{field:[COUNT]}| again."))
         << "the field keeps its format";
     EXPECT_FALSE(refreshField(*doc, QStringLiteral("[NONE]"), QStringLiteral("x")));
 
@@ -154,7 +169,8 @@ TEST(VariableFields, CreateRefreshAndLookUp) {
     EXPECT_TRUE(findVariableReferences(*back).isEmpty());
 }
 
-TEST(VariableFields, ReplaceAFoundRange) {
+TEST(VariableFields, ReplaceAFoundRange)
+{
     auto doc = readDocument(R"({\rtf1 Dear NAME, hello})");
     QTextCursor found = findText(*doc, QStringLiteral("NAME"));
     ASSERT_FALSE(found.isNull());
@@ -163,8 +179,10 @@ TEST(VariableFields, ReplaceAFoundRange) {
     EXPECT_EQ(fieldNames(*doc), QStringList{QStringLiteral("[USER]")});
 }
 
-TEST(TextSearch, FindsWithWildcardsAndSkipsHiddenAndProtectedText) {
-    auto doc = readDocument(R"({\rtf1 The quick brown fox{\v  hidden fox} {\protect secret fox} jumps\par over the fox})");
+TEST(TextSearch, FindsWithWildcardsAndSkipsHiddenAndProtectedText)
+{
+    auto doc =
+        readDocument(R"({\rtf1 The quick brown fox{\v  hidden fox} {\protect secret fox} jumps\par over the fox})");
     const QString plain = doc->toPlainText();
     const struct {
         const char* pattern;
@@ -185,7 +203,7 @@ TEST(TextSearch, FindsWithWildcardsAndSkipsHiddenAndProtectedText) {
         {"quick*over", 0, {}, nullptr, -1},  // not across paragraphs
         {"missing", 0, {}, nullptr, -1},
         {"", 0, {}, nullptr, -1},
-        {"(.*)", 0, {}, nullptr, -1},        // no regular expression syntax
+        {"(.*)", 0, {}, nullptr, -1},  // no regular expression syntax
     };
     for (const auto& c : cases) {
         const QTextCursor m = findText(*doc, QString::fromUtf8(c.pattern), c.from, c.options);

@@ -23,7 +23,8 @@ struct RecordingHost : LibraryHost {
 
 }  // namespace
 
-TEST(ContainerOpen, HeaderVariants) {
+TEST(ContainerOpen, HeaderVariants)
+{
     TempFolder t;
     struct Case {
         const char* what;
@@ -94,7 +95,8 @@ TEST(ContainerOpen, HeaderVariants) {
     }
 }
 
-TEST(ContainerOpen, ImageFieldsAndStoredForms) {
+TEST(ContainerOpen, ImageFieldsAndStoredForms)
+{
     TempFolder t;
     FixtureContainer c;
     test::FixtureMember img;
@@ -120,32 +122,90 @@ TEST(ContainerOpen, ImageFieldsAndStoredForms) {
     EXPECT_EQ(s->unpackedSize, 5000);
 }
 
-TEST(ContainerOpen, HostileContainersGiveCode100) {
+TEST(ContainerOpen, HostileContainersGiveCode100)
+{
     TempFolder t;
     auto valid = [] {
         FixtureContainer c;
         c.add("RUNTIME.PUB", "[Header]", false, 1).add("a.txt", "hello", true);
         return c;
     };
-    struct Case { const char* what; FixtureContainer c; };
+    struct Case {
+        const char* what;
+        FixtureContainer c;
+    };
     QList<Case> cases;
-    { auto c = valid(); c.trailerOverride = 0x7FFFFF00; cases.append({"trailer beyond the end", c}); }
-    { auto c = valid(); c.trailerOverride = -500; cases.append({"trailer before the start", c}); }
-    { auto c = valid(); c.dirLengthOverride = 0; cases.append({"directory length 0", c}); }
-    { auto c = valid(); c.dirLengthOverride = -4; cases.append({"negative directory length", c}); }
-    { auto c = valid(); c.dirLengthOverride = 0x7FFFFFFF; cases.append({"huge directory length", c}); }
-    { auto c = valid(); c.dirLengthOverride = 3; cases.append({"directory longer than said", c}); }
-    { auto c = valid(); c.dirLengthOverride = 4000; cases.append({"directory shorter than said", c}); }
-    { auto c = valid(); c.truncateCompressedDirectoryBy = 12; cases.append({"cut zlib stream", c}); }
-    { auto c = valid(); c.rawDirectory = QByteArray("\0\0\0\0\0", 5); cases.append({"header cut short", c}); }
-    { auto c = valid(); c.members[1].offset = 1 << 30; cases.append({"member beyond the end", c}); }
-    { auto c = valid(); c.members[1].offset = -10; cases.append({"negative offset", c}); }
-    { auto c = valid(); c.members[1].storedSize = -1; cases.append({"negative stored size", c}); }
-    { auto c = valid(); c.members[1].unpackedSize = 0x7FFFFFFF; cases.append({"impossible unpacked size", c}); }
+    {
+        auto c = valid();
+        c.trailerOverride = 0x7FFFFF00;
+        cases.append({"trailer beyond the end", c});
+    }
+    {
+        auto c = valid();
+        c.trailerOverride = -500;
+        cases.append({"trailer before the start", c});
+    }
+    {
+        auto c = valid();
+        c.dirLengthOverride = 0;
+        cases.append({"directory length 0", c});
+    }
+    {
+        auto c = valid();
+        c.dirLengthOverride = -4;
+        cases.append({"negative directory length", c});
+    }
+    {
+        auto c = valid();
+        c.dirLengthOverride = 0x7FFFFFFF;
+        cases.append({"huge directory length", c});
+    }
+    {
+        auto c = valid();
+        c.dirLengthOverride = 3;
+        cases.append({"directory longer than said", c});
+    }
+    {
+        auto c = valid();
+        c.dirLengthOverride = 4000;
+        cases.append({"directory shorter than said", c});
+    }
+    {
+        auto c = valid();
+        c.truncateCompressedDirectoryBy = 12;
+        cases.append({"cut zlib stream", c});
+    }
+    {
+        auto c = valid();
+        c.rawDirectory = QByteArray("\0\0\0\0\0", 5);
+        cases.append({"header cut short", c});
+    }
+    {
+        auto c = valid();
+        c.members[1].offset = 1 << 30;
+        cases.append({"member beyond the end", c});
+    }
+    {
+        auto c = valid();
+        c.members[1].offset = -10;
+        cases.append({"negative offset", c});
+    }
+    {
+        auto c = valid();
+        c.members[1].storedSize = -1;
+        cases.append({"negative stored size", c});
+    }
+    {
+        auto c = valid();
+        c.members[1].unpackedSize = 0x7FFFFFFF;
+        cases.append({"impossible unpacked size", c});
+    }
     {
         auto c = valid();
         QByteArray dir = c.directoryBytes();
-        dir.append("\xFF\x7F" "abc", 5);  // a name of 32767 bytes in a 5-byte rest
+        dir.append("\xFF\x7F"
+                   "abc",
+                   5);  // a name of 32767 bytes in a 5-byte rest
         c.rawDirectory = dir;
         cases.append({"name longer than the directory", c});
     }
@@ -166,7 +226,8 @@ TEST(ContainerOpen, HostileContainersGiveCode100) {
 
 // Random damage to a valid container never crashes the reader; whatever
 // opens can be read member by member.
-TEST(ContainerOpen, RandomDamageNeverCrashes) {
+TEST(ContainerOpen, RandomDamageNeverCrashes)
+{
     TempFolder t;
     FixtureContainer c;
     c.add("RUNTIME.PUB", "[Header]\r\nX=1\r\n", true, 1).add("a.txt", QByteArray(300, 'a'), true).add("b.bin", "bbbb");
@@ -176,13 +237,17 @@ TEST(ContainerOpen, RandomDamageNeverCrashes) {
     for (int round = 0; round < 400; ++round) {
         QByteArray bad = good;
         const int flips = 1 + int(rng.bounded(4));
-        for (int i = 0; i < flips; ++i) bad[int(rng.bounded(bad.size()))] = char(rng.bounded(256));
+        for (int i = 0; i < flips; ++i)
+            bad[int(rng.bounded(bad.size()))] = char(rng.bounded(256));
         ContainerLibrary lib;
-        if (lib.open(t.write(QStringLiteral("r.bin"), bad)) != 0) continue;
+        if (lib.open(t.write(QStringLiteral("r.bin"), bad)) != 0)
+            continue;
         ++opened;
         for (const LibRec& m : lib.members()) {
             MemoryResult r = lib.loadMemberToMemory(m.name);
-            if (r.code == 0) { EXPECT_EQ(r.data.size(), m.contentSize()); }
+            if (r.code == 0) {
+                EXPECT_EQ(r.data.size(), m.contentSize());
+            }
         }
     }
     EXPECT_GT(opened, 0);  // member-data damage still opens

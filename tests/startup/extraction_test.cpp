@@ -26,7 +26,8 @@ struct FontHost : LibraryHost {
 
 class Extraction : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FixtureContainer c;
         c.add("RUNTIME.PUB", "[Header]", false, 1)
             .add("C:\\Pub\\Sound.wav", "RIFF-sound", true, 4)
@@ -55,7 +56,8 @@ protected:
 
 }  // namespace
 
-TEST_F(Extraction, ExtractUnderOwnName) {
+TEST_F(Extraction, ExtractUnderOwnName)
+{
     ExtractResult r = lib.extractMember(QStringLiteral("c:\\pub\\sound.WAV"), false);
     EXPECT_EQ(r.code, extract_code::Written);
     EXPECT_EQ(r.path, extractDir + QStringLiteral("/Sound.wav"));
@@ -69,7 +71,8 @@ TEST_F(Extraction, ExtractUnderOwnName) {
     EXPECT_EQ(lib.extractMember(QStringLiteral("missing"), false).code, extract_code::Failed);
 }
 
-TEST_F(Extraction, UniqueNamesFollowTheDosClock) {
+TEST_F(Extraction, UniqueNamesFollowTheDosClock)
+{
     // 2024-05-17 13:45:30 as an MS-DOS stamp, plus 1000033037.
     const quint32 stamp = ((44u << 9 | 5u << 5 | 17u) << 16) | (13u << 11 | 45u << 5 | 15u);
     const QString first = QString::number(stamp + 1000033037u, 16).toUpper() + QStringLiteral(".wav");
@@ -82,17 +85,20 @@ TEST_F(Extraction, UniqueNamesFollowTheDosClock) {
     EXPECT_EQ(TempFolder::read(b.path), QByteArray("RIFF-sound"));
 }
 
-TEST_F(Extraction, NamesNeverLeaveTheFolder) {
+TEST_F(Extraction, NamesNeverLeaveTheFolder)
+{
     EXPECT_EQ(lib.extractMember(QStringLiteral(".."), false).code, extract_code::Failed);
     ExtractResult r = lib.extractMember(QStringLiteral("C:\\Pub\\..\\..\\evil.txt"), false);
     EXPECT_EQ(r.code, extract_code::Written);
     EXPECT_EQ(QFileInfo(r.path).absolutePath(), extractDir);
 }
 
-TEST_F(Extraction, ALinkInTheWayIsReplacedNotFollowed) {
+TEST_F(Extraction, ALinkInTheWayIsReplacedNotFollowed)
+{
     QDir().mkpath(extractDir);
     const QString victim = t.write(QStringLiteral("victim.txt"), "precious");
-    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(extractDir + "/notes.txt").constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(extractDir + "/notes.txt").constData()), 0);
     ExtractResult r = lib.extractMember(QStringLiteral("embedded:\\\\\\notes.txt"), false);
     EXPECT_EQ(r.code, extract_code::Written);
     EXPECT_EQ(TempFolder::read(victim), QByteArray("precious"));
@@ -100,14 +106,16 @@ TEST_F(Extraction, ALinkInTheWayIsReplacedNotFollowed) {
     EXPECT_EQ(TempFolder::read(r.path), QByteArray("notes"));
 }
 
-TEST_F(Extraction, AShortCopyLeavesNothingBehind) {
+TEST_F(Extraction, AShortCopyLeavesNothingBehind)
+{
     ExtractResult r = lib.extractMember(QStringLiteral("Short.txt"), false);
     EXPECT_EQ(r.code, extract_code::Short);
     EXPECT_FALSE(QFileInfo::exists(r.path));
     EXPECT_TRUE(QDir(extractDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
-TEST_F(Extraction, ObtainFileSteps) {
+TEST_F(Extraction, ObtainFileSteps)
+{
     // 1: a member is extracted.
     ObtainResult a = lib.obtainFile(QStringLiteral("C:\\Pub\\Sound.wav"));
     EXPECT_EQ(a.code, obtain_code::Extracted);
@@ -132,7 +140,8 @@ TEST_F(Extraction, ObtainFileSteps) {
     EXPECT_EQ(e.errorCode(), 2);
 }
 
-TEST_F(Extraction, ObtainKeepsAnExistingFileAndDoesNotDeleteIt) {
+TEST_F(Extraction, ObtainKeepsAnExistingFileAndDoesNotDeleteIt)
+{
     t.write(QStringLiteral("extract/Sound.wav"), "already here");
     ObtainResult r = lib.obtainFile(QStringLiteral("C:\\Pub\\Sound.wav"));
     EXPECT_EQ(r.code, obtain_code::OnDisk);
@@ -141,14 +150,16 @@ TEST_F(Extraction, ObtainKeepsAnExistingFileAndDoesNotDeleteIt) {
     EXPECT_TRUE(QFileInfo::exists(r.path));
 }
 
-TEST_F(Extraction, DeleteExtractedMember) {
+TEST_F(Extraction, DeleteExtractedMember)
+{
     ExtractResult r = lib.extractMember(QStringLiteral("C:\\Pub\\Sound.wav"), false);
     lib.deleteExtractedMember(QStringLiteral("c:/pub/sound.wav"));
     EXPECT_FALSE(QFileInfo::exists(r.path));
     EXPECT_FALSE(lib.findMember(QStringLiteral("C:\\Pub\\Sound.wav"))->extracted);
 }
 
-TEST_F(Extraction, ExtractMemberToFile) {
+TEST_F(Extraction, ExtractMemberToFile)
+{
     QString error;
     const QString target = t.file(QStringLiteral("copy.wav"));
     EXPECT_TRUE(lib.extractMemberToFile(QStringLiteral("C:\\Pub\\Sound.wav"), target, &error));
@@ -160,7 +171,8 @@ TEST_F(Extraction, ExtractMemberToFile) {
     EXPECT_EQ(TempFolder::read(target), QByteArray("RIFF-sound"));
 }
 
-TEST_F(Extraction, CloseDeletesWhatTheRunExtracted) {
+TEST_F(Extraction, CloseDeletesWhatTheRunExtracted)
+{
     const QString sound = lib.extractMember(QStringLiteral("C:\\Pub\\Sound.wav"), false).path;
     const QString font = lib.extractMember(QStringLiteral("Font.ttf"), true).path;
     lib.close(true);
@@ -170,7 +182,8 @@ TEST_F(Extraction, CloseDeletesWhatTheRunExtracted) {
     EXPECT_EQ(host.changed, 1);
 }
 
-TEST_F(Extraction, WithoutTheDeleteBitOnlyFontsGo) {
+TEST_F(Extraction, WithoutTheDeleteBitOnlyFontsGo)
+{
     lib.setExtraction(8, extractDir);
     const QString sound = lib.extractMember(QStringLiteral("C:\\Pub\\Sound.wav"), false).path;
     const QString font = lib.extractMember(QStringLiteral("Font.ttf"), true).path;
@@ -179,13 +192,19 @@ TEST_F(Extraction, WithoutTheDeleteBitOnlyFontsGo) {
     EXPECT_FALSE(QFileInfo::exists(font));
 }
 
-TEST(ExtractionFolder, Rules) {
+TEST(ExtractionFolder, Rules)
+{
     TempFolder t;
     PrivateTempFolder temp;
     const QString pub = t.file(QStringLiteral("pub"));
     QDir().mkpath(pub);
     const QString own = t.file(QStringLiteral("own/deeper"));
-    struct Case { int op; QString ownDir; bool expectPrivate; QString expected; } cases[] = {
+    struct Case {
+        int op;
+        QString ownDir;
+        bool expectPrivate;
+        QString expected;
+    } cases[] = {
         {132, QString(), true, QString()},
         {2, QString(), true, QString()},
         {1, QString(), false, pub},
@@ -197,10 +216,12 @@ TEST(ExtractionFolder, Rules) {
     for (const Case& c : cases) {
         ExtractionFolderChoice ch = chooseExtractionFolder(c.op, c.ownDir, pub, temp);
         EXPECT_EQ(ch.isPrivate, c.expectPrivate) << c.op;
-        if (!c.expectPrivate) { EXPECT_EQ(ch.folder, c.expected) << c.op; }
+        if (!c.expectPrivate) {
+            EXPECT_EQ(ch.folder, c.expected) << c.op;
+        }
         EXPECT_TRUE(QFileInfo(ch.folder).isDir()) << c.op;
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(temp.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

@@ -14,7 +14,8 @@ namespace {
 
 class MemberRead : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FixtureContainer c;
         c.add("RUNTIME.PUB", "[Header]\r\n", true, 1)
             .add("C:\\Pub\\Images\\Photo.png", "first-photo")
@@ -42,8 +43,12 @@ protected:
 
 }  // namespace
 
-TEST_F(MemberRead, FindMember) {
-    struct Case { const char* name; bool found; } cases[] = {
+TEST_F(MemberRead, FindMember)
+{
+    struct Case {
+        const char* name;
+        bool found;
+    } cases[] = {
         {"C:\\Pub\\Images\\Photo.png", true},
         {"c:\\pub\\images\\photo.PNG", true},
         {"C:/Pub/Images/Photo.png", true},  // "/" retried as "\"
@@ -53,16 +58,19 @@ TEST_F(MemberRead, FindMember) {
         {"runtime.pub", true},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(lib.findMember(QString::fromLatin1(c.name)) != nullptr, c.found) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(lib.findMember(QString::fromLatin1(c.name)) != nullptr, c.found) << c.name;
 }
 
-TEST_F(MemberRead, LaterDuplicateWins) {
+TEST_F(MemberRead, LaterDuplicateWins)
+{
     MemoryResult r = lib.loadMemberToMemory(QStringLiteral("C:\\PUB\\images\\photo.png"));
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.data, QByteArray("second-photo"));
 }
 
-TEST_F(MemberRead, HiddenDescription) {
+TEST_F(MemberRead, HiddenDescription)
+{
     lib.setDescriptionHidden(true);
     EXPECT_EQ(lib.findMember(QStringLiteral("RUNTIME.PUB")), nullptr);
     EXPECT_EQ(lib.findMember(QStringLiteral("Runtime.Pub")), nullptr);
@@ -72,8 +80,12 @@ TEST_F(MemberRead, HiddenDescription) {
     EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("runtime.pub")).data, QByteArray("[Header]\r\n"));
 }
 
-TEST_F(MemberRead, ResolveMemberName) {
-    struct Case { const char* in; const char* out; } cases[] = {
+TEST_F(MemberRead, ResolveMemberName)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"photo.png", "C:\\Pub\\Images\\Photo.png"},
         {"DATA.TXT", "embedded:\\\\\\Data.txt"},
         {"unknown.txt", "unknown.txt"},
@@ -83,8 +95,13 @@ TEST_F(MemberRead, ResolveMemberName) {
         EXPECT_EQ(lib.resolveMemberName(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
-TEST_F(MemberRead, LoadMemberToMemory) {
-    struct Case { const char* name; int code; qsizetype size; } cases[] = {
+TEST_F(MemberRead, LoadMemberToMemory)
+{
+    struct Case {
+        const char* name;
+        int code;
+        qsizetype size;
+    } cases[] = {
         {"embedded:\\\\\\Data.txt", 0, 14},
         {"Empty.bin", 0, 0},
         {"Big.txt", 0, 1 << 20},
@@ -99,7 +116,8 @@ TEST_F(MemberRead, LoadMemberToMemory) {
     }
 }
 
-TEST_F(MemberRead, ReadMemberBytes) {
+TEST_F(MemberRead, ReadMemberBytes)
+{
     char buf[64];
     EXPECT_EQ(lib.readMemberBytes(QStringLiteral("nope"), 0, buf, 4), -2);
     EXPECT_EQ(lib.readMemberBytes(QStringLiteral("C:\\Pub\\Images\\Photo.png"), 0, buf, 6), 6);
@@ -113,7 +131,8 @@ TEST_F(MemberRead, ReadMemberBytes) {
     EXPECT_EQ(static_cast<unsigned char>(buf[0]), 0x78);
 }
 
-TEST_F(MemberRead, CopyMemberIntoAStream) {
+TEST_F(MemberRead, CopyMemberIntoAStream)
+{
     QByteArray target;
     QBuffer b(&target);
     b.open(QIODevice::WriteOnly);

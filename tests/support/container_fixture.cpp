@@ -6,19 +6,26 @@
 
 namespace tavrin::test {
 namespace {
-void u8(QByteArray& o, quint8 v) { o.append(char(v)); }
-void i32(QByteArray& o, qint32 v) {
-    const quint32 u = quint32(v);
-    for (int i = 0; i < 4; ++i) o.append(char((u >> (8 * i)) & 0xFF));
+void u8(QByteArray& o, quint8 v)
+{
+    o.append(char(v));
 }
-void str(QByteArray& o, const QByteArray& s) {
+void i32(QByteArray& o, qint32 v)
+{
+    const quint32 u = quint32(v);
+    for (int i = 0; i < 4; ++i)
+        o.append(char((u >> (8 * i)) & 0xFF));
+}
+void str(QByteArray& o, const QByteArray& s)
+{
     o.append(char(s.size() & 0xFF));
     o.append(char((s.size() >> 8) & 0xFF));
     o.append(s);
 }
 }  // namespace
 
-QByteArray zlibCompress(const QByteArray& data) {
+QByteArray zlibCompress(const QByteArray& data)
+{
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
@@ -27,12 +34,14 @@ QByteArray zlibCompress(const QByteArray& data) {
     return out;
 }
 
-QByteArray FixtureContainer::directoryBytes() const {
+QByteArray FixtureContainer::directoryBytes() const
+{
     // Offsets depend on the leading bytes and the member data before them.
     QByteArray dir;
     i32(dir, reserved);
     u8(dir, testRun);
-    if (testRun == 3) i32(dir, startPage);
+    if (testRun == 3)
+        i32(dir, startPage);
     if (testRun != 0) {
         str(dir, debugArgument);
         str(dir, functionsFolder);
@@ -51,7 +60,8 @@ QByteArray FixtureContainer::directoryBytes() const {
             }
         }
         str(dir, splashImage);
-        if (runMode == 1) str(dir, previewImage);
+        if (runMode == 1)
+            str(dir, previewImage);
     }
     qint64 pos = leading.size();
     for (const FixtureMember& m : members) {
@@ -71,12 +81,15 @@ QByteArray FixtureContainer::directoryBytes() const {
     return dir;
 }
 
-QByteArray FixtureContainer::build() const {
+QByteArray FixtureContainer::build() const
+{
     QByteArray file = leading;
-    for (const FixtureMember& m : members) file.append(m.compress ? zlibCompress(m.data) : m.data);
+    for (const FixtureMember& m : members)
+        file.append(m.compress ? zlibCompress(m.data) : m.data);
     const QByteArray dir = rawDirectory.value_or(directoryBytes());
     QByteArray packed = zlibCompress(dir);
-    if (truncateCompressedDirectoryBy > 0) packed.chop(truncateCompressedDirectoryBy);
+    if (truncateCompressedDirectoryBy > 0)
+        packed.chop(truncateCompressedDirectoryBy);
     const qint32 dirPos = qint32(file.size());
     i32(file, dirLengthOverride.value_or(qint32(dir.size())));
     file.append(packed);
@@ -84,7 +97,8 @@ QByteArray FixtureContainer::build() const {
     return file;
 }
 
-QString FixtureContainer::writeTo(const QString& path) const {
+QString FixtureContainer::writeTo(const QString& path) const
+{
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(build());

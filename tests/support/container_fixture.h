@@ -39,7 +39,8 @@ struct FixtureContainer {
     std::optional<QByteArray> rawDirectory;  // inflated directory bytes as given
     int truncateCompressedDirectoryBy = 0;
 
-    FixtureContainer& add(const QByteArray& name, const QByteArray& data, bool compress = false, quint8 kind = 0) {
+    FixtureContainer& add(const QByteArray& name, const QByteArray& data, bool compress = false, quint8 kind = 0)
+    {
         FixtureMember m;
         m.name = name;
         m.data = data;

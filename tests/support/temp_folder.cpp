@@ -6,11 +6,16 @@
 
 namespace tavrin::test {
 
-TempFolder::TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/tavrin-test-XXXXXX")) {}
+TempFolder::TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/tavrin-test-XXXXXX"))
+{}
 
-QString TempFolder::file(const QString& relative) const { return dir_.filePath(relative); }
+QString TempFolder::file(const QString& relative) const
+{
+    return dir_.filePath(relative);
+}
 
-QString TempFolder::write(const QString& relative, const QByteArray& data) const {
+QString TempFolder::write(const QString& relative, const QByteArray& data) const
+{
     const QString p = file(relative);
     QDir().mkpath(QFileInfo(p).absolutePath());
     QFile f(p);
@@ -19,9 +24,11 @@ QString TempFolder::write(const QString& relative, const QByteArray& data) const
     return p;
 }
 
-QByteArray TempFolder::read(const QString& path) {
+QByteArray TempFolder::read(const QString& path)
+{
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
     return f.readAll();
 }
 

@@ -51,8 +51,8 @@ TEST(DateText, SeparatorsAndNamesFromSettings)
 {
     DateSettings german = english;
     german.dateSeparator = u'.';
-    german.longMonthNames = QStringList{"Januar", "Februar", "März", "April", "Mai", "Juni",
-                                        "Juli", "August", "September", "Oktober", "November", "Dezember"};
+    german.longMonthNames = QStringList{"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     const QDateTime moment(QDate(2024, 3, 1), QTime(9, 0));
     EXPECT_EQ(formatDateTime(u"d/m/yyyy", moment, german), u"1.3.2024");
     EXPECT_EQ(formatDateTime(u"mmmm", moment, german), QStringLiteral("März"));
@@ -64,8 +64,8 @@ TEST(DateText, OrderFromFormat)
         const char* format;
         DateOrder order;
     } cases[] = {
-        {"mdy", DateOrder::MonthDayYear}, {"dmy", DateOrder::DayMonthYear},  {"ymd", DateOrder::YearMonthDay},
-        {"E", DateOrder::YearMonthDay},   {"", DateOrder::MonthDayYear},     {"xyz", DateOrder::YearMonthDay},
+        {"mdy", DateOrder::MonthDayYear},        {"dmy", DateOrder::DayMonthYear}, {"ymd", DateOrder::YearMonthDay},
+        {"E", DateOrder::YearMonthDay},          {"", DateOrder::MonthDayYear},    {"xyz", DateOrder::YearMonthDay},
         {"dd/mm/yyyy", DateOrder::DayMonthYear}, {"12", DateOrder::MonthDayYear},
     };
     for (const auto& c : cases)
@@ -85,7 +85,7 @@ TEST(DateText, Reading)
         {"2008\\12\\25", DateOrder::YearMonthDay, QDate(2008, 12, 25)},
         {"12/25/08", DateOrder::MonthDayYear, QDate(2008, 12, 25)},  // current century
         {"12/25/99", DateOrder::MonthDayYear, QDate(2099, 12, 25)},  // window 0
-        {"3/4", DateOrder::MonthDayYear, QDate(2026, 3, 4)},        // current year
+        {"3/4", DateOrder::MonthDayYear, QDate(2026, 3, 4)},         // current year
         {"3/4", DateOrder::DayMonthYear, QDate(2026, 4, 3)},
         {" 1/2/2003 ", DateOrder::MonthDayYear, QDate(2003, 1, 2)},
         {"2/30/2003", DateOrder::MonthDayYear, QDate()},

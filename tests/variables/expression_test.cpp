@@ -32,9 +32,9 @@ constexpr auto Syntax = ExpressionStatus::SyntaxError;
 TEST(Expression, PrecedenceAndAssociativity)
 {
     const Case cases[] = {
-        {"1+2*3", "7"},   {"(1+2)*3", "9"},  {"2^3^2", "512"}, {"10-4-3", "3"},  {"8/4/2", "1"},
-        {"2*3^2", "18"},  {"0-2^2", "-4"},   {"2^-1", "0.5"},  {"-3+5", "2"},    {"7&3*2", "2"},
-        {"7*3&4", "1"},   {"1+7&3", "2"},    {"10&4&3", "2"},  {" 1 + 2 ", "3"}, {"-(2)", "-2"},
+        {"1+2*3", "7"},  {"(1+2)*3", "9"}, {"2^3^2", "512"}, {"10-4-3", "3"},  {"8/4/2", "1"},
+        {"2*3^2", "18"}, {"0-2^2", "-4"},  {"2^-1", "0.5"},  {"-3+5", "2"},    {"7&3*2", "2"},
+        {"7*3&4", "1"},  {"1+7&3", "2"},   {"10&4&3", "2"},  {" 1 + 2 ", "3"}, {"-(2)", "-2"},
     };
     for (const auto& c : cases)
         check(c);
@@ -43,11 +43,26 @@ TEST(Expression, PrecedenceAndAssociativity)
 TEST(Expression, NumbersAndFunctions)
 {
     const Case cases[] = {
-        {"+5", "5"},           {".5*2", "1"},         {"1E3", "1000"},      {"1e3", "1000"},
-        {"2.5E-1", "0.25"},    {"1E+2", "100"},       {"round(2.5)", "2"},  {"ROUND(-2.5)", "-2"},
-        {"ROUND(3.5)", "4"},   {"TRUNC(-2.7)", "-2"}, {"FRAC(-2.75)", "-0.75"}, {"ABS(-3)", "3"},
-        {"SQRT(16)", "4"},     {"SQR(3)", "9"},       {"EXP(0)", "1"},      {"LN(1)", "0"},
-        {"SIN(0)", "0"},       {"COS(0)", "1"},       {"ATAN(0)", "0"},     {"sqr(sqrt(4))", "4"},
+        {"+5", "5"},
+        {".5*2", "1"},
+        {"1E3", "1000"},
+        {"1e3", "1000"},
+        {"2.5E-1", "0.25"},
+        {"1E+2", "100"},
+        {"round(2.5)", "2"},
+        {"ROUND(-2.5)", "-2"},
+        {"ROUND(3.5)", "4"},
+        {"TRUNC(-2.7)", "-2"},
+        {"FRAC(-2.75)", "-0.75"},
+        {"ABS(-3)", "3"},
+        {"SQRT(16)", "4"},
+        {"SQR(3)", "9"},
+        {"EXP(0)", "1"},
+        {"LN(1)", "0"},
+        {"SIN(0)", "0"},
+        {"COS(0)", "1"},
+        {"ATAN(0)", "0"},
+        {"sqr(sqrt(4))", "4"},
         {"10/3", "3.33333333333333333"},
         {"ABSCOS(0)", "1"},  // every name found in turn is taken; the last one counts
     };
@@ -58,7 +73,11 @@ TEST(Expression, NumbersAndFunctions)
 TEST(Expression, RemainderOfIntegerParts)
 {
     const Case cases[] = {
-        {"7&3", "1"}, {"-7&3", "-1"}, {"7.9&3.2", "1"}, {"5&0", "Error"}, {"5&0.5", "Error"},
+        {"7&3", "1"},
+        {"-7&3", "-1"},
+        {"7.9&3.2", "1"},
+        {"5&0", "Error"},
+        {"5&0.5", "Error"},
         {"1E30&7", "Error"},  // mended: outside 64-bit integers
         {"-9223372036854775807&-1", "0"},
     };
@@ -69,9 +88,10 @@ TEST(Expression, RemainderOfIntegerParts)
 TEST(Expression, MathematicalErrorsKeepStatusZero)
 {
     const Case cases[] = {
-        {"1/0", "Error"},       {"LN(0)", "Error"},      {"LN(-1)", "Error"},  {"SQRT(-1)", "Error"},
-        {"1E", "Error"},        {"(-2)^0.5", "Error"},   {"0^-1", "Error"},    {"EXP(100000)", "Error"},
-        {"1E4000*1E4000", "Error"}, {"1E9999", "Error"}, {"1/0+2", "Error"},
+        {"1/0", "Error"},      {"LN(0)", "Error"},       {"LN(-1)", "Error"},
+        {"SQRT(-1)", "Error"}, {"1E", "Error"},          {"(-2)^0.5", "Error"},
+        {"0^-1", "Error"},     {"EXP(100000)", "Error"}, {"1E4000*1E4000", "Error"},
+        {"1E9999", "Error"},   {"1/0+2", "Error"},
     };
     for (const auto& c : cases)
         check(c);
@@ -90,10 +110,10 @@ TEST(Expression, PowerOfZeroAndNegativeBases)
 TEST(Expression, SyntaxErrors)
 {
     const Case cases[] = {
-        {"2*", "Error", Syntax},   {"ABS 2", "Error", Syntax}, {" +5", "Error", Syntax},
-        {"--2", "Error", Syntax},  {"", "Error", Syntax},      {"(1", "Error", Syntax},
-        {"1)", "Error", Syntax},   {"1 2", "Error", Syntax},   {".", "Error", Syntax},
-        {"x", "Error", Syntax},    {"1+#", "Error", Syntax},   {"1E12345", "Error", Syntax},
+        {"2*", "Error", Syntax},          {"ABS 2", "Error", Syntax}, {" +5", "Error", Syntax},
+        {"--2", "Error", Syntax},         {"", "Error", Syntax},      {"(1", "Error", Syntax},
+        {"1)", "Error", Syntax},          {"1 2", "Error", Syntax},   {".", "Error", Syntax},
+        {"x", "Error", Syntax},           {"1+#", "Error", Syntax},   {"1E12345", "Error", Syntax},
         {"12-25-2008x", "Error", Syntax}, {"1++2", "Error", Syntax},
     };
     for (const auto& c : cases)
@@ -158,9 +178,27 @@ void expectShortcutAgrees(const QString& text, int decimals, QChar symbol)
 TEST(Expression, IntegerShortcutAgreesWithParser)
 {
     const char* table[] = {
-        "0", "-0", "5", "-5", "- 5", "5+1", "5-1", "5*3", "-5*3", "5*-3", "5--3", "5+-3", "-0*5", "0*-5",
-        " 7 + 8 ", "999999+1", "999999999999999999+1", "999999999999999999*999999999999999999",
-        "-999999999999999999-999999999999999999", "123456789*987654321", "000012+0003",
+        "0",
+        "-0",
+        "5",
+        "-5",
+        "- 5",
+        "5+1",
+        "5-1",
+        "5*3",
+        "-5*3",
+        "5*-3",
+        "5--3",
+        "5+-3",
+        "-0*5",
+        "0*-5",
+        " 7 + 8 ",
+        "999999+1",
+        "999999999999999999+1",
+        "999999999999999999*999999999999999999",
+        "-999999999999999999-999999999999999999",
+        "123456789*987654321",
+        "000012+0003",
     };
     for (const char* text : table)
         for (int decimals : {-1, 0, 2, 18})
@@ -195,8 +233,26 @@ TEST(Expression, IntegerShortcutAgreesWithParser)
 TEST(Expression, IntegerShortcutLeavesOtherShapesToParser)
 {
     const char* others[] = {
-        "", " ", "+5", "5+", "5.5", "5,5", "5E3", "5e3", "5/2", "5&2", "5^2", "(5)", "5+3)", "ABS(5)", "--5",
-        "5 5", "5+3+1", "1234567890123456789+1", "1+1234567890123456789", "5+x",
+        "",
+        " ",
+        "+5",
+        "5+",
+        "5.5",
+        "5,5",
+        "5E3",
+        "5e3",
+        "5/2",
+        "5&2",
+        "5^2",
+        "(5)",
+        "5+3)",
+        "ABS(5)",
+        "--5",
+        "5 5",
+        "5+3+1",
+        "1234567890123456789+1",
+        "1+1234567890123456789",
+        "5+x",
     };
     for (const char* text : others) {
         long double value = 0;

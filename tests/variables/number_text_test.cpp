@@ -20,12 +20,12 @@ TEST(NumberText, StrictReading)
         bool ok;
         long double value;
     } cases[] = {
-        {"12", u'.', true, 12},          {" -3.5 ", u'.', true, -3.5L},  {"+2", u'.', true, 2},
-        {"1E3", u'.', true, 1000},       {"2.5e-1", u'.', true, 0.25L},  {".5", u'.', true, 0.5L},
-        {"5.", u'.', true, 5},           {"1,5", u',', true, 1.5L},      {"1.5", u',', false, 0},
-        {"1,5", u'.', false, 0},         {"", u'.', false, 0},           {"-", u'.', false, 0},
-        {"1E", u'.', false, 0},          {"12abc", u'.', false, 0},      {"inf", u'.', false, 0},
-        {"nan", u'.', false, 0},         {"1e99999", u'.', false, 0},    {"1e-99999", u'.', true, 0},
+        {"12", u'.', true, 12},    {" -3.5 ", u'.', true, -3.5L}, {"+2", u'.', true, 2},
+        {"1E3", u'.', true, 1000}, {"2.5e-1", u'.', true, 0.25L}, {".5", u'.', true, 0.5L},
+        {"5.", u'.', true, 5},     {"1,5", u',', true, 1.5L},     {"1.5", u',', false, 0},
+        {"1,5", u'.', false, 0},   {"", u'.', false, 0},          {"-", u'.', false, 0},
+        {"1E", u'.', false, 0},    {"12abc", u'.', false, 0},     {"inf", u'.', false, 0},
+        {"nan", u'.', false, 0},   {"1e99999", u'.', false, 0},   {"1e-99999", u'.', true, 0},
         {"1 000", u'.', false, 0},
     };
     for (const auto& c : cases) {
@@ -44,9 +44,8 @@ TEST(NumberText, LenientReading)
         QChar symbol;
         long double value;
     } cases[] = {
-        {"12 apples", u'.', 12}, {"-$5.50", u'.', -5.5L}, {"1E3", u'.', 13},  {"abc", u'.', 0},
-        {"", u'.', 0},           {"1,5", u'.', 1.5L},     {"1.5", u',', 1.5L}, {"1.2.3", u'.', 0},
-        {"--5", u'.', 0},
+        {"12 apples", u'.', 12}, {"-$5.50", u'.', -5.5L}, {"1E3", u'.', 13},  {"abc", u'.', 0}, {"", u'.', 0},
+        {"1,5", u'.', 1.5L},     {"1.5", u',', 1.5L},     {"1.2.3", u'.', 0}, {"--5", u'.', 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(readLenientNumber(QString::fromLatin1(c.text), c.symbol), c.value) << c.text;
@@ -59,10 +58,20 @@ TEST(NumberText, IntegerReading)
         bool ok;
         qint32 value;
     } cases[] = {
-        {"0", true, 0},           {"-12", true, -12},        {"  7", true, 7},          {"+3", true, 3},
-        {"$FF", true, 255},       {"0x10", true, 16},        {"2147483647", true, INT32_MAX},
-        {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0}, {"12abc", false, 0},
-        {"7 ", false, 0},         {"", false, 0},            {"-", false, 0},           {"1.0", false, 0},
+        {"0", true, 0},
+        {"-12", true, -12},
+        {"  7", true, 7},
+        {"+3", true, 3},
+        {"$FF", true, 255},
+        {"0x10", true, 16},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"12abc", false, 0},
+        {"7 ", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.0", false, 0},
         {"99999999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
@@ -110,21 +119,14 @@ TEST(NumberText, FixedForm)
         QChar symbol;
         const char* text;
     } cases[] = {
-        {0, 2, u'.', "0.00"},
-        {2, 3, u'.', "2.000"},
-        {10.0L / 3, 2, u'.', "3.33"},
-        {2.0L / 3, 2, u'.', "0.67"},
-        {-0.001L, 2, u'.', "0.00"},
-        {-1.005L, 1, u'.', "-1.0"},
-        {12.5L, 0, u'.', "13"},  // halves away from zero
-        {-12.5L, 0, u'.', "-13"},
-        {2.675L, 2, u'.', "2.68"},  // rounded to 18 digits first
-        {9.995L, 2, u'.', "10.00"},
-        {0.006L, 2, u'.', "0.01"},
-        {1.5L, 2, u',', "1,50"},
-        {123456789012345678.0L, 2, u'.', "123456789012345678.00"},
-        {1e19L, 2, u'.', "1E19"},
-        {1.0L / 3, 25, u'.', "0.333333333333333333"},  // capped at 18 decimals
+        {0, 2, u'.', "0.00"},         {2, 3, u'.', "2.000"},
+        {10.0L / 3, 2, u'.', "3.33"}, {2.0L / 3, 2, u'.', "0.67"},
+        {-0.001L, 2, u'.', "0.00"},   {-1.005L, 1, u'.', "-1.0"},
+        {12.5L, 0, u'.', "13"},                                   // halves away from zero
+        {-12.5L, 0, u'.', "-13"},     {2.675L, 2, u'.', "2.68"},  // rounded to 18 digits first
+        {9.995L, 2, u'.', "10.00"},   {0.006L, 2, u'.', "0.01"},
+        {1.5L, 2, u',', "1,50"},      {123456789012345678.0L, 2, u'.', "123456789012345678.00"},
+        {1e19L, 2, u'.', "1E19"},     {1.0L / 3, 25, u'.', "0.333333333333333333"},  // capped at 18 decimals
         {5, -3, u'.', "5"},
     };
     for (const auto& c : cases)
@@ -199,8 +201,16 @@ TEST(NumberText, FastPathsAgreeWithFullConversion)
 // Integer text written by hand must be the library's text for every value.
 TEST(NumberText, IntegerTextMatchesLibrary)
 {
-    std::vector<qint64> values = {0, 1, -1, 9, -9, 10, -10, std::numeric_limits<qint64>::max(),
-                                  std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() + 1};
+    std::vector<qint64> values = {0,
+                                  1,
+                                  -1,
+                                  9,
+                                  -9,
+                                  10,
+                                  -10,
+                                  std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::min(),
+                                  std::numeric_limits<qint64>::min() + 1};
     for (qint64 p = 1; p <= 1000000000000000000LL; p *= 10)
         for (qint64 d : {-1LL, 0LL, 1LL})
             values.insert(values.end(), {p + d, -(p + d)});

@@ -16,7 +16,10 @@ protected:
         store.system().setLocaleDecimalSymbol(u'.');
         store.setPublicationFiles(&files);
     }
-    void set(const char* name, const char* value) { store.assignVariable(QString::fromLatin1(name), QString::fromLatin1(value)); }
+    void set(const char* name, const char* value)
+    {
+        store.assignVariable(QString::fromLatin1(name), QString::fromLatin1(value));
+    }
     QString sub(const char* text, SubstitutionMode mode = SubstitutionMode::Value)
     {
         return substituteVariables(store, QString::fromLatin1(text), mode);
@@ -44,8 +47,8 @@ TEST_F(SubstitutionTest, Modes)
         {"Hello [Nobody]!", SubstitutionMode::Value, "Hello !"},
         {"Hello [Nobody]!", SubstitutionMode::Number, "Hello 0!"},
         {"[Arr[[i]]]", SubstitutionMode::Value, "two"},
-        {"[Arr[1]]", SubstitutionMode::Value, ""},      // reads Arr (no variable 1)
-        {"[Arr[1]]", SubstitutionMode::Number, "0"},    // reads Arr0
+        {"[Arr[1]]", SubstitutionMode::Value, ""},    // reads Arr (no variable 1)
+        {"[Arr[1]]", SubstitutionMode::Number, "0"},  // reads Arr0
         {"[Arr[k]]", SubstitutionMode::Name, "Arr2"},
         {"[Arr[1]]", SubstitutionMode::Name, "Arr"},
         {"[A][B]", SubstitutionMode::Name, "AB"},
@@ -55,7 +58,7 @@ TEST_F(SubstitutionTest, Modes)
         {"[#65][#66]", SubstitutionMode::Value, "AB"},
         {"[Other]", SubstitutionMode::Value, "[Name]"},  // values are not scanned again
         {"[[Nobody]Name]", SubstitutionMode::Value, "Ann"},
-        {"[[Nobody]]", SubstitutionMode::Value, ""},     // "]" after an empty name is skipped
+        {"[[Nobody]]", SubstitutionMode::Value, ""},  // "]" after an empty name is skipped
         {"no refs", SubstitutionMode::Value, "no refs"},
         {"[Name", SubstitutionMode::Value, ""},
         {"x[Name]y[Name]z", SubstitutionMode::Value, "xAnnyAnnz"},
@@ -115,8 +118,8 @@ TEST_F(SubstitutionTest, PlainNumbers)
         const char* text;
         bool plain;
     } cases[] = {
-        {"-12", true}, {"3.50", true}, {"1.2.3", true}, {" 5", true}, {"2*3", false}, {"1-2", false},
-        {"12-25-2008", false}, {"", false}, {"+5", false}, {"1e3", false},
+        {"-12", true},  {"3.50", true},        {"1.2.3", true}, {" 5", true},  {"2*3", false},
+        {"1-2", false}, {"12-25-2008", false}, {"", false},     {"+5", false}, {"1e3", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isPlainNumber(QString::fromLatin1(c.text), u'.'), c.plain) << c.text;
@@ -147,7 +150,7 @@ TEST_F(SubstitutionTest, PrepareParameterByKind)
         {"Hello", ParameterKind::Value, true, "Hello", false},  // syntax error: unchanged
         {"7", ParameterKind::Value, true, "7", false},
         {"1.2.3", ParameterKind::Number, true, "1.2.3", false},
-        {"[Bang]", ParameterKind::Text, true, "x", true},      // tested after substitution
+        {"[Bang]", ParameterKind::Text, true, "x", true},  // tested after substitution
         {"[Bang]", ParameterKind::ObjectName, true, "!x", false},
         {"[Arr[a]]", ParameterKind::Variable, true, "Arr2", false},
         {"!x", ParameterKind::Variable, true, "!x", false},
@@ -182,10 +185,19 @@ TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
     set("Arr2", "two");
     set("A41", "a41");
     const char* flat[] = {
-        "[Arr[[i]]]", "[Arr[1]]", "[Arr[k]]", "[[Nobody]Name]", "[[Nobody]]", "x[[Nobody]]y", "[A[c]]",
-        "[A[c]] and [A[Nobody]]", "[[[[i]]]]", "[Arr[[[Nobody]]]]", "[[c]]",
-        "[c]", "[c]+1", "x[Name]y[Name]z", "[Nobody]", "a[Nobody]b", "[A][B]", "no refs [c]", "[#65][#66]",
-        "[Other]", "[Bang]", "[NAME]", "[c] [c]", "[P]", "  [c]  ", "[Name]x",
+        "[Arr[[i]]]", "[Arr[1]]",
+        "[Arr[k]]",   "[[Nobody]Name]",
+        "[[Nobody]]", "x[[Nobody]]y",
+        "[A[c]]",     "[A[c]] and [A[Nobody]]",
+        "[[[[i]]]]",  "[Arr[[[Nobody]]]]",
+        "[[c]]",      "[c]",
+        "[c]+1",      "x[Name]y[Name]z",
+        "[Nobody]",   "a[Nobody]b",
+        "[A][B]",     "no refs [c]",
+        "[#65][#66]", "[Other]",
+        "[Bang]",     "[NAME]",
+        "[c] [c]",    "[P]",
+        "  [c]  ",    "[Name]x",
     };
     const SubstitutionMode modes[] = {SubstitutionMode::Value, SubstitutionMode::Number, SubstitutionMode::Name};
     for (const char* text : flat) {
@@ -200,11 +212,12 @@ TEST_F(SubstitutionTest, FlatPiecesAgreeWithScan)
 
     // Parameters prepared with their shape give what the plain preparation
     // gives, for every kind that substitutes.
-    const char* parameters[] = {"[c]", "[c]+1", "[Bang]", "![c]", "[Nobody]", "[Arr[[c]]]", "7", "[c]*2 ",
-                                "0", "-12.5", " 1 000", ">", "!", "!7", "1+1", "1,5", "1,5*2", "-", "", "abc", "x"};
-    const ParameterKind kinds[] = {ParameterKind::None,       ParameterKind::Text,     ParameterKind::Message,
-                                   ParameterKind::Number,     ParameterKind::Value,    ParameterKind::Variable,
-                                   ParameterKind::ObjectName, ParameterKind::MenuItem, ParameterKind::DataFile,
+    const char* parameters[] = {"[c]",    "[c]+1", "[Bang]", "![c]",   "[Nobody]", "[Arr[[c]]]", "7",
+                                "[c]*2 ", "0",     "-12.5",  " 1 000", ">",        "!",          "!7",
+                                "1+1",    "1,5",   "1,5*2",  "-",      "",         "abc",        "x"};
+    const ParameterKind kinds[] = {ParameterKind::None,           ParameterKind::Text,     ParameterKind::Message,
+                                   ParameterKind::Number,         ParameterKind::Value,    ParameterKind::Variable,
+                                   ParameterKind::ObjectName,     ParameterKind::MenuItem, ParameterKind::DataFile,
                                    ParameterKind::PublicationFile};
     for (QChar symbol : {QChar(u'.'), QChar(u',')}) {
         store.system().setLocaleDecimalSymbol(symbol);

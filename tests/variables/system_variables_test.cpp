@@ -18,7 +18,10 @@ protected:
         store.setChangeListener(&listener);
         store.system().setHost(&host);
         store.system().setLocaleDecimalSymbol(u'.');
-        store.system().setClock([this] { ++clockReads; return now; });
+        store.system().setClock([this] {
+            ++clockReads;
+            return now;
+        });
     }
     QString value(const char* name) { return store.lookupVariable(QString::fromLatin1(name)); }
 
@@ -51,9 +54,17 @@ TEST_F(SystemTest, ClockValues)
         const char* name;
         const char* value;
     } cases[] = {
-        {"Time", "3:07:09 PM"}, {"Time24", "15:07:09"}, {"Hour", "15"},      {"Minute", "07"},
-        {"Second", "09"},       {"DateShort", "12/5/2008"}, {"DateLong", "Friday, December 5, 2008"},
-        {"Month", "December"},  {"MonthNum", "12"},     {"Day", "Friday"},    {"DayNum", "5"},
+        {"Time", "3:07:09 PM"},
+        {"Time24", "15:07:09"},
+        {"Hour", "15"},
+        {"Minute", "07"},
+        {"Second", "09"},
+        {"DateShort", "12/5/2008"},
+        {"DateLong", "Friday, December 5, 2008"},
+        {"Month", "December"},
+        {"MonthNum", "12"},
+        {"Day", "Friday"},
+        {"DayNum", "5"},
         {"Year", "2008"},
     };
     for (const auto& c : cases)
@@ -63,8 +74,7 @@ TEST_F(SystemTest, ClockValues)
 TEST_F(SystemTest, NowIsTakenOncePerSubstitution)
 {
     clockReads = 0;
-    EXPECT_EQ(substituteVariables(store, u"[Hour]:[Minute]:[Second] [Year]", SubstitutionMode::Value),
-              "15:07:09 2008");
+    EXPECT_EQ(substituteVariables(store, u"[Hour]:[Minute]:[Second] [Year]", SubstitutionMode::Value), "15:07:09 2008");
     EXPECT_EQ(clockReads, 1);
     clockReads = 0;
     substituteVariables(store, u"[Embedded]x", SubstitutionMode::Value);

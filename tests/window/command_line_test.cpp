@@ -8,7 +8,8 @@ namespace {
 QStringList args(std::initializer_list<const char*> list)
 {
     QStringList out;
-    for (const char* a : list) out.append(QString::fromUtf8(a));
+    for (const char* a : list)
+        out.append(QString::fromUtf8(a));
     return out;
 }
 
@@ -50,19 +51,17 @@ TEST(CommandLine, Switches)
         bool bypass;
         const char* page;  // nullptr: no K page
     } cases[] = {
-        {"/B", true, nullptr},
-        {"-b", true, nullptr},
-        {"/kintro", false, "INTRO"},
-        {"-KSecond Page", false, "SECOND PAGE"},
-        {"/K", false, nullptr},             // K without a name: the start page
-        {"/boot/x.pkg", false, nullptr},    // a Linux path, not a B switch (mend)
-        {"/bin", false, nullptr},           // more than one letter: no switch
-        {"/k/tmp/x", false, nullptr},       // a path after K is no page name
-        {"B", false, nullptr},
-        {"/", false, nullptr},
+        {"/B", true, nullptr},           {"-b", true, nullptr},
+        {"/kintro", false, "INTRO"},     {"-KSecond Page", false, "SECOND PAGE"},
+        {"/K", false, nullptr},           // K without a name: the start page
+        {"/boot/x.pkg", false, nullptr},  // a Linux path, not a B switch (mend)
+        {"/bin", false, nullptr},         // more than one letter: no switch
+        {"/k/tmp/x", false, nullptr},     // a path after K is no page name
+        {"B", false, nullptr},           {"/", false, nullptr},
     };
     for (const Case& c : cases) {
-        const CommandLine r = parseCommandLine(QStringList{QStringLiteral("tour"), QString::fromUtf8(c.parameter)}, "tour");
+        const CommandLine r =
+            parseCommandLine(QStringList{QStringLiteral("tour"), QString::fromUtf8(c.parameter)}, "tour");
         SCOPED_TRACE(c.parameter);
         EXPECT_EQ(r.bypassPrintDialog, c.bypass);
         EXPECT_EQ(r.startPageName.has_value(), c.page != nullptr);

@@ -32,7 +32,8 @@ void waitFor(Done done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 TEST(InstanceChannel, HandsTheCommandLineOver)
@@ -61,7 +62,8 @@ TEST(InstanceChannel, SocketIsForTheSameUserOnly)
     EXPECT_FALSE(info.permission(QFileDevice::WriteGroup));
     const QString folder = QFileInfo(InstanceChannel::socketPathFor(QStringLiteral("/x/Tour.exe"))).absolutePath();
     EXPECT_FALSE(QFileInfo(folder).permission(QFileDevice::WriteOther));
-    EXPECT_EQ(InstanceChannel::socketPathFor(QStringLiteral("/x/Tour.exe")), InstanceChannel::socketPathFor(QStringLiteral("/y/tour.EXE")));
+    EXPECT_EQ(InstanceChannel::socketPathFor(QStringLiteral("/x/Tour.exe")),
+              InstanceChannel::socketPathFor(QStringLiteral("/y/tour.EXE")));
 }
 
 TEST(InstanceChannel, SecondCopyHandsOverAndTheFirstRunsCommandLineOnChange)

@@ -34,7 +34,8 @@ public:
     int findPage(const QString& name) const override
     {
         for (int i = 0; i < pages.size(); ++i)
-            if (pages[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+            if (pages[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
         return -1;
     }
     int currentPageIndex() const override { return current; }
@@ -146,7 +147,8 @@ TEST_F(SlideShowTest, FirstEntryMissingRemovesTheShowWithoutItsEnd)
 TEST(PageHistory, KeepsTheLast25LeftPages)
 {
     PageHistory h;
-    for (int i = 1; i <= 30; ++i) h.recordLeft(i);
+    for (int i = 1; i <= 30; ++i)
+        h.recordLeft(i);
     EXPECT_EQ(h.entries().size(), 25);
     EXPECT_EQ(h.entries().first(), QStringLiteral("6"));
     EXPECT_EQ(h.last(), 30);

@@ -32,10 +32,10 @@ TEST(WindowFrame, BitsTable)
         {0, 31, true, true, true, true, true, false, false, false},
         {0, 63, true, true, true, true, true, true, false, false},
         {0, 0, false, false, false, false, false, false, false, false},
-        {0, 7, true, true, true, false, false, false, false, false},    // no system menu: no buttons
+        {0, 7, true, true, true, false, false, false, false, false},  // no system menu: no buttons
         {0, 8 + 128, false, false, false, true, false, false, true, false},
-        {2, 31, false, true, true, true, true, false, false, true},     // shaped: no caption
-        {1, 31, false, false, false, false, false, false, false, true}, // full screen
+        {2, 31, false, true, true, true, true, false, false, true},      // shaped: no caption
+        {1, 31, false, false, false, false, false, false, false, true},  // full screen
         {3, 63, false, false, false, false, false, false, false, true},
     };
     for (const Case& c : cases) {
@@ -61,10 +61,11 @@ TEST(StartPosition, NineAnchorsInTheWorkArea)
         int pos;
         QPoint expected;
     } cases[] = {
-        {0, {410, 320}}, {1, {410, 20}}, {2, {410, 620}}, {3, {10, 20}},  {4, {10, 320}},
+        {0, {410, 320}}, {1, {410, 20}}, {2, {410, 620}}, {3, {10, 20}},   {4, {10, 320}},
         {5, {10, 620}},  {6, {810, 20}}, {7, {810, 320}}, {8, {810, 620}},
     };
-    for (const Case& c : cases) EXPECT_EQ(startPosition(c.pos, work, size), c.expected) << "WINDOWPOS=" << c.pos;
+    for (const Case& c : cases)
+        EXPECT_EQ(startPosition(c.pos, work, size), c.expected) << "WINDOWPOS=" << c.pos;
 }
 
 TEST(SavedPosition, ParsesAndFormats)
@@ -88,10 +89,13 @@ TEST(SavedPosition, RestoreRules)
     const QRect work(0, 0, 1920, 1040);
     const QRect current(0, 0, 400, 300);
     // Width and height only for a sizable window.
-    EXPECT_EQ(restoredGeometry({100, 50, 500, 400}, current, true, desktop, screens, work, 0), QRect(100, 50, 500, 400));
-    EXPECT_EQ(restoredGeometry({100, 50, 500, 400}, current, false, desktop, screens, work, 0), QRect(100, 50, 400, 300));
+    EXPECT_EQ(restoredGeometry({100, 50, 500, 400}, current, true, desktop, screens, work, 0),
+              QRect(100, 50, 500, 400));
+    EXPECT_EQ(restoredGeometry({100, 50, 500, 400}, current, false, desktop, screens, work, 0),
+              QRect(100, 50, 400, 300));
     // Beyond the desktop: pulled back to the desktop's size minus the window's.
-    EXPECT_EQ(restoredGeometry({5000, 3000, 0, 0}, current, false, desktop, screens, work, 0).topLeft(), QPoint(1520, 780));
+    EXPECT_EQ(restoredGeometry({5000, 3000, 0, 0}, current, false, desktop, screens, work, 0).topLeft(),
+              QPoint(1520, 780));
 }
 
 TEST(SavedPosition, OffEveryScreenGoesToThePrimaryScreen)

@@ -50,8 +50,10 @@ public:
     // The window asks for passwords through the one dialog door.
     DialogResult show(const DialogRequest& request) override
     {
-        if (request.kind != DialogKind::Password) shown.append(request.text);
-        if (request.kind != DialogKind::Password || !passwordAnswer) return DialogResult::cancel();
+        if (request.kind != DialogKind::Password)
+            shown.append(request.text);
+        if (request.kind != DialogKind::Password || !passwordAnswer)
+            return DialogResult::cancel();
         DialogResult result;
         result.cancelled = false;
         result.button = 1;
@@ -93,7 +95,8 @@ protected:
         test::FixtureContainer c;
         c.singleInstance = singleInstance;
         c.add("RUNTIME.PUB", desc, false, 1);
-        if (containerSetup) containerSetup(c);
+        if (containerSetup)
+            containerSetup(c);
         return c.writeTo(temp.file(QStringLiteral("pub%1.exe").arg(++packed)));
     }
 
@@ -108,16 +111,20 @@ protected:
                                                           {int(PageNotice::Closing), "closing"}};
             if (page > 0 && names.contains(int(n)))
                 store.assignVariable(QStringLiteral("Order"),
-                                     var("Order") + QString::fromLatin1(names.value(int(n))) + QString::number(page) + u';');
+                                     var("Order") + QString::fromLatin1(names.value(int(n))) + QString::number(page) +
+                                         u';');
         });
-        if (options.publicationFile.isEmpty()) options.publicationFile = pack(desc);
+        if (options.publicationFile.isEmpty())
+            options.publicationFile = pack(desc);
         options.showSplash = false;
         const StartResult r = form->createPublication(options);
-        if (r != StartResult::Started) return r;
+        if (r != StartResult::Started)
+            return r;
         form->showPublication();
         QElapsedTimer t;
         t.start();
-        while (!form->firstPaintDone() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!form->firstPaintDone() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return r;
     }
 
@@ -164,9 +171,9 @@ TEST_F(WorkFormTest, StartupScriptRunsOnceEvenWithoutAnEnterScript)
 TEST_F(WorkFormTest, PageChangeRunsScriptsAndNoticesInOrder)
 {
     QByteArray d = description({"Title=Test", "ShowErrors=No",
-                                "PAGECHANGEACTION=SetVar \"[Order]\" \"[Order]change([PageChangeName]);\"", "MASTERPAGE",
-                                "NEWPAGE=First", "PGEXITACTION=SetVar \"[Order]\" \"[Order]exit1;\"", "NEWPAGE=Second",
-                                "PGENTERACTION=SetVar \"[Order]\" \"[Order]enter2;\""});
+                                "PAGECHANGEACTION=SetVar \"[Order]\" \"[Order]change([PageChangeName]);\"",
+                                "MASTERPAGE", "NEWPAGE=First", "PGEXITACTION=SetVar \"[Order]\" \"[Order]exit1;\"",
+                                "NEWPAGE=Second", "PGENTERACTION=SetVar \"[Order]\" \"[Order]enter2;\""});
     ASSERT_EQ(start(d), StartResult::Started);
     store.assignVariable(QStringLiteral("Order"), QString());
     run(QStringLiteral("GotoPage \"second\""));
@@ -177,8 +184,9 @@ TEST_F(WorkFormTest, PageChangeRunsScriptsAndNoticesInOrder)
 
 TEST_F(WorkFormTest, PageChangeScriptCancelsOrRedirects)
 {
-    ASSERT_EQ(start(threePages({"PAGECHANGEACTION=If \"[PageChangeName]\" \"=\" \"Second\"¶SetVar \"[PageChangeName]\" \"\"¶"
-                                "EndIf¶If \"[PageChangeName]\" \"=\" \"Third\"¶SetVar \"[PageChangeName]\" \"Nowhere\"¶EndIf"})),
+    ASSERT_EQ(start(threePages(
+                  {"PAGECHANGEACTION=If \"[PageChangeName]\" \"=\" \"Second\"¶SetVar \"[PageChangeName]\" \"\"¶"
+                   "EndIf¶If \"[PageChangeName]\" \"=\" \"Third\"¶SetVar \"[PageChangeName]\" \"Nowhere\"¶EndIf"})),
               StartResult::Started);
     run(QStringLiteral("GotoPage \"Second\""));
     EXPECT_EQ(page(), 1);  // cancelled
@@ -248,7 +256,8 @@ TEST_F(WorkFormTest, ReturnToPageWalksBack)
 TEST_F(WorkFormTest, HistoryHoldsTheLast25LeftPages)
 {
     ASSERT_EQ(start(threePages()), StartResult::Started);
-    for (int i = 0; i < 30; ++i) run(i % 2 ? QStringLiteral("GotoPrevPage") : QStringLiteral("GotoNextPage"));
+    for (int i = 0; i < 30; ++i)
+        run(i % 2 ? QStringLiteral("GotoPrevPage") : QStringLiteral("GotoNextPage"));
     EXPECT_EQ(form->history().entries().size(), 25);
 }
 
@@ -284,7 +293,8 @@ TEST_F(WorkFormTest, SlideShowRunsOnTheClock)
 
 TEST_F(WorkFormTest, ShutdownScriptThatSaysFalseKeepsTheWindowOpen)
 {
-    ASSERT_EQ(start(threePages({"SHUTDOWNACTION=SetVar \"[Source]\" \"[ShutdownSource]\"¶SetVar \"[ShutdownStatus]\" \"[Allow]\""})),
+    ASSERT_EQ(start(threePages(
+                  {"SHUTDOWNACTION=SetVar \"[Source]\" \"[ShutdownSource]\"¶SetVar \"[ShutdownStatus]\" \"[Allow]\""})),
               StartResult::Started);
     store.assignVariable(QStringLiteral("Allow"), QStringLiteral("FALSE"));
     run(QStringLiteral("Exit \"\" \"\""));
@@ -395,18 +405,19 @@ TEST_F(WorkFormTest, SavedPositionOffEveryScreenLandsOnThePrimaryScreen)
     // The end writes the position back.
     form->move(work.x() + 7, work.y() + 9);
     ASSERT_TRUE(form->close());
-    const auto saved = registry.value(RegistryRoot::CurrentUser, {QStringLiteral("Software"), QStringLiteral("TourTest")},
-                                      QStringLiteral("Pos"));
+    const auto saved = registry.value(RegistryRoot::CurrentUser,
+                                      {QStringLiteral("Software"), QStringLiteral("TourTest")}, QStringLiteral("Pos"));
     ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->text.startsWith(QStringLiteral("%1,%2,").arg(work.x() + 7).arg(work.y() + 9))) << qPrintable(saved->text);
+    EXPECT_TRUE(saved->text.startsWith(QStringLiteral("%1,%2,").arg(work.x() + 7).arg(work.y() + 9)))
+        << qPrintable(saved->text);
 }
 
 TEST_F(WorkFormTest, MenuItemsRunTheirScriptsAndWriteTheirVariables)
 {
     ASSERT_EQ(start(description({"Title=T", "ShowErrors=No", "MENUBEGIN", "MENUNAME=Go", "MENUTEXT=&Go", "MENUBEGIN",
                                  "MENUNAME=Next", "MENUTEXT=Next page", "MENUACTION=GotoNextPage", "MENUKEY=34",
-                                 "MENUNAME=Sound", "MENUTEXT=Sound [Volume]", "MENUSTATE=15", "MENUVAR=SoundOn", "MENUEND",
-                                 "MENUEND", "MASTERPAGE", "NEWPAGE=A", "NEWPAGE=B"})),
+                                 "MENUNAME=Sound", "MENUTEXT=Sound [Volume]", "MENUSTATE=15", "MENUVAR=SoundOn",
+                                 "MENUEND", "MENUEND", "MASTERPAGE", "NEWPAGE=A", "NEWPAGE=B"})),
               StartResult::Started);
     const auto& items = form->menuItems();
     ASSERT_EQ(items.size(), 3u);
@@ -423,9 +434,9 @@ TEST_F(WorkFormTest, MenuItemsRunTheirScriptsAndWriteTheirVariables)
 TEST_F(WorkFormTest, PageBackgroundsAndTheMasterPage)
 {
     ASSERT_EQ(start(description({"Title=T", "ScreenWidth=100", "ScreenHeight=50", "ShowErrors=No", "MASTERPAGE",
-                                 "NEWPAGE=Red", "PAGECOLOR=255", "NEWPAGE=Alone", "PAGECOLOR=65280", "SHOWMASTERPAGE=No",
-                                 "NEWPAGE=Gradient", "PAGESTYLE=1", "PAGEGRADIENT1=0", "PAGEGRADIENT2=16777215",
-                                 "PAGEGRADIENTDIR=0"})),
+                                 "NEWPAGE=Red", "PAGECOLOR=255", "NEWPAGE=Alone", "PAGECOLOR=65280",
+                                 "SHOWMASTERPAGE=No", "NEWPAGE=Gradient", "PAGESTYLE=1", "PAGEGRADIENT1=0",
+                                 "PAGEGRADIENT2=16777215", "PAGEGRADIENTDIR=0"})),
               StartResult::Started);
     auto pixel = [&](int x, int y) { return form->pageList()->grab().toImage().pixelColor(x, y); };
     EXPECT_EQ(pixel(10, 10), QColor(255, 0, 0));  // the master surface paints the page's colour
@@ -434,8 +445,8 @@ TEST_F(WorkFormTest, PageBackgroundsAndTheMasterPage)
     EXPECT_EQ(pixel(10, 10), QColor(0, 255, 0));
     EXPECT_EQ(form->pageList()->masterSurface()->parentWidget(), form->pageList()->pageAt(0));
     run(QStringLiteral("GotoPage \"Gradient\""));
-    EXPECT_LT(pixel(1, 25).red(), 20);   // horizontal: dark on the left
-    EXPECT_GT(pixel(98, 25).red(), 230); // light on the right
+    EXPECT_LT(pixel(1, 25).red(), 20);    // horizontal: dark on the left
+    EXPECT_GT(pixel(98, 25).red(), 230);  // light on the right
 }
 
 // --- timers on the virtual clock -------------------------------------------
@@ -485,7 +496,8 @@ TEST_F(WorkFormTest, UpdateTimerAnnouncesTheTimeEachSecondAndTheDateAfterMidnigh
     ASSERT_EQ(start(threePages()), StartResult::Started);
     QStringList announced;
     form->addNoticeListener([&](PageNotice n, int page, const QString& variable) {
-        if (n == PageNotice::VariableChanged && page == 1 && variable.startsWith(u'[')) announced.append(variable);
+        if (n == PageNotice::VariableChanged && page == 1 && variable.startsWith(u'['))
+            announced.append(variable);
     });
     const QStringList time{"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"};
     const QStringList date{"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]", "[DAYNUM]", "[YEAR]"};
@@ -514,8 +526,8 @@ TEST_F(WorkFormTest, UpdateTimerOff)
 
 TEST_F(WorkFormTest, ActivateAndDeactivateScriptsArePosted)
 {
-    ASSERT_EQ(start(threePages({"ACTIVATEACTION=SetVar \"[Log]\" \"[Log]on,\"",
-                                "DEACTIVATEACTION=SetVar \"[Log]\" \"[Log]off,\""})),
+    ASSERT_EQ(start(threePages(
+                  {"ACTIVATEACTION=SetVar \"[Log]\" \"[Log]on,\"", "DEACTIVATEACTION=SetVar \"[Log]\" \"[Log]off,\""})),
               StartResult::Started);
     QCoreApplication::processEvents();
     store.assignVariable(QStringLiteral("Log"), QString());
@@ -533,8 +545,8 @@ TEST_F(WorkFormTest, ActivateAndDeactivateScriptsArePosted)
 TEST(SplashScreenTest, ProgressAndTheMinimumTimeOnTheClock)
 {
     const struct {
-        qint64 loading;  // time the description took to read
-        qint64 closedAt; // clock when the splash has closed
+        qint64 loading;   // time the description took to read
+        qint64 closedAt;  // clock when the splash has closed
     } cases[] = {{400, 1600}, {1500, 1600}, {2000, 2100}};
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -579,9 +591,9 @@ TEST_F(WorkFormTest, TrayPublicationWithoutStartupScriptStartsHiddenInTheTray)
         return t;
     };
     containerSetup = [](test::FixtureContainer& c) { c.runMode = 2; };
-    ASSERT_EQ(start(description({"Title=Short name|the long part", "ScreenWidth=100", "ScreenHeight=50", "ShowErrors=No",
-                                 "TRAYMENUBEGIN", "MENUNAME=Open", "MENUTEXT=Open", "MENUACTION=SetVar \"[Chosen]\" \"yes\"",
-                                 "MENUEND", "MASTERPAGE", "NEWPAGE=One"})),
+    ASSERT_EQ(start(description({"Title=Short name|the long part", "ScreenWidth=100", "ScreenHeight=50",
+                                 "ShowErrors=No", "TRAYMENUBEGIN", "MENUNAME=Open", "MENUTEXT=Open",
+                                 "MENUACTION=SetVar \"[Chosen]\" \"yes\"", "MENUEND", "MASTERPAGE", "NEWPAGE=One"})),
               StartResult::Started);
     ASSERT_NE(tray, nullptr);
     EXPECT_TRUE(tray->shown);
@@ -641,11 +653,13 @@ TEST_F(WorkFormTest, ShapeFileGivesTheWindowItsRegionAndSize)
     QImage keyed(40, 20, QImage::Format_RGB32);
     keyed.fill(Qt::white);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) keyed.setPixel(x, y, qRgb(255, 0, 0));
+        for (int x = 0; x < 20; ++x)
+            keyed.setPixel(x, y, qRgb(255, 0, 0));
     QImage alpha(40, 20, QImage::Format_ARGB32);
     alpha.fill(Qt::transparent);
     for (int y = 0; y < 20; ++y)
-        for (int x = 20; x < 40; ++x) alpha.setPixel(x, y, qRgba(0, 0, 255, 255));
+        for (int x = 20; x < 40; ++x)
+            alpha.setPixel(x, y, qRgba(0, 0, 255, 255));
     const struct {
         QImage image;
         QPoint inside, outside;
@@ -694,8 +708,10 @@ public:
     {
         files.append(file);
         QFile f(file);
-        if (f.open(QIODevice::ReadOnly)) content = f.readAll();
-        if (!ok) error = QStringLiteral("cannot show ") + file;
+        if (f.open(QIODevice::ReadOnly))
+            content = f.readAll();
+        if (!ok)
+            error = QStringLiteral("cannot show ") + file;
         return ok;
     }
 };
@@ -793,10 +809,10 @@ TEST(PublicationSwitchTest, FindsTheFileAsNamedBesideThePublicationOrOnTheSearch
         const char* name;
         QString expected;
     } cases[] = {
-        {"sub\\deep.pkg", pub + QStringLiteral("/sub/deep.pkg")},     // as named, with a folder
-        {"next.PKG", pub + QStringLiteral("/Next.pkg")},              // no folder: the publication's
-        {"C:\\Gone\\Next.pkg", pub + QStringLiteral("/Next.pkg")},    // folder missing: its file name there
-        {"onpath.pkg", bin + QStringLiteral("/onpath.pkg")},          // the search path
+        {"sub\\deep.pkg", pub + QStringLiteral("/sub/deep.pkg")},   // as named, with a folder
+        {"next.PKG", pub + QStringLiteral("/Next.pkg")},            // no folder: the publication's
+        {"C:\\Gone\\Next.pkg", pub + QStringLiteral("/Next.pkg")},  // folder missing: its file name there
+        {"onpath.pkg", bin + QStringLiteral("/onpath.pkg")},        // the search path
         {"missing.pkg", QString()},
         {"", QString()},
         {"sub\\", QString()},
