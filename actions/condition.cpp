@@ -94,93 +94,93 @@ bool isOperatorChar(QChar c)
 
 class Tokenizer {
 public:
-    explicit Tokenizer(const QString& text) : m_text(text) {}
+    explicit Tokenizer(const QString& text) : text_(text) {}
 
     Token next()
     {
-        while (m_pos < m_text.size() && isSeparator(m_text[m_pos]))
-            ++m_pos;
+        while (pos_ < text_.size() && isSeparator(text_[pos_]))
+            ++pos_;
         Token token;
-        if (m_pos >= m_text.size())
+        if (pos_ >= text_.size())
             return token;
-        const QChar c = m_text[m_pos];
+        const QChar c = text_[pos_];
         if (c == u'"') {
-            ++m_pos;
+            ++pos_;
             token.type = TokenType::Word;
-            while (m_pos < m_text.size() && m_text[m_pos] != u'"') {
-                if (m_text[m_pos] != u'\r' && m_text[m_pos] != u'\n')
-                    token.text += m_text[m_pos];
-                ++m_pos;
+            while (pos_ < text_.size() && text_[pos_] != u'"') {
+                if (text_[pos_] != u'\r' && text_[pos_] != u'\n')
+                    token.text += text_[pos_];
+                ++pos_;
             }
-            if (m_pos < m_text.size())
-                ++m_pos;
+            if (pos_ < text_.size())
+                ++pos_;
             return token;
         }
         if (c == u'(') {
-            ++m_pos;
+            ++pos_;
             token.type = TokenType::Open;
             token.text = QStringLiteral("(");
             return token;
         }
         if (c == u')') {
-            ++m_pos;
+            ++pos_;
             token.type = TokenType::Close;
             token.closesGroup = true;
             return token;
         }
         if (isOperatorChar(c)) {
             token.type = TokenType::Operator;
-            while (m_pos < m_text.size() && isOperatorChar(m_text[m_pos]))
-                token.text += m_text[m_pos++];
+            while (pos_ < text_.size() && isOperatorChar(text_[pos_]))
+                token.text += text_[pos_++];
             return token;
         }
         token.type = TokenType::Word;
-        while (m_pos < m_text.size()) {
-            const QChar d = m_text[m_pos];
+        while (pos_ < text_.size()) {
+            const QChar d = text_[pos_];
             if (isSeparator(d) || d == u'"' || d == u'(' || isOperatorChar(d))
                 break;
             if (d == u')') {
-                ++m_pos;
+                ++pos_;
                 token.closesGroup = true;
                 break;
             }
             token.text += d;
-            ++m_pos;
+            ++pos_;
         }
         return token;
     }
 
 private:
-    const QString& m_text;
-    qsizetype m_pos = 0;
+    const QString& text_;
+    qsizetype pos_ = 0;
 };
 
 class ConditionReader {
 public:
-    ConditionReader(VariableStore& store, const QString& text) : m_store(store), m_tokens(text) {}
+    ConditionReader(VariableStore& store, const QString& text) : store_(store), tokens_(text) {}
 
     ConditionResult read()
     {
         ConditionResult result;
         result.value = group(0);
-        result.errorCode = m_error;
-        result.errorArgument = m_errorArgument;
+        result.errorCode = error_;
+        result.errorArgument = errorArgument_;
         return result;
     }
 
 private:
     bool fail(int code, const QString& argument = QString())
     {
-        if (m_error == 0) {
-            m_error = code;
-            m_errorArgument = argument;
+        if (error_ == 0) {
+            error_ = code;
+            errorArgument_ = argument;
         }
         return false;
     }
 
     QString operand(const Token& token)
     {
-        PreparedParameter prepared = prepareParameter(m_store, token.text, ParameterKind::Value, true);
+        PreparedParameter prepared = prepareParameter(store_, token.text, ParameterKind::Value, true);
         return prepared.literal ? prepared.text : ansiUpper(prepared.text);
     }
 
@@ -196,7 +196,7 @@ private:
         for (;;) {
             bool value = false;
             bool closes = false;
-            Token token = m_tokens.next();
+            Token token = tokens_.next();
             if (token.type == TokenType::End)
                 return fail(script_error::InvalidExpression);
             if (token.type == TokenType::Open) {
@@ -205,26 +205,26 @@ private:
                 const Token left = token;
                 if (left.closesGroup)
                     return fail(script_error::MissingOperator);
-                const Token op = m_tokens.next();
+                const Token op = tokens_.next();
                 if (op.type != TokenType::Operator)
                     return fail(script_error::MissingOperator);
                 const std::optional<Comparison> comparison = findComparison(op.text);
                 if (!comparison)
                     return fail(script_error::InvalidOperator, op.text);
-                const Token right = m_tokens.next();
+                const Token right = tokens_.next();
                 if (right.type == TokenType::End)
                     return fail(script_error::InvalidExpression);
                 closes = right.closesGroup;
-                value = compareValues(operand(left), *comparison, operand(right), true, m_store.decimalSymbol(),
-                                      m_store.codePage());
+                value = compareValues(operand(left), *comparison, operand(right), true, store_.decimalSymbol(),
+                                      store_.codePage());
             }
-            if (m_error != 0)
+            if (error_ != 0)
                 return false;
             result = first ? value : (isAnd ? (result && value) : (result || value));
             first = false;
             if (closes)
                 return result;
-            const Token connective = m_tokens.next();
+            const Token connective = tokens_.next();
             if (connective.type == TokenType::End || connective.type == TokenType::Close)
                 return result;
             const QString word = connective.text.toUpper();
@@ -236,10 +236,10 @@ private:
         }
     }
 
-    VariableStore& m_store;
-    Tokenizer m_tokens;
-    int m_error = 0;
-    QString m_errorArgument;
+    VariableStore& store_;
+    Tokenizer tokens_;
+    int error_ = 0;
+    QString errorArgument_;
 };
 
 }  // namespace

@@ -44,70 +44,70 @@ void ActionCall::fail(int code, const QString& argument) const
 
 TActionEval::TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script, quint8 runFlags,
                          quint8 eventKind, quint8 objectType, const QString& sourceName)
-    : m_interpreter(interpreter), m_script(std::move(script)), m_sourceName(sourceName), m_line(&m_script->line(0)),
-      m_generation(interpreter.m_generation), m_runNumber(++interpreter.m_activeRuns), m_runFlags(runFlags),
-      m_eventKind(eventKind), m_objectType(objectType)
+    : interpreter_(interpreter), script_(std::move(script)), sourceName_(sourceName), line_(&script_->line(0)),
+      generation_(interpreter.generation_), runNumber_(++interpreter.activeRuns_), runFlags_(runFlags),
+      eventKind_(eventKind), objectType_(objectType)
 {
-    ScriptDebugLink* debug = interpreter.m_services.debugger;
-    m_debugging = debug && debug->isActive();
-    if (m_debugging && !m_script->text().left(8).startsWith(QLatin1String("DebugOff"), Qt::CaseInsensitive)) {
-        if (m_runNumber == 1)
+    ScriptDebugLink* debug = interpreter.services_.debugger;
+    debugging_ = debug && debug->isActive();
+    if (debugging_ && !script_->text().left(8).startsWith(QLatin1String("DebugOff"), Qt::CaseInsensitive)) {
+        if (runNumber_ == 1)
             debug->resetView();
-        debug->runStarted(m_runNumber, m_script->text(), m_sourceName, m_eventKind);
+        debug->runStarted(runNumber_, script_->text(), sourceName_, eventKind_);
     }
     SystemVariables& system = interpreter.variables().system();
-    if (m_eventKind >= 1 && m_eventKind <= event_kind::LastObjectEvent && m_sourceName != system.self()) {
-        system.setSelf(m_sourceName);
-        m_ownsSelf = true;
+    if (eventKind_ >= 1 && eventKind_ <= event_kind::LastObjectEvent && sourceName_ != system.self()) {
+        system.setSelf(sourceName_);
+        ownsSelf_ = true;
     }
-    m_savedLocals = interpreter.variables().enterLocalScope();
-    if (m_runFlags & run_flag::RunNow) {
-        ++interpreter.m_modalRuns;
-        m_modalContribution = 1;
+    savedLocals_ = interpreter.variables().enterLocalScope();
+    if (runFlags_ & run_flag::RunNow) {
+        ++interpreter.modalRuns_;
+        modalContribution_ = 1;
     }
 }
 
 TActionEval::~TActionEval()
 {
     releaseModal();
-    m_interpreter.variables().leaveLocalScope(std::move(m_savedLocals));
+    interpreter_.variables().leaveLocalScope(std::move(savedLocals_));
     // [Self] is cleared, not restored: a script that was waiting reads it
     // empty after a nested object script has ended.
-    if (m_ownsSelf)
-        m_interpreter.variables().system().setSelf(QString());
-    if (m_interpreter.m_activeRuns > 0)
-        --m_interpreter.m_activeRuns;
+    if (ownsSelf_)
+        interpreter_.variables().system().setSelf(QString());
+    if (interpreter_.activeRuns_ > 0)
+        --interpreter_.activeRuns_;
 }
 
 void TActionEval::releaseModal()
 {
-    m_interpreter.m_modalRuns = std::max(0, m_interpreter.m_modalRuns - m_modalContribution);
-    m_modalContribution = 0;
+    interpreter_.modalRuns_ = std::max(0, interpreter_.modalRuns_ - modalContribution_);
+    modalContribution_ = 0;
 }
 
 void TActionEval::report(int status)
 {
-    if (m_debugging && m_debugOffDepth == 0)
-        m_interpreter.m_services.debugger->lineReport(m_runNumber, m_currentLine, status);
+    if (debugging_ && debugOffDepth_ == 0)
+        interpreter_.services_.debugger->lineReport(runNumber_, currentLine_, status);
 }
 
 void TActionEval::execute()
 {
-    const ParsedScript& script = *m_script;
-    Interpreter& interpreter = m_interpreter;
+    const ParsedScript& script = *script_;
+    Interpreter& interpreter = interpreter_;
     interpreter.host().restartIdleTimer();
     bool first = true;
     for (;;) {
         if (!first)
             interpreter.betweenLines();
         first = false;
-        ++m_currentLine;
-        m_line = &script.line(m_currentLine);
-        if (m_pendingSkip > 0) {
-            m_currentLine += m_pendingSkip;
-            m_pendingSkip = 0;
+        ++currentLine_;
+        line_ = &script.line(currentLine_);
+        if (pendingSkip_ > 0) {
+            currentLine_ += pendingSkip_;
+            pendingSkip_ = 0;
         }
-        const ParsedLine& line = *m_line;
+        const ParsedLine& line = *line_;
         if (line.form != LineForm::Empty) {
             switch (line.form) {
             case LineForm::Comment:
@@ -117,8 +117,8 @@ void TActionEval::execute()
             }
             report(line_status::Completed);
         }
-        if (m_currentLine > script.lineCount() || m_stop || m_errorCode != 0 || interpreter.m_abortAll ||
-            m_generation != interpreter.m_generation)
+        if (currentLine_ > script.lineCount() || stop_ || errorCode_ != 0 || interpreter.abortAll_ ||
+            generation_ != interpreter.generation_)
             break;
     }
     releaseModal();
@@ -132,7 +132,7 @@ void TActionEval::endSkippedBlock(int& depth)
         --depth;
         report(line_status::Skipped);
     } else {
-        m_skipMode = skip_mode::Executing;
+        skipMode_ = skip_mode::Executing;
         report(line_status::Executed);
     }
 }
@@ -140,43 +140,43 @@ void TActionEval::endSkippedBlock(int& depth)
 void TActionEval::handleKeyword(const ParsedLine& line)
 {
     switch (line.keyword) {
-    case BlockKeyword::DebugOff: ++m_debugOffDepth; break;
-    case BlockKeyword::DebugOn: --m_debugOffDepth; break;
+    case BlockKeyword::DebugOff: ++debugOffDepth_; break;
+    case BlockKeyword::DebugOn: --debugOffDepth_; break;
     case BlockKeyword::Else:
-        if (m_skipMode == skip_mode::IfFalse && m_ifDepth == 0) {
-            m_skipMode = skip_mode::Executing;
+        if (skipMode_ == skip_mode::IfFalse && ifDepth_ == 0) {
+            skipMode_ = skip_mode::Executing;
             report(line_status::Executed);
-        } else if (m_skipMode == skip_mode::IfFalse || m_skipMode == skip_mode::Else) {
+        } else if (skipMode_ == skip_mode::IfFalse || skipMode_ == skip_mode::Else) {
             report(line_status::Skipped);
-        } else if (m_skipMode == skip_mode::Executing) {
-            m_skipMode = skip_mode::Else;
+        } else if (skipMode_ == skip_mode::Executing) {
+            skipMode_ = skip_mode::Else;
             report(line_status::Skipped);
         }
         break;
     case BlockKeyword::EndIf:
-        if (m_skipMode == skip_mode::IfFalse || m_skipMode == skip_mode::Else) {
-            endSkippedBlock(m_ifDepth);
-        } else if (m_skipMode == skip_mode::Executing) {
+        if (skipMode_ == skip_mode::IfFalse || skipMode_ == skip_mode::Else) {
+            endSkippedBlock(ifDepth_);
+        } else if (skipMode_ == skip_mode::Executing) {
             report(line_status::Executed);
         }
         break;
     case BlockKeyword::EndWhile:
-        if (m_skipMode == skip_mode::While) {
-            endSkippedBlock(m_whileDepth);
-        } else if (m_skipMode == skip_mode::Executing) {
+        if (skipMode_ == skip_mode::While) {
+            endSkippedBlock(whileDepth_);
+        } else if (skipMode_ == skip_mode::Executing) {
             report(line_status::Executed);
-            if (const int start = m_script->blockStartBefore(m_currentLine, BlockKind::While))
+            if (const int start = script_->blockStartBefore(currentLine_, BlockKind::While))
                 setNextLine(start);
         }
         break;
     case BlockKeyword::EndLoop:
-        if (m_skipMode == skip_mode::Loop) {
-            endSkippedBlock(m_loopDepth);
-        } else if (m_skipMode == skip_mode::Executing) {
+        if (skipMode_ == skip_mode::Loop) {
+            endSkippedBlock(loopDepth_);
+        } else if (skipMode_ == skip_mode::Executing) {
             report(line_status::Executed);
-            if (const int start = m_script->blockStartBefore(m_currentLine, BlockKind::Loop)) {
+            if (const int start = script_->blockStartBefore(currentLine_, BlockKind::Loop)) {
                 setNextLine(start);
-                m_loopReentry = true;
+                loopReentry_ = true;
             }
         }
         break;
@@ -186,7 +186,7 @@ void TActionEval::handleKeyword(const ParsedLine& line)
 
 void TActionEval::handleAction(const ParsedLine& line)
 {
-    const Action* action = m_script->actionOf(line, m_interpreter.m_registry);
+    const Action* action = script_->actionOf(line, interpreter_.registry_);
     if (!action) {
         // Unknown even inside a skipped block.
         report(line_status::Executed);
@@ -194,27 +194,27 @@ void TActionEval::handleAction(const ParsedLine& line)
         return;
     }
     const bool builtin = action->isBuiltin();
-    switch (m_skipMode) {
+    switch (skipMode_) {
     case skip_mode::IfFalse:
     case skip_mode::Else:
         if (builtin && action->has(action_flag::OpensIf))
-            ++m_ifDepth;
+            ++ifDepth_;
         report(line_status::Skipped);
         return;
     case skip_mode::While:
         if (builtin && action->has(action_flag::OpensWhile))
-            ++m_whileDepth;
+            ++whileDepth_;
         report(line_status::Skipped);
         return;
     case skip_mode::Loop:
         if (builtin && action->has(action_flag::OpensLoop))
-            ++m_loopDepth;
+            ++loopDepth_;
         report(line_status::Skipped);
         return;
     default: break;
     }
     report(line_status::Executed);
-    if ((m_runFlags & run_flag::WebRestricted) && (!builtin || action->has(action_flag::Restricted))) {
+    if ((runFlags_ & run_flag::WebRestricted) && (!builtin || action->has(action_flag::Restricted))) {
         raiseError(script_error::WebRestricted, action->name);
         return;
     }
@@ -239,25 +239,25 @@ void TActionEval::dispatch(const ParsedLine& line, const Action& action)
     const int count = raw.count;
     const bool builtin = action.isBuiltin();
     if (!builtin || !action.has(action_flag::Raw)) {
-        VariableStore& store = m_interpreter.variables();
+        VariableStore& store = interpreter_.variables();
         for (int i = 0; i < kMaxParameters; ++i) {
             if (i < count) {
                 PreparedParameter prepared =
                     prepareParameter(store, raw.values[size_t(i)], raw.shapes[size_t(i)], action.kind(i), true);
-                m_parameters[size_t(i)] = std::move(prepared.text);
-                m_literal[size_t(i)] = prepared.literal;
-            } else if (!m_parameters[size_t(i)].isNull() || m_literal[size_t(i)]) {
-                m_parameters[size_t(i)] = QString();
-                m_literal[size_t(i)] = false;
+                parameters_[size_t(i)] = std::move(prepared.text);
+                literal_[size_t(i)] = prepared.literal;
+            } else if (!parameters_[size_t(i)].isNull() || literal_[size_t(i)]) {
+                parameters_[size_t(i)] = QString();
+                literal_[size_t(i)] = false;
             }
         }
     }
     if (builtin && action.has(action_flag::PageChange)) {
-        if (m_interpreter.host().testRunMode() == 1) {
+        if (interpreter_.host().testRunMode() == 1) {
             raiseError(script_error::SinglePageTest);
             return;
         }
-        if (m_runFlags & run_flag::NoPageChange) {
+        if (runFlags_ & run_flag::NoPageChange) {
             raiseError(script_error::PageChangeForbidden);
             return;
         }
@@ -267,33 +267,33 @@ void TActionEval::dispatch(const ParsedLine& line, const Action& action)
         raiseError(script_error::NotAvailable, action.name);
         return;
     }
-    ActionCall call{*this, action, line, m_interpreter.m_services, m_parameters, m_literal, count};
+    ActionCall call{*this, action, line, interpreter_.services_, parameters_, literal_, count};
     action.handler(call);
 }
 
 void TActionEval::raiseError(int code, const QString& argument)
 {
     const QString message = interpreterErrorText(code, argument);
-    VariableStore& store = m_interpreter.variables();
-    ScriptDebugLink* debug = m_interpreter.m_services.debugger;
+    VariableStore& store = interpreter_.variables();
+    ScriptDebugLink* debug = interpreter_.services_.debugger;
     if (!debug || !debug->isActive()) {
-        store.setLastErrorText(m_line->commandAsWritten + QStringLiteral("\r\r") + message);
-        m_errorCode = code;
+        store.setLastErrorText(line_->commandAsWritten + QStringLiteral("\r\r") + message);
+        errorCode_ = code;
         return;
     }
     store.setErrorDialogSuppressed(true);
     store.setLastErrorText(message);
     store.setErrorDialogSuppressed(false);
-    InterpreterHost& host = m_interpreter.host();
+    InterpreterHost& host = interpreter_.host();
     host.scriptsPaused(false);
-    const int answer = debug->scriptError(message, m_script->text(), m_sourceName, m_currentLine, m_eventKind);
+    const int answer = debug->scriptError(message, script_->text(), sourceName_, currentLine_, eventKind_);
     host.scriptsPaused(true);
     if (answer == 1) {
-        m_errorCode = code;
+        errorCode_ = code;
     } else if (answer == 3) {
-        m_errorCode = code;
-        m_interpreter.m_abortAll = true;
-        if (m_eventKind != event_kind::Shutdown)
+        errorCode_ = code;
+        interpreter_.abortAll_ = true;
+        if (eventKind_ != event_kind::Shutdown)
             host.closeMainWindow();
     }
 }

@@ -37,27 +37,27 @@ public:
     // generation.
     void execute();
 
-    Interpreter& interpreter() const { return m_interpreter; }
-    const ParsedScript& script() const { return *m_script; }
-    const QString& sourceName() const { return m_sourceName; }
-    quint8 runFlags() const { return m_runFlags; }
-    quint8 eventKind() const { return m_eventKind; }
-    quint8 objectType() const { return m_objectType; }
-    int runNumber() const { return m_runNumber; }
+    Interpreter& interpreter() const { return interpreter_; }
+    const ParsedScript& script() const { return *script_; }
+    const QString& sourceName() const { return sourceName_; }
+    quint8 runFlags() const { return runFlags_; }
+    quint8 eventKind() const { return eventKind_; }
+    quint8 objectType() const { return objectType_; }
+    int runNumber() const { return runNumber_; }
 
     // Line control for the control-flow actions.
-    int currentLine() const { return m_currentLine; }
+    int currentLine() const { return currentLine_; }
     // Line `n` is the next to run.
-    void setNextLine(int n) { m_currentLine = n - 1; }
-    void setPendingSkip(int lines) { m_pendingSkip = lines; }
-    quint8 skipMode() const { return m_skipMode; }
-    void setSkipMode(quint8 mode) { m_skipMode = mode; }
-    bool loopReentry() const { return m_loopReentry; }
-    void setLoopReentry(bool on) { m_loopReentry = on; }
-    void requestStop() { m_stop = true; }
-    int errorCode() const { return m_errorCode; }
-    void setErrorCode(int code) { m_errorCode = code; }
-    const ParsedLine& currentLineData() const { return *m_line; }
+    void setNextLine(int n) { currentLine_ = n - 1; }
+    void setPendingSkip(int lines) { pendingSkip_ = lines; }
+    quint8 skipMode() const { return skipMode_; }
+    void setSkipMode(quint8 mode) { skipMode_ = mode; }
+    bool loopReentry() const { return loopReentry_; }
+    void setLoopReentry(bool on) { loopReentry_ = on; }
+    void requestStop() { stop_ = true; }
+    int errorCode() const { return errorCode_; }
+    void setErrorCode(int code) { errorCode_ = code; }
+    const ParsedLine& currentLineData() const { return *line_; }
 
     // Reports an interpreter error of the current line (see fail in ActionCall).
     void raiseError(int code, const QString& argument = QString());
@@ -70,31 +70,31 @@ private:
     void report(int status);
     void releaseModal();
 
-    Interpreter& m_interpreter;
-    std::shared_ptr<const ParsedScript> m_script;
-    QString m_sourceName;
-    std::unique_ptr<TVarStringList> m_savedLocals;
-    const ParsedLine* m_line;
-    quint64 m_generation;
-    int m_runNumber;
-    int m_currentLine = 0;
-    int m_pendingSkip = 0;
-    int m_errorCode = 0;
-    int m_debugOffDepth = 0;
-    int m_ifDepth = 0;
-    int m_whileDepth = 0;
-    int m_loopDepth = 0;
-    int m_modalContribution = 0;
-    quint8 m_runFlags;
-    quint8 m_eventKind;
-    quint8 m_objectType;
-    quint8 m_skipMode = skip_mode::Executing;
-    bool m_ownsSelf = false;
-    bool m_stop = false;
-    bool m_loopReentry = false;
-    bool m_debugging = false;
-    std::array<QString, kMaxParameters> m_parameters;
-    std::array<bool, kMaxParameters> m_literal{};
+    Interpreter& interpreter_;
+    std::shared_ptr<const ParsedScript> script_;
+    QString sourceName_;
+    std::unique_ptr<TVarStringList> savedLocals_;
+    const ParsedLine* line_;
+    quint64 generation_;
+    int runNumber_;
+    int currentLine_ = 0;
+    int pendingSkip_ = 0;
+    int errorCode_ = 0;
+    int debugOffDepth_ = 0;
+    int ifDepth_ = 0;
+    int whileDepth_ = 0;
+    int loopDepth_ = 0;
+    int modalContribution_ = 0;
+    quint8 runFlags_;
+    quint8 eventKind_;
+    quint8 objectType_;
+    quint8 skipMode_ = skip_mode::Executing;
+    bool ownsSelf_ = false;
+    bool stop_ = false;
+    bool loopReentry_ = false;
+    bool debugging_ = false;
+    std::array<QString, kMaxParameters> parameters_;
+    std::array<bool, kMaxParameters> literal_{};
 };
 
 }  // namespace tavrin

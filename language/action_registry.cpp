@@ -26,8 +26,8 @@ ActionRegistry::ActionRegistry()
         Action* action = addAction(group, row.identifier, QString::fromLatin1(row.name),
                                    std::span<const quint8>(row.kinds.data(), row.maximum), row.minimum, row.maximum);
         action->flags = row.flags;
-        if (row.identifier >= 0 && size_t(row.identifier) < m_builtinById.size())
-            m_builtinById[size_t(row.identifier)] = action;
+        if (row.identifier >= 0 && size_t(row.identifier) < builtinById_.size())
+            builtinById_[size_t(row.identifier)] = action;
     }
 }
 
@@ -42,8 +42,8 @@ ActionGroup& ActionRegistry::createActionGroup(const QString& name, const QStrin
     group->name = name;
     group->fileName = fileName;
     group->kind = kind;
-    m_groups.push_back(std::move(group));
-    return *m_groups.back();
+    groups_.push_back(std::move(group));
+    return *groups_.back();
 }
 
 Action* ActionRegistry::addAction(ActionGroup& group, qint32 identifier, const QString& name,
@@ -65,9 +65,9 @@ Action* ActionRegistry::addAction(ActionGroup& group, qint32 identifier, const Q
     group.actions.push_back(std::move(action));
     // A later action never hides an earlier one of the same name.
     const QString key = lookupKey(added->name);
-    if (!m_index.contains(key)) {
-        m_index.insert(key, added);
-        ++m_version;
+    if (!index_.contains(key)) {
+        index_.insert(key, added);
+        ++version_;
     }
     return added;
 }
@@ -79,12 +79,12 @@ void ActionRegistry::addEffect(ActionGroup& group, qint32 identifier, const QStr
 
 const Action* ActionRegistry::findAction(const QString& command) const
 {
-    return m_index.value(lookupKey(command), nullptr);
+    return index_.value(lookupKey(command), nullptr);
 }
 
 ActionGroup* ActionRegistry::findGroupByName(const QString& name) const
 {
-    for (const auto& group : m_groups)
+    for (const auto& group : groups_)
         if (lookupKey(group->name) == lookupKey(name))
             return group.get();
     return nullptr;
@@ -92,7 +92,7 @@ ActionGroup* ActionRegistry::findGroupByName(const QString& name) const
 
 ActionGroup* ActionRegistry::findGroupByFile(const QString& fileName) const
 {
-    for (const auto& group : m_groups)
+    for (const auto& group : groups_)
         if (lookupKey(group->fileName) == lookupKey(fileName))
             return group.get();
     return nullptr;
@@ -101,7 +101,7 @@ ActionGroup* ActionRegistry::findGroupByFile(const QString& fileName) const
 FoundEffect ActionRegistry::findEffect(const QString& name) const
 {
     const QString key = lookupKey(name);
-    for (const auto& group : m_groups)
+    for (const auto& group : groups_)
         for (const TransitionEffect& effect : group->effects)
             if (lookupKey(effect.name) == key)
                 return {group.get(), &effect};
@@ -112,7 +112,7 @@ QStringList ActionRegistry::listCommandNames() const
 {
     QStringList names{QStringLiteral("ELSE"),    QStringLiteral("ENDIF"),    QStringLiteral("ENDWHILE"),
                       QStringLiteral("ENDLOOP"), QStringLiteral("DEBUGOFF"), QStringLiteral("DEBUGON")};
-    for (const auto& group : m_groups)
+    for (const auto& group : groups_)
         for (const auto& action : group->actions)
             names.append(action->name);
     return names;
@@ -120,13 +120,13 @@ QStringList ActionRegistry::listCommandNames() const
 
 void ActionRegistry::freeActionGroup(ActionGroup& group)
 {
-    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+    for (auto it = groups_.begin(); it != groups_.end(); ++it) {
         if (it->get() != &group)
             continue;
         std::unique_ptr<ActionGroup> owned = std::move(*it);
-        m_groups.erase(it);
+        groups_.erase(it);
         if (owned->kind == group_kind::Builtin)
-            m_builtinById.fill(nullptr);
+            builtinById_.fill(nullptr);
         rebuildIndex();
         if (owned->kind == group_kind::Plugin && owned->unload)
             owned->unload();
@@ -136,21 +136,21 @@ void ActionRegistry::freeActionGroup(ActionGroup& group)
 
 void ActionRegistry::freeAllActionGroups()
 {
-    while (!m_groups.empty())
-        freeActionGroup(*m_groups.front());
+    while (!groups_.empty())
+        freeActionGroup(*groups_.front());
 }
 
 Action* ActionRegistry::builtin(qint32 identifier) const
 {
-    if (identifier < 0 || size_t(identifier) >= m_builtinById.size())
+    if (identifier < 0 || size_t(identifier) >= builtinById_.size())
         return nullptr;
-    return m_builtinById[size_t(identifier)];
+    return builtinById_[size_t(identifier)];
 }
 
 bool ActionRegistry::bindHandler(const char* name, ActionHandler handler)
 {
     const QString key = lookupKey(QString::fromLatin1(name));
-    for (Action* action : m_builtinById) {
+    for (Action* action : builtinById_) {
         if (action && lookupKey(action->name) == key) {
             action->handler = handler;
             return true;
@@ -161,12 +161,12 @@ bool ActionRegistry::bindHandler(const char* name, ActionHandler handler)
 
 void ActionRegistry::rebuildIndex()
 {
-    m_index.clear();
+    index_.clear();
     // Walk backwards so that the first of two equal names is the one kept.
-    for (auto g = m_groups.rbegin(); g != m_groups.rend(); ++g)
+    for (auto g = groups_.rbegin(); g != groups_.rend(); ++g)
         for (auto a = (*g)->actions.rbegin(); a != (*g)->actions.rend(); ++a)
-            m_index.insert(lookupKey((*a)->name), a->get());
-    ++m_version;
+            index_.insert(lookupKey((*a)->name), a->get());
+    ++version_;
 }
 
 }  // namespace tavrin

@@ -136,20 +136,20 @@ public:
     // when no built-in action has that name.
     bool bindHandler(const char* name, ActionHandler handler);
 
-    const std::vector<std::unique_ptr<ActionGroup>>& groups() const { return m_groups; }
+    const std::vector<std::unique_ptr<ActionGroup>>& groups() const { return groups_; }
     // Raised whenever a lookup may give another answer than before; cached
     // scripts re-resolve their commands when it changes.
-    quint64 version() const { return m_version; }
+    quint64 version() const { return version_; }
 
     static QString lookupKey(const QString& name);  // ASCII upper case
 
 private:
     void rebuildIndex();
 
-    std::vector<std::unique_ptr<ActionGroup>> m_groups;
-    QHash<QString, const Action*> m_index;  // first action of each name
-    std::array<Action*, 256> m_builtinById{};
-    quint64 m_version = 1;
+    std::vector<std::unique_ptr<ActionGroup>> groups_;
+    QHash<QString, const Action*> index_;  // first action of each name
+    std::array<Action*, 256> builtinById_{};
+    quint64 version_ = 1;
 };
 
 }  // namespace tavrin

@@ -13,7 +13,7 @@ QEvent::Type ActionRequestEvent::eventType()
 }
 
 ActionRequestEvent::ActionRequestEvent(QString script, quint8 eventKind, quint8 runFlags)
-    : QEvent(eventType()), m_script(std::move(script)), m_eventKind(eventKind), m_runFlags(runFlags)
+    : QEvent(eventType()), script_(std::move(script)), eventKind_(eventKind), runFlags_(runFlags)
 {
     s_pending.fetch_add(1, std::memory_order_relaxed);
 }
@@ -25,9 +25,9 @@ ActionRequestEvent::~ActionRequestEvent()
 
 void ActionRequestEvent::claim()
 {
-    if (m_claimed)
+    if (claimed_)
         return;
-    m_claimed = true;
+    claimed_ = true;
     s_pending.fetch_sub(1, std::memory_order_relaxed);
 }
 

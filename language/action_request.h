@@ -27,15 +27,15 @@ public:
     // while its script runs.
     void claim();
 
-    const QString& script() const { return m_script; }
-    quint8 eventKind() const { return m_eventKind; }
-    quint8 runFlags() const { return m_runFlags; }
+    const QString& script() const { return script_; }
+    quint8 eventKind() const { return eventKind_; }
+    quint8 runFlags() const { return runFlags_; }
 
 private:
-    QString m_script;
-    quint8 m_eventKind;
-    quint8 m_runFlags;
-    bool m_claimed = false;
+    QString script_;
+    quint8 eventKind_;
+    quint8 runFlags_;
+    bool claimed_ = false;
     static std::atomic<int> s_pending;
 };
 

@@ -8,36 +8,36 @@
 
 namespace tavrin {
 
-Interpreter::Interpreter(VariableStore& variables) : m_pump(&m_corePump)
+Interpreter::Interpreter(VariableStore& variables) : pump_(&corePump_)
 {
-    m_services.variables = &variables;
-    m_services.files = variables.publicationFiles();
-    m_services.interpreter = this;
-    m_services.host = &m_defaultHost;
-    m_sinceFullPump.start();
+    services_.variables = &variables;
+    services_.files = variables.publicationFiles();
+    services_.interpreter = this;
+    services_.host = &defaultHost_;
+    sinceFullPump_.start();
 }
 
 Interpreter::~Interpreter() = default;
 
 void Interpreter::setHost(InterpreterHost* host)
 {
-    m_services.host = host ? host : &m_defaultHost;
+    services_.host = host ? host : &defaultHost_;
 }
 
 void Interpreter::setEventPump(EventPump* pump)
 {
-    m_pump = pump ? pump : &m_corePump;
+    pump_ = pump ? pump : &corePump_;
 }
 
 void Interpreter::betweenLines()
 {
     // Run-now scripts keep everything out except an Esc the publication lets
     // through.
-    if (m_modalRuns > 0) {
-        if (m_services.host->escapeMayInterruptRunNow() && m_pump->escapePending()) {
-            m_services.host->restartIdleTimer();
-            m_pump->processAll();
-            m_sinceFullPump.restart();
+    if (modalRuns_ > 0) {
+        if (services_.host->escapeMayInterruptRunNow() && pump_->escapePending()) {
+            services_.host->restartIdleTimer();
+            pump_->processAll();
+            sinceFullPump_.restart();
         }
         return;
     }
@@ -46,38 +46,38 @@ void Interpreter::betweenLines()
     // runs when input waits or a millisecond has passed; nobody sees the
     // difference, and a tight loop is not dominated by it.
     if (ActionRequestEvent::pendingCount() > 0)
-        m_pump->deliverActionRequests();
+        pump_->deliverActionRequests();
     // Reading the clock costs more than a short line; it is read every few
     // lines, which still keeps the full loop within about a millisecond.
     bool due = false;
-    if (++m_linesSinceClock >= kLinesPerClockRead) {
-        m_linesSinceClock = 0;
-        due = m_sinceFullPump.nsecsElapsed() >= 1'000'000;
+    if (++linesSinceClock_ >= kLinesPerClockRead) {
+        linesSinceClock_ = 0;
+        due = sinceFullPump_.nsecsElapsed() >= 1'000'000;
     }
-    if (due || m_pump->inputPending()) {
+    if (due || pump_->inputPending()) {
         // The idle timer can only fire inside the loop, so restarting it here
         // is the same as restarting it before every line.
-        m_services.host->restartIdleTimer();
-        m_pump->processAll();
-        m_sinceFullPump.restart();
+        services_.host->restartIdleTimer();
+        pump_->processAll();
+        sinceFullPump_.restart();
     }
 }
 
 bool Interpreter::runScript(const QString& text, quint8 runFlags, quint8 eventKind, quint8 objectType,
                             const QString& sourceName)
 {
-    if (m_activeRuns >= kMaxNestedRuns)
+    if (activeRuns_ >= kMaxNestedRuns)
         return false;
-    TActionEval run(*this, m_cache.get(text), runFlags, eventKind, objectType, sourceName);
+    TActionEval run(*this, cache_.get(text), runFlags, eventKind, objectType, sourceName);
     run.execute();
     return true;
 }
 
 SubroutineResult Interpreter::runSubroutine(const QString& label, quint8 runFlags)
 {
-    if (m_activeRuns >= kMaxNestedRuns)
+    if (activeRuns_ >= kMaxNestedRuns)
         return SubroutineResult::NestedTooDeeply;
-    std::shared_ptr<const ParsedScript> script = m_cache.get(m_services.host->subroutineText());
+    std::shared_ptr<const ParsedScript> script = cache_.get(services_.host->subroutineText());
     const int labelLine = script->findLabel(label);
     if (labelLine == 0)
         return SubroutineResult::NoSuchLabel;
@@ -125,10 +125,10 @@ void Interpreter::runObjectActionRequest(ActionRequestEvent& request, quint8 obj
 
 void Interpreter::raiseGeneration()
 {
-    ++m_generation;
-    m_abortAll = false;
-    m_activeRuns = 0;
-    m_modalRuns = 0;
+    ++generation_;
+    abortAll_ = false;
+    activeRuns_ = 0;
+    modalRuns_ = 0;
 }
 
 void Interpreter::showException(const QString& message)
@@ -136,7 +136,7 @@ void Interpreter::showException(const QString& message)
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.')
         text += u'.';
-    m_services.host->showExceptionBox(text);
+    services_.host->showExceptionBox(text);
 }
 
 }  // namespace tavrin

@@ -29,17 +29,17 @@ public:
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
 
-    ActionRegistry& registry() { return m_registry; }
-    ScriptCache& cache() { return m_cache; }
-    EngineServices& services() { return m_services; }
-    VariableStore& variables() { return *m_services.variables; }
-    InterpreterHost& host() { return *m_services.host; }
+    ActionRegistry& registry() { return registry_; }
+    ScriptCache& cache() { return cache_; }
+    EngineServices& services() { return services_; }
+    VariableStore& variables() { return *services_.variables; }
+    InterpreterHost& host() { return *services_.host; }
 
     // Wiring; null restores the default (a host that does nothing, the
     // QtCore event pump).
     void setHost(InterpreterHost* host);
     void setEventPump(EventPump* pump);
-    void setDebugLink(ScriptDebugLink* link) { m_services.debugger = link; }
+    void setDebugLink(ScriptDebugLink* link) { services_.debugger = link; }
 
     // RunScript: creates a run, executes it to its end (everything nested
     // included) and destroys it. False when the run was refused because
@@ -62,11 +62,11 @@ public:
     template <typename Work>
     void guarded(Work&& work);
 
-    int activeRunCount() const { return m_activeRuns; }
-    int modalRunCount() const { return m_modalRuns; }
-    quint64 generation() const { return m_generation; }
-    bool abortAll() const { return m_abortAll; }
-    void setAbortAll(bool on) { m_abortAll = on; }
+    int activeRunCount() const { return activeRuns_; }
+    int modalRunCount() const { return modalRuns_; }
+    quint64 generation() const { return generation_; }
+    bool abortAll() const { return abortAll_; }
+    void setAbortAll(bool on) { abortAll_ = on; }
     // A new main window: a new generation, abort-all cleared, counts reset.
     void raiseGeneration();
 
@@ -80,19 +80,19 @@ private:
     friend class TActionEval;
     void showException(const QString& message);
 
-    ActionRegistry m_registry;
-    ScriptCache m_cache;
-    EngineServices m_services;
-    InterpreterHost m_defaultHost;
-    CoreEventPump m_corePump;
-    EventPump* m_pump;
-    QElapsedTimer m_sinceFullPump;
+    ActionRegistry registry_;
+    ScriptCache cache_;
+    EngineServices services_;
+    InterpreterHost defaultHost_;
+    CoreEventPump corePump_;
+    EventPump* pump_;
+    QElapsedTimer sinceFullPump_;
     static constexpr int kLinesPerClockRead = 16;
-    int m_linesSinceClock = 0;
-    quint64 m_generation = 1;
-    int m_activeRuns = 0;
-    int m_modalRuns = 0;
-    bool m_abortAll = false;
+    int linesSinceClock_ = 0;
+    quint64 generation_ = 1;
+    int activeRuns_ = 0;
+    int modalRuns_ = 0;
+    bool abortAll_ = false;
 };
 
 template <typename Work>

@@ -99,13 +99,13 @@ QString commandOf(QStringView lineText)
     return trimmed.left(std::min(space, quote)).toString();
 }
 
-ParsedScript::ParsedScript(const QString& text) : m_text(text)
+ParsedScript::ParsedScript(const QString& text) : text_(text)
 {
     const QStringList lines = splitScriptLines(text);
-    m_lines.resize(size_t(lines.size()));
-    m_weight = text.size() * 2 + qsizetype(sizeof(ParsedLine)) * lines.size();
+    lines_.resize(size_t(lines.size()));
+    weight_ = text.size() * 2 + qsizetype(sizeof(ParsedLine)) * lines.size();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        ParsedLine& line = m_lines[size_t(i)];
+        ParsedLine& line = lines_[size_t(i)];
         line.text = trimLeftBlanks(lines[i]).toString();
         if (line.text.isEmpty())
             continue;
@@ -116,25 +116,25 @@ ParsedScript::ParsedScript(const QString& text) : m_text(text)
         } else if (line.command.startsWith(u':')) {
             line.form = LineForm::Label;
             const QString key = trimBlanks(line.text).toString().toUpper();
-            if (!m_labels.contains(key))
-                m_labels.insert(key, int(i) + 1);
+            if (!labels_.contains(key))
+                labels_.insert(key, int(i) + 1);
         } else if ((line.keyword = keywordOf(line.command)) != BlockKeyword::None) {
             line.form = LineForm::Keyword;
         } else {
             line.form = LineForm::Action;
             line.parameters = parseParameters(line.text);
-            m_weight += line.text.size() * 2;
+            weight_ += line.text.size() * 2;
         }
     }
-    for (auto& starts : m_blockStarts)
-        starts.assign(m_lines.size() + 2, -1);
+    for (auto& starts : blockStarts_)
+        starts.assign(lines_.size() + 2, -1);
 }
 
 const ParsedLine& ParsedScript::line(int number) const
 {
-    if (number < 1 || number > int(m_lines.size()))
+    if (number < 1 || number > int(lines_.size()))
         return emptyLine();
-    return m_lines[size_t(number - 1)];
+    return lines_[size_t(number - 1)];
 }
 
 int ParsedScript::findLabel(QStringView label) const
@@ -150,21 +150,21 @@ int ParsedScript::findLabel(QStringView label) const
     QString key = label.mid(begin, end - begin).toString();
     if (!key.startsWith(u':'))
         key.prepend(u':');
-    return m_labels.value(key.toUpper(), 0);
+    return labels_.value(key.toUpper(), 0);
 }
 
 int ParsedScript::blockStartBefore(int from, BlockKind kind) const
 {
-    if (from < 1 || from > int(m_lines.size()) + 1)
+    if (from < 1 || from > int(lines_.size()) + 1)
         return 0;
-    int& cached = m_blockStarts[size_t(kind)][size_t(from)];
+    int& cached = blockStarts_[size_t(kind)][size_t(from)];
     if (cached >= 0)
         return cached;
     const QLatin1String end = kind == BlockKind::While ? QLatin1String("ENDWHILE") : QLatin1String("ENDLOOP");
     int level = 0;
     int found = 0;
     for (int n = from - 1; n >= 1; --n) {
-        const QString& command = m_lines[size_t(n - 1)].command;
+        const QString& command = lines_[size_t(n - 1)].command;
         if (command == end) {
             ++level;
             continue;

@@ -71,8 +71,8 @@ class ParsedScript {
 public:
     explicit ParsedScript(const QString& text);
 
-    const QString& text() const { return m_text; }
-    int lineCount() const { return int(m_lines.size()); }
+    const QString& text() const { return text_; }
+    int lineCount() const { return int(lines_.size()); }
     // Line numbers start at 1; a number out of range gives an empty line.
     const ParsedLine& line(int number) const;
 
@@ -89,14 +89,14 @@ public:
     const Action* actionOf(const ParsedLine& line, const ActionRegistry& registry) const;
 
     // Rough memory held, for the cache's budget.
-    qsizetype weight() const { return m_weight; }
+    qsizetype weight() const { return weight_; }
 
 private:
-    QString m_text;
-    std::vector<ParsedLine> m_lines;
-    QHash<QString, int> m_labels;                           // upper-cased trimmed text -> first line
-    mutable std::array<std::vector<int>, 2> m_blockStarts;  // -1: not searched yet
-    qsizetype m_weight = 0;
+    QString text_;
+    std::vector<ParsedLine> lines_;
+    QHash<QString, int> labels_;                           // upper-cased trimmed text -> first line
+    mutable std::array<std::vector<int>, 2> blockStarts_;  // -1: not searched yet
+    qsizetype weight_ = 0;
 };
 
 }  // namespace tavrin

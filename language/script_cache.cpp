@@ -4,22 +4,22 @@ namespace tavrin {
 
 std::shared_ptr<const ParsedScript> ScriptCache::get(const QString& text)
 {
-    if (auto it = m_scripts.constFind(text); it != m_scripts.constEnd())
+    if (auto it = scripts_.constFind(text); it != scripts_.constEnd())
         return it.value();
     auto parsed = std::make_shared<const ParsedScript>(text);
-    if (parsed->weight() > m_budget)
+    if (parsed->weight() > budget_)
         return parsed;  // too big to keep; used once
-    if (m_weight + parsed->weight() > m_budget)
+    if (weight_ + parsed->weight() > budget_)
         clear();
-    m_weight += parsed->weight();
-    m_scripts.insert(text, parsed);
+    weight_ += parsed->weight();
+    scripts_.insert(text, parsed);
     return parsed;
 }
 
 void ScriptCache::clear()
 {
-    m_scripts.clear();
-    m_weight = 0;
+    scripts_.clear();
+    weight_ = 0;
 }
 
 }  // namespace tavrin

@@ -16,16 +16,16 @@ class ScriptCache {
 public:
     // The budget keeps a publication that builds scripts from variables (each
     // text new) from growing the cache without end.
-    explicit ScriptCache(qsizetype budget = 16 * 1024 * 1024) : m_budget(budget) {}
+    explicit ScriptCache(qsizetype budget = 16 * 1024 * 1024) : budget_(budget) {}
 
     std::shared_ptr<const ParsedScript> get(const QString& text);
     void clear();
-    int size() const { return int(m_scripts.size()); }
+    int size() const { return int(scripts_.size()); }
 
 private:
-    QHash<QString, std::shared_ptr<const ParsedScript>> m_scripts;
-    qsizetype m_weight = 0;
-    qsizetype m_budget;
+    QHash<QString, std::shared_ptr<const ParsedScript>> scripts_;
+    qsizetype weight_ = 0;
+    qsizetype budget_;
 };
 
 }  // namespace tavrin

@@ -212,22 +212,22 @@ std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStrin
 {
     auto t = std::make_shared<SubstitutionTemplate>();
     qsizetype pos = 0;
-    if (!readPieces(text, pos, 0, t->m_pieces))
+    if (!readPieces(text, pos, 0, t->pieces_))
         return nullptr;
-    t->m_text = text.toString();
+    t->text_ = text.toString();
     return t;
 }
 
 QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
 {
     // "[Name]" as a name is the name itself: no lookup, no moment.
-    if (mode == SubstitutionMode::Name && m_pieces.size() == 1 && m_pieces[0].text.isEmpty() && m_pieces[0].reference &&
-        m_pieces[0].reference->pieces.empty())
-        return m_pieces[0].reference->plainName;
+    if (mode == SubstitutionMode::Name && pieces_.size() == 1 && pieces_[0].text.isEmpty() && pieces_[0].reference &&
+        pieces_[0].reference->pieces.empty())
+        return pieces_[0].reference->plainName;
     TemplateRun run{store, mode, Moment(store.system())};
-    QString out = run.join(m_pieces, 0);
+    QString out = run.join(pieces_, 0);
     if (run.emptyName)
-        return substituteVariables(store, m_text, mode);
+        return substituteVariables(store, text_, mode);
     return out;
 }
 

@@ -89,8 +89,8 @@ public:
     };
 
 private:
-    QString m_text;
-    std::vector<Piece> m_pieces;
+    QString text_;
+    std::vector<Piece> pieces_;
 };
 
 struct ParameterShape {

@@ -15,7 +15,7 @@ void RuntimeDialogs::message(const QString& title, const QString& text)
     r.kind = DialogKind::ErrorMessage;
     r.title = title;
     r.text = text;
-    r.buttons = {publicationText(m_texts, u"L_OK")};
+    r.buttons = {publicationText(texts_, u"L_OK")};
     r.defaultButton = 1;
     show(r);
 }
@@ -39,8 +39,8 @@ std::optional<QString> RuntimeDialogs::password(const QString& title, const QStr
     r.kind = DialogKind::Password;
     r.title = title;
     r.text = prompt;
-    r.prompt = publicationText(m_texts, u"L_PWORDPROMPT");
-    r.buttons = {publicationText(m_texts, u"L_OK"), publicationText(m_texts, u"L_CANCEL")};
+    r.prompt = publicationText(texts_, u"L_PWORDPROMPT");
+    r.buttons = {publicationText(texts_, u"L_OK"), publicationText(texts_, u"L_CANCEL")};
     r.defaultButton = 1;
     const DialogResult result = show(r);
     if (result.cancelled)

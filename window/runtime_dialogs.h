@@ -23,8 +23,8 @@ public:
     DialogResult show(const DialogRequest& request) override { return DialogResult::cancel(); }
 
     // The publication's L_... texts for the captions the conveniences add.
-    void setPublicationTexts(const QMap<QString, QString>& texts) { m_texts = texts; }
-    const QMap<QString, QString>& publicationTexts() const { return m_texts; }
+    void setPublicationTexts(const QMap<QString, QString>& texts) { texts_ = texts; }
+    const QMap<QString, QString>& publicationTexts() const { return texts_; }
 
     // A runtime message: the publication dialog with one L_OK button. "|"
     // and CR separate lines in `text`.
@@ -36,7 +36,7 @@ public:
     virtual std::optional<QString> password(const QString& title, const QString& prompt);
 
 private:
-    QMap<QString, QString> m_texts;
+    QMap<QString, QString> texts_;
 };
 
 // The runtime's dialogs shown with Qt (dialogs/qt_dialog_host.h). Without a

@@ -258,17 +258,17 @@ TEST_F(InterpreterTest, ADebuggerDecidesWhetherAnErrorStopsTheRun)
 
 class ScriptWindow : public QObject {
 public:
-    explicit ScriptWindow(Interpreter& interpreter) : m_interpreter(interpreter) {}
+    explicit ScriptWindow(Interpreter& interpreter) : interpreter_(interpreter) {}
     bool event(QEvent* e) override
     {
         if (e->type() != ActionRequestEvent::eventType())
             return QObject::event(e);
-        m_interpreter.runWindowActionRequest(static_cast<ActionRequestEvent&>(*e));
+        interpreter_.runWindowActionRequest(static_cast<ActionRequestEvent&>(*e));
         return true;
     }
 
 private:
-    Interpreter& m_interpreter;
+    Interpreter& interpreter_;
 };
 
 TEST_F(InterpreterTest, QueuedScriptsRunInPostingOrderBetweenLines)
