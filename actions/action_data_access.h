@@ -1,6 +1,6 @@
 #pragma once
-// The file action services of a call, or the fallback for a build that has
-// none (the current folder, no library, an in-memory registry).
+// The file action services of a call (the null ones: the current folder, no
+// library, an in-memory registry).
 #include "actions/file_action_services.h"
 #include "language/action_call.h"
 #include "language/engine_services.h"
@@ -10,12 +10,7 @@ namespace tavrin {
 
 inline FileActionServices& fileActionServices(ActionCall& call)
 {
-    if (call.services.fileActions)
-        return *call.services.fileActions;
-    static FileActionServices fallback;
-    static MemoryRegistryStore fallbackRegistry;
-    fallback.registry = &fallbackRegistry;
-    return fallback;
+    return *call.services.fileActions;
 }
 
 // A file context in the publication's code page.

@@ -195,13 +195,13 @@ void debugBreakPointAction(ActionCall& call)
     InterpreterHost& host = *call.services.host;
     if (host.testRunMode() == 0)
         return;
-    ScriptDebugLink* debug = call.services.debugger;
-    if (!debug || !debug->isActive()) {
+    ScriptDebugLink& debug = *call.services.debugger;
+    if (!debug.isActive()) {
         host.showBreakPointDialog(call.parameter(1));
         return;
     }
-    const int answer = debug->breakPoint(call.parameter(1), call.run.script().text(), call.run.sourceName(),
-                                         call.run.currentLine(), call.run.eventKind());
+    const int answer = debug.breakPoint(call.parameter(1), call.run.script().text(), call.run.sourceName(),
+                                        call.run.currentLine(), call.run.eventKind());
     if (answer == 1) {
         call.run.requestStop();
     } else if (answer == 3) {

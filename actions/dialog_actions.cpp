@@ -21,12 +21,11 @@ namespace tavrin {
 
 namespace {
 
-// Without dialog services every dialog counts as cancelled; the actions still
-// write their cancel results.
+// With the null dialog services every dialog counts as cancelled; the
+// actions still write their cancel results.
 const DialogServices& dialogs(ActionCall& call)
 {
-    static const DialogServices none;
-    return call.services.dialogs ? *call.services.dialogs : none;
+    return *call.services.dialogs;
 }
 
 // The button list: captions separated by "|", taken literally, at most 50;
@@ -44,7 +43,7 @@ QString hostFolder(ActionCall& call, const QString& name)
 {
     if (name.isEmpty())
         return name;
-    if (call.services.fileActions && call.services.fileActions->resolver)
+    if (call.services.fileActions->resolver)
         return call.services.fileActions->resolver->resolve(name);
     return QDir::fromNativeSeparators(name);
 }
@@ -153,7 +152,7 @@ QString findHelpFile(ActionCall& call, const QString& helpFile)
                 return obtained.path;
         }
     }
-    const PathResolver* resolver = call.services.fileActions
+    const PathResolver* resolver = call.services.fileActions->resolver
         ? call.services.fileActions->resolver
         : (call.services.library ? &call.services.library->resolver() : nullptr);
     if (resolver) {
@@ -178,10 +177,6 @@ void helpTopicAction(ActionCall& call)
     if (file.isEmpty())
         return;
     QString error;
-    if (!d.help) {
-        call.variables().setLastErrorText(QStringLiteral("No help viewer is available for \"%1\".").arg(file));
-        return;
-    }
     if (!d.help->showHelp(file, call.parameter(1), error))
         call.variables().setLastErrorText(error);
 }

@@ -7,6 +7,7 @@
 #include "actions/file_context.h"
 #include "actions/file_text_lines.h"
 #include "actions/registry_store.h"
+#include "hosts/host_ref.h"
 
 namespace tavrin {
 
@@ -19,5 +20,10 @@ struct FileActionServices {
 
     FileContext context(const CodePage& codePage) const { return FileContext{resolver, &codePage, busy, embedded}; }
 };
+
+// Without a publication: the current folder, no library, an in-memory
+// registry.
+template <>
+FileActionServices& nullHost<FileActionServices>();
 
 }  // namespace tavrin

@@ -3,7 +3,7 @@
 // folder is the publication's folder), its code page, the busy pointer and
 // the embedded file library. Each may be absent in tests; the defaults are a
 // resolver rooted at the current folder, Windows-1252, no pointer, no library.
-#include "actions/busy_pointer.h"
+#include "hosts/busy_pointer.h"
 #include "actions/embedded_files.h"
 #include "platform/code_page.h"
 #include "platform/path_resolver.h"

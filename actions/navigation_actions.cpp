@@ -4,7 +4,7 @@
 // guard (single-page test mode, forbidden contexts) is the interpreter's, from
 // the table's PageChange flag.
 #include "actions/action_families.h"
-#include "actions/navigation_host.h"
+#include "hosts/navigation_host.h"
 #include "language/action_call.h"
 #include "language/action_registry.h"
 #include "language/interpreter_errors.h"
@@ -13,9 +13,9 @@ namespace tavrin {
 
 namespace {
 
-NavigationHost* host(ActionCall& call)
+NavigationHost& host(ActionCall& call)
 {
-    return call.services.navigation;
+    return *call.services.navigation;
 }
 
 // The shared go-to rule: a valid page other than the current one, else
@@ -39,80 +39,78 @@ void goToReported(ActionCall& call, NavigationHost& nav, int index)
 
 void gotoPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        goToReported(call, *nav, nav->findPage(call.parameter(1)));
+    NavigationHost& nav = host(call);
+    goToReported(call, nav, nav.findPage(call.parameter(1)));
 }
 
 void gotoPageNumAction(ActionCall& call)
 {
-    NavigationHost* nav = host(call);
-    if (!nav)
-        return;
+    NavigationHost& nav = host(call);
     bool ok = false;
     int index = call.parameter(1).trimmed().toInt(&ok);
     if (!ok)
         index = 0;
-    goToReported(call, *nav, index);
+    goToReported(call, nav, index);
 }
 
 void gotoFirstPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        goTo(*nav, 1);
+    NavigationHost& nav = host(call);
+    goTo(nav, 1);
 }
 
 void gotoLastPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        goTo(*nav, nav->pageCount() - 1);
+    NavigationHost& nav = host(call);
+    goTo(nav, nav.pageCount() - 1);
 }
 
 void gotoPrevPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        goTo(*nav, nav->currentPageIndex() - 1);
+    NavigationHost& nav = host(call);
+    goTo(nav, nav.currentPageIndex() - 1);
 }
 
 void gotoNextPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        goTo(*nav, nav->currentPageIndex() + 1);
+    NavigationHost& nav = host(call);
+    goTo(nav, nav.currentPageIndex() + 1);
 }
 
 void returnToPageAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->returnToPage();
+    NavigationHost& nav = host(call);
+    nav.returnToPage();
 }
 
 void startSlideShowAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->startSlideShow(call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4));
+    NavigationHost& nav = host(call);
+    nav.startSlideShow(call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4));
 }
 
 void pauseSlideShowAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->pauseSlideShow();
+    NavigationHost& nav = host(call);
+    nav.pauseSlideShow();
 }
 
 void stopSlideShowAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->stopSlideShow();
+    NavigationHost& nav = host(call);
+    nav.stopSlideShow();
 }
 
 void exitAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->exitPublication(call.parameter(1), call.parameter(2));
+    NavigationHost& nav = host(call);
+    nav.exitPublication(call.parameter(1), call.parameter(2));
 }
 
 void runTavrinAction(ActionCall& call)
 {
-    if (NavigationHost* nav = host(call))
-        nav->runPublication(call.parameter(1), call.parameter(2));
+    NavigationHost& nav = host(call);
+    nav.runPublication(call.parameter(1), call.parameter(2));
 }
 
 }  // namespace

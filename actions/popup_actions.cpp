@@ -7,7 +7,7 @@
 #include "language/action_eval.h"
 #include "language/action_registry.h"
 #include "language/interpreter_errors.h"
-#include "language/popup_host.h"
+#include "hosts/popup_host.h"
 #include "variables/variable_store.h"
 
 namespace tavrin {
@@ -22,31 +22,29 @@ int number(const QString& text, int fallback = 0)
     return ok ? value : fallback;
 }
 
+PopupHost& host(ActionCall& call)
+{
+    return *call.services.popups;
+}
+
 void balloonAction(ActionCall& call)
 {
-    PopupHost* host = call.services.popups;
-    if (!host)
-        return;
     // Coordinates left out or not integers mean "at the mouse pointer".
-    host->balloon(call.parameter(1), number(call.parameter(2), kCentred), number(call.parameter(3), kCentred),
-                  number(call.parameter(4)));
+    host(call).balloon(call.parameter(1), number(call.parameter(2), kCentred), number(call.parameter(3), kCentred),
+                       number(call.parameter(4)));
 }
 
 void stickyNoteAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups)
-        host->stickyNote(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
-                         number(call.parameter(4)));
+    host(call).stickyNote(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
+                          number(call.parameter(4)));
 }
 
 void popUpImageAction(ActionCall& call)
 {
-    PopupHost* host = call.services.popups;
-    if (!host)
-        return;
     const PopUpImageOutcome outcome =
-        host->popUpImage(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
-                         number(call.parameter(4)), call.parameter(5), number(call.parameter(6)));
+        host(call).popUpImage(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
+                              number(call.parameter(4)), call.parameter(5), number(call.parameter(6)));
     if (outcome == PopUpImageOutcome::NotLoaded)
         call.fail(script_error::NoSuchFile, call.parameter(3));
 }
@@ -61,8 +59,7 @@ QStringList menuItems(const QString& text)
 
 int showMenu(ActionCall& call, const QStringList& items)
 {
-    PopupHost* host = call.services.popups;
-    const int chosen = host ? host->menu(number(call.parameter(1)), number(call.parameter(2)), items) : 0;
+    const int chosen = host(call).menu(number(call.parameter(1)), number(call.parameter(2)), items);
     return chosen >= 1 && chosen <= items.size() ? chosen : 0;
 }
 
@@ -95,42 +92,36 @@ void menuExAction(ActionCall& call)
 
 void imageWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups)
-        if (!host->imageWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
-                               call.parameter(4)))
-            call.fail(script_error::NoSuchFile, call.parameter(4));
+    if (!host(call).imageWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
+                                call.parameter(4)))
+        call.fail(script_error::NoSuchFile, call.parameter(4));
 }
 
 void textWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups)
-        if (!host->textWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
-                              number(call.parameter(4)), number(call.parameter(5)), call.parameter(6),
-                              call.parameter(7)))
-            call.fail(script_error::NoSuchFile, call.parameter(6));
+    if (!host(call).textWindow(call.parameter(1), number(call.parameter(2)), number(call.parameter(3)),
+                               number(call.parameter(4)), number(call.parameter(5)), call.parameter(6),
+                               call.parameter(7)))
+        call.fail(script_error::NoSuchFile, call.parameter(6));
 }
 
 void customWindowAction(ActionCall& call)
 {
-    PopupHost* host = call.services.popups;
     const QString name = call.parameter(4);
-    const CustomWindowOutcome outcome = host ? host->customWindow(call.parameter(1), number(call.parameter(2)),
-                                                                  number(call.parameter(3)), name, call.parameter(5))
-                                             : CustomWindowOutcome::NoSuchObject;
+    const CustomWindowOutcome outcome = host(call).customWindow(call.parameter(1), number(call.parameter(2)),
+                                                                number(call.parameter(3)), name, call.parameter(5));
     if (outcome == CustomWindowOutcome::NoSuchObject)
         call.variables().setLastErrorText(u'"' + name + QStringLiteral("\"||This object does not exist."));
 }
 
 void closeWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups)
-        host->closeWindow(call.parameter(1));
+    host(call).closeWindow(call.parameter(1));
 }
 
 void closeCustomWindowAction(ActionCall& call)
 {
-    if (PopupHost* host = call.services.popups)
-        host->closeCustomWindow(call.parameter(1));
+    host(call).closeCustomWindow(call.parameter(1));
 }
 
 }  // namespace

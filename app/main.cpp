@@ -12,7 +12,7 @@
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
 #include "variables/variable_store.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
 #include "window/work_form.h"
 

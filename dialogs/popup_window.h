@@ -9,7 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include "language/popup_host.h"
+#include "hosts/popup_host.h"
 
 class QEventLoop;
 

@@ -3,7 +3,7 @@
 // password form and Qt's file and folder dialogs, all with the publication's
 // dialog font. And the desktop's help viewer.
 #include "dialogs/dialog_look.h"
-#include "language/dialog_host.h"
+#include "hosts/dialog_host.h"
 #include "language/dialog_services.h"
 
 class QWidget;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "dialogs/dialog_look.h"
-#include "language/popup_host.h"
+#include "hosts/popup_host.h"
 
 class QWidget;
 

@@ -25,7 +25,7 @@
 #include "variables/variable_store.h"
 #include "window/dialog_setup.h"
 #include "window/page_list.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/work_form.h"
 
 namespace tavrin::drive {

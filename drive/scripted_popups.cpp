@@ -8,7 +8,7 @@
 #include "dialogs/qt_popup_host.h"
 #include "drive/scripted_dialogs.h"
 #include "drive/transcript.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 
 namespace tavrin::drive {
 

@@ -29,7 +29,7 @@
 #include <functional>
 #include <memory>
 
-#include "language/popup_host.h"
+#include "hosts/popup_host.h"
 
 namespace tavrin {
 class PublicationClock;

@@ -48,8 +48,8 @@ TActionEval::TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedS
       generation_(interpreter.generation_), runNumber_(++interpreter.activeRuns_), runFlags_(runFlags),
       eventKind_(eventKind), objectType_(objectType)
 {
-    ScriptDebugLink* debug = interpreter.services_.debugger;
-    debugging_ = debug && debug->isActive();
+    ScriptDebugLink* debug = &*interpreter.services_.debugger;
+    debugging_ = debug->isActive();
     if (debugging_ && !script_->text().left(8).startsWith(QLatin1String("DebugOff"), Qt::CaseInsensitive)) {
         if (runNumber_ == 1)
             debug->resetView();
@@ -275,8 +275,8 @@ void TActionEval::raiseError(int code, const QString& argument)
 {
     const QString message = interpreterErrorText(code, argument);
     VariableStore& store = interpreter_.variables();
-    ScriptDebugLink* debug = interpreter_.services_.debugger;
-    if (!debug || !debug->isActive()) {
+    ScriptDebugLink* debug = &*interpreter_.services_.debugger;
+    if (!debug->isActive()) {
         store.setLastErrorText(line_->commandAsWritten + QStringLiteral("\r\r") + message);
         errorCode_ = code;
         return;

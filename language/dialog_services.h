@@ -7,22 +7,15 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
-#include "language/dialog_host.h"
+#include "hosts/dialog_host.h"
+#include "hosts/help_viewer.h"
 #include "language/publication_texts.h"
 
 namespace tavrin {
 
-// Opens a help file with the desktop's viewer. False with `error` set when
-// the file cannot be shown (no viewer for its format, the viewer failed).
-class HelpViewer {
-public:
-    virtual ~HelpViewer() = default;
-    virtual bool showHelp(const QString& file, const QString& topic, QString& error) = 0;
-};
-
 struct DialogServices {
-    DialogHost* host = nullptr;  // null: every dialog counts as cancelled
-    HelpViewer* help = nullptr;  // null: help cannot be shown
+    HostRef<DialogHost> host;  // the null host: every dialog counts as cancelled
+    HostRef<HelpViewer> help;  // the null viewer: help cannot be shown
     QString appTitle;            // the application's title (exception reports)
     QString alertBoxImage, msgBoxImage, exitBoxImage;
     QString helpFile;              // HELPFILE= as written
@@ -32,7 +25,7 @@ struct DialogServices {
 
     DialogResult show(const DialogRequest& request) const
     {
-        return host ? host->show(request) : DialogResult::cancel();
+        return host->show(request);
     }
 
     // The publication dialog: 1-based button number, 0 for Escape.
@@ -63,6 +56,9 @@ struct DialogServices {
         publicationDialog(DialogKind::ExceptionReport, appTitle, message, {text(u"L_OK")}, alertBoxImage);
     }
 };
+
+template <>
+DialogServices& nullHost<DialogServices>();
 
 enum class PasswordCheck { Correct, Wrong, Cancelled };
 

@@ -1,32 +1,41 @@
 #pragma once
 // The services an action handler reaches: the variable store, the
-// publication's files, the interpreter, and the facility interfaces the
-// window layer fills in. Later action families add their facility here (one
-// pointer each); a null facility means the build or the test has none.
+// publication's files, the interpreter, and the facilities of the running
+// publication (hosts/). A facility is never null: until the window layer (or
+// a test) hangs its own, each is the null implementation of its interface, so
+// handlers call it without testing. A new facility is one HostRef here.
+#include "hosts/busy_pointer.h"
+#include "hosts/interpreter_host.h"
+#include "hosts/navigation_host.h"
+#include "hosts/popup_host.h"
+#include "hosts/publication_clock.h"
+#include "language/dialog_services.h"
+
 namespace tavrin {
 
 class ContainerLibrary;
-struct DialogServices;
-struct FileActionServices;
+struct FileActionServices;  // actions/file_action_services.h
 class Interpreter;
-class InterpreterHost;
-class NavigationHost;
-class PopupHost;
 class PublicationFiles;
-class ScriptDebugLink;
 class VariableStore;
 
 struct EngineServices {
+    // The engine's own parts. files and library are null while no
+    // publication is loaded.
     VariableStore* variables = nullptr;
     PublicationFiles* files = nullptr;
     ContainerLibrary* library = nullptr;
     Interpreter* interpreter = nullptr;
-    InterpreterHost* host = nullptr;            // never null once the interpreter exists
-    ScriptDebugLink* debugger = nullptr;        // null: no debugger link
-    FileActionServices* fileActions = nullptr;  // null: current folder, in-memory registry
-    NavigationHost* navigation = nullptr;       // null: no window, navigation does nothing
-    DialogServices* dialogs = nullptr;          // null: dialogs count as cancelled
-    PopupHost* popups = nullptr;                // null: pop-ups count as cancelled, windows do not open
+
+    // The facilities.
+    HostRef<InterpreterHost> host;
+    HostRef<ScriptDebugLink> debugger;
+    HostRef<FileActionServices> fileActions;  // null: current folder, in-memory registry
+    HostRef<NavigationHost> navigation;
+    HostRef<DialogServices> dialogs;  // null: every dialog counts as cancelled
+    HostRef<PopupHost> popups;
+    HostRef<BusyPointer> busy;
+    HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
 };
 
 }  // namespace tavrin

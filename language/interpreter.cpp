@@ -13,7 +13,6 @@ Interpreter::Interpreter(VariableStore& variables) : pump_(&corePump_)
     services_.variables = &variables;
     services_.files = variables.publicationFiles();
     services_.interpreter = this;
-    services_.host = &defaultHost_;
     sinceFullPump_.start();
 }
 
@@ -21,7 +20,10 @@ Interpreter::~Interpreter() = default;
 
 void Interpreter::setHost(InterpreterHost* host)
 {
-    services_.host = host ? host : &defaultHost_;
+    if (host)
+        services_.host = *host;
+    else
+        services_.host.reset();
 }
 
 void Interpreter::setEventPump(EventPump* pump)

@@ -10,7 +10,7 @@
 #include "language/action_registry.h"
 #include "language/engine_services.h"
 #include "language/event_pump.h"
-#include "language/interpreter_host.h"
+#include "hosts/interpreter_host.h"
 #include "language/script_cache.h"
 
 class QObject;
@@ -39,7 +39,13 @@ public:
     // QtCore event pump).
     void setHost(InterpreterHost* host);
     void setEventPump(EventPump* pump);
-    void setDebugLink(ScriptDebugLink* link) { services_.debugger = link; }
+    void setDebugLink(ScriptDebugLink* link)
+    {
+        if (link)
+            services_.debugger = *link;
+        else
+            services_.debugger.reset();
+    }
 
     // RunScript: creates a run, executes it to its end (everything nested
     // included) and destroys it. False when the run was refused because
@@ -83,7 +89,6 @@ private:
     ActionRegistry registry_;
     ScriptCache cache_;
     EngineServices services_;
-    InterpreterHost defaultHost_;
     CoreEventPump corePump_;
     EventPump* pump_;
     QElapsedTimer sinceFullPump_;

@@ -3,7 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/splash_screen.h"
 
 namespace tavrin {

@@ -85,12 +85,10 @@ QString libraryCodeText(int code)
 }
 
 ContainerLibrary::ContainerLibrary(LibraryHost* host)
-    : host_(host), codePage_(&CodePage::windows1252()), clock_([] { return QDateTime::currentDateTime(); })
+    : codePage_(&CodePage::windows1252()), clock_([] { return QDateTime::currentDateTime(); })
 {
-    if (!host_) {
-        nullHost_ = std::make_unique<LibraryHost>();
-        host_ = nullHost_.get();
-    }
+    if (host)
+        host_ = *host;
 }
 
 ContainerLibrary::~ContainerLibrary()

@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "platform/path_resolver.h"
 #include "startup/extraction_folder.h"
+#include "hosts/library_host.h"
 #include "startup/library_member.h"
 
 class QIODevice;
@@ -31,21 +32,6 @@ constexpr int OutOfMemory = 8;
 constexpr int ReadError = 100;
 }  // namespace lib_code
 
-// What opening and closing the library asks of the window side. The engine
-// owns the interface; the main window fills it in. Defaults do nothing.
-class LibraryHost {
-public:
-    virtual ~LibraryHost() = default;
-    virtual void loadApplicationIcon(const QString& iconFile) {}
-    // Called after the header is read unless the library is opened for a
-    // publication switch; a second copy of a single-instance publication
-    // hands over its command line and ends here.
-    virtual void applySingleInstance(const LibraryHeader& header) {}
-    virtual void changeDisplayMode(int width, int height, int bits) {}
-    virtual void restoreDisplayMode() {}
-    virtual void removeFont(const QString& path) {}
-    virtual void fontsChanged() {}
-};
 
 struct OpenOptions {
     bool forSwitch = false;  // opened for a publication switch
@@ -145,8 +131,7 @@ private:
     bool writeMemberAtomically(LibRec& member, const QString& target, bool noReplace, QString* error, int* code);
     QString uniqueName(const LibRec& member, int attempt) const;
 
-    LibraryHost* host_;
-    std::unique_ptr<LibraryHost> nullHost_;
+    HostRef<LibraryHost> host_;
     std::unique_ptr<const CodePage> ownCodePage_;
     const CodePage* codePage_;
     QFile file_;

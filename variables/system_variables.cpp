@@ -186,7 +186,7 @@ bool SystemVariables::readsClock(SystemVariable variable)
 
 QString SystemVariables::readPageNumber(int shift, int factor) const
 {
-    const auto index = host_ ? host_->currentPageIndex() : std::nullopt;
+    const auto index = host_->currentPageIndex();
     if (!index)
         return QString();
     const qint64 n = qint64(*index) * factor - pageNumberOffset_ - shift;
@@ -228,10 +228,8 @@ QString SystemVariables::read(SystemVariable v, const QDateTime& moment) const
     }
     default: break;
     }
-    if (host_) {
-        if (auto value = host_->readSystemVariable(v))
-            return *value;
-    }
+    if (auto value = host_->readSystemVariable(v))
+        return *value;
     // What the engine can say without a window, and the table's fallbacks.
     switch (v) {
     case SV::CDRomDrive:
@@ -272,8 +270,7 @@ QString SystemVariables::write(SystemVariable v, const QString& value)
         return currentDirSet_ ? QString() : QStringLiteral("Path does not exist.");
     default: break;
     }
-    if (host_)
-        host_->writeSystemVariable(v, value);
+    host_->writeSystemVariable(v, value);
     return QString();
 }
 

@@ -5,6 +5,7 @@
 // folders, publication facts) are computed here; the window, screen, page and
 // clipboard values come through SystemVariableHost, which the window layer
 // implements (tests use a fake).
+#include "hosts/system_variable_host.h"
 #include "variables/date_text.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -93,26 +94,6 @@ const std::array<SystemVariableInfo, systemVariableCount>& systemVariableTable()
 // Case-insensitive lookup of a table name.
 std::optional<SystemVariable> findSystemVariable(QStringView name);
 
-// The window layer's side of the system variables.
-class SystemVariableHost {
-public:
-    virtual ~SystemVariableHost() = default;
-    // Values only the window layer knows: page title, window and page-area
-    // geometry, window state and order, screen, clipboard, captions, focused
-    // object, window handle. nullopt: not available, the table's fallback is
-    // used ("Error", "0" or empty).
-    virtual std::optional<QString> readSystemVariable(SystemVariable variable) = 0;
-    // A write the window layer acts on: Clipboard, the window geometry and
-    // state entries, PubWidth, PubHeight, PubTitle, ClientWidth, ClientHeight,
-    // WindowOrder, AppTitle. Also told after the engine has stored
-    // PageNumberOffset (so the current page redisplays its page numbers) and
-    // MailServer.
-    virtual void writeSystemVariable(SystemVariable variable, const QString& value) = 0;
-    // Index of the page the page list shows or is entering in the page list;
-    // nullopt when the list holds no page.
-    virtual std::optional<int> currentPageIndex() = 0;
-};
-
 // Facts the engine is told at start.
 struct PublicationFacts {
     QString author;
@@ -130,8 +111,15 @@ class SystemVariables {
 public:
     SystemVariables();
 
-    void setHost(SystemVariableHost* host) { host_ = host; }
-    SystemVariableHost* host() const { return host_; }
+    // Null: the window went away (the null host answers).
+    void setHost(SystemVariableHost* host)
+    {
+        if (host)
+            host_ = *host;
+        else
+            host_.reset();
+    }
+    SystemVariableHost& host() const { return *host_; }
 
     // The clock ("now"); tests pin it.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -167,7 +155,7 @@ public:
 
 private:
     QString readPageNumber(int shift, int factor) const;
-    SystemVariableHost* host_ = nullptr;
+    HostRef<SystemVariableHost> host_;
     std::function<QDateTime()> clock_;
     DateSettings dates_ = DateSettings::english();
     QChar decimal_ = u'.';

@@ -23,8 +23,8 @@ DialogSetup::~DialogSetup()
 void DialogSetup::apply(const description::PublicationSettings& settings, const QString& appTitle, ImageCache* images,
                         std::function<QRect()> pageArea, bool hoverMode)
 {
-    services_.host = &door_;
-    services_.help = &help_;
+    services_.host = door_;
+    services_.help = help_;
     services_.appTitle = appTitle;
     services_.alertBoxImage = settings.alertBoxImage;
     services_.msgBoxImage = settings.msgBoxImage;
@@ -88,8 +88,8 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
     popups_.setPageArea(std::move(pageArea));
     popups_.setHoverMode(hoverMode);
     popups_.setInterpreter(&interpreter_);
-    interpreter_.services().dialogs = &services_;
-    interpreter_.services().popups = popupHost_ ? popupHost_ : &popups_;
+    interpreter_.services().dialogs = services_;
+    interpreter_.services().popups = popupHost_ ? *popupHost_ : popups_;
 }
 
 void DialogSetup::setPopupHost(PopupHost* host)
@@ -97,18 +97,18 @@ void DialogSetup::setPopupHost(PopupHost* host)
     PopupHost* hung = popupHost_ ? popupHost_ : &popups_;
     popupHost_ = host;
     // Already applied: the new host replaces the one hung now.
-    if (interpreter_.services().popups == hung)
-        interpreter_.services().popups = host ? host : &popups_;
+    if (interpreter_.services().popups.is(*hung))
+        interpreter_.services().popups = host ? *host : popups_;
 }
 
 void DialogSetup::clear(bool closeWindows)
 {
     if (closeWindows)
         popups_.closeAll();
-    if (interpreter_.services().dialogs == &services_)
-        interpreter_.services().dialogs = nullptr;
-    if (interpreter_.services().popups == &popups_ || (popupHost_ && interpreter_.services().popups == popupHost_))
-        interpreter_.services().popups = nullptr;
+    interpreter_.services().dialogs.resetIf(services_);
+    interpreter_.services().popups.resetIf(popups_);
+    if (popupHost_)
+        interpreter_.services().popups.resetIf(*popupHost_);
 }
 
 }  // namespace tavrin

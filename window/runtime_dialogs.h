@@ -1,6 +1,6 @@
 #pragma once
 // The runtime's dialogs as the window and the start-up use them. Every
-// dialog goes through DialogHost::show (language/dialog_host.h), the one door
+// dialog goes through DialogHost::show (hosts/dialog_host.h), the one door
 // a headless driver answers; message, ask and password are conveniences on
 // top of it for the window's own callers. A dialog host overrides show();
 // the older fakes of the window tests override the three conveniences
@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "language/dialog_host.h"
+#include "hosts/dialog_host.h"
 
 namespace tavrin {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 
 namespace tavrin {
 

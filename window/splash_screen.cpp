@@ -1,6 +1,6 @@
 #include "window/splash_screen.h"
 
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>

@@ -43,7 +43,7 @@
 #include "window/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/qt_event_pump.h"
 #include "window/runtime_dialogs.h"
 #include "window/shortcut_keys.h"
@@ -116,7 +116,9 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
 
     interpreter_.setHost(this);
     interpreter_.setEventPump(&qtPump());
-    interpreter_.services().navigation = this;
+    interpreter_.services().navigation = *this;
+    interpreter_.services().busy = *this;
+    interpreter_.services().clock = clock_;
     interpreter_.services().library = library_.get();
     dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
     variables_.system().setHost(this);
@@ -132,9 +134,11 @@ TWorkForm::~TWorkForm()
     freePublication(true);
     interpreter_.setHost(nullptr);
     interpreter_.setEventPump(nullptr);
-    interpreter_.services().navigation = nullptr;
+    interpreter_.services().navigation.resetIf(*this);
+    interpreter_.services().busy.resetIf(*this);
+    interpreter_.services().clock.resetIf(clock_);
     interpreter_.services().library = nullptr;
-    interpreter_.services().fileActions = nullptr;
+    interpreter_.services().fileActions.reset();
     interpreter_.services().files = nullptr;
     variables_.system().setHost(nullptr);
     variables_.setChangeListener(nullptr);
@@ -218,7 +222,10 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     fileServices_->busy = this;
     fileServices_->embedded = embeddedFiles_.get();
     fileServices_->registry = services_.registry;
-    interpreter_.services().fileActions = services_.registry ? fileServices_.get() : nullptr;
+    if (services_.registry)
+        interpreter_.services().fileActions = *fileServices_;
+    else
+        interpreter_.services().fileActions.reset();
     PublicationFacts facts;
     facts.author = settings_.author;
     facts.colors = settings_.screenColors;
@@ -1150,9 +1157,7 @@ void TWorkForm::openHelpFile()
     }
     const DialogServices& d = dialogSetup_->services();
     QString error;
-    if (!d.help)
-        d.errorMessage(QStringLiteral("No help viewer is available for \"%1\".").arg(file));
-    else if (!d.help->showHelp(file, QString(), error))
+    if (!d.help->showHelp(file, QString(), error))
         d.errorMessage(error);
 }
 
@@ -1394,7 +1399,7 @@ void TWorkForm::freePublication(bool clearVariables, bool closeWindows)
     delete trayMenu_;
     menuBar()->clear();
     instance_.reset();
-    interpreter_.services().fileActions = nullptr;
+    interpreter_.services().fileActions.reset();
     interpreter_.services().files = nullptr;
     variables_.setErrorDialog(nullptr);
     errorDialog_.reset();

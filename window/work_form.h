@@ -16,11 +16,11 @@
 #include <optional>
 #include <vector>
 
-#include "actions/busy_pointer.h"
-#include "actions/navigation_host.h"
+#include "hosts/busy_pointer.h"
+#include "hosts/navigation_host.h"
 #include "description/load_target.h"
 #include "description/publication_settings.h"
-#include "language/interpreter_host.h"
+#include "hosts/interpreter_host.h"
 #include "startup/container_library.h"
 #include "variables/system_variables.h"
 #include "variables/variable_events.h"

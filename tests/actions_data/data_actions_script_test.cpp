@@ -16,7 +16,7 @@ protected:
         services.resolver = &resolver;
         services.embedded = &embedded;
         services.registry = &registry;
-        interpreter.services().fileActions = &services;
+        interpreter.services().fileActions = services;
     }
     TempFolder t;
     PathResolver resolver{t.path()};

@@ -171,7 +171,7 @@ TEST_F(DialogActions, DialogActionsLeaveLastErrorAlone)
 
 TEST_F(DialogActions, WithoutADialogDoorEveryDialogIsCancelled)
 {
-    services.host = nullptr;
+    services.host.reset();
     set(QStringLiteral("V"), QStringLiteral("x"));
     run({R"(MessageBox "Q" "x" "A|B" "R")", R"(InputBox "t" "p" "V")"});
     EXPECT_EQ(var(QStringLiteral("R")), QStringLiteral("0"));
@@ -200,7 +200,7 @@ TEST_F(DialogActions, HelpTopicOpensTheHelpFileOrReportsWhyNot)
     f.write("<p>help</p>");
     f.close();
     RecordingViewer viewer;
-    services.help = &viewer;
+    services.help = viewer;
 
     services.helpFile = QString();  // no help file: nothing at all
     run({R"(HelpTopic "intro")"});
@@ -222,7 +222,7 @@ TEST_F(DialogActions, HelpTopicOpensTheHelpFileOrReportsWhyNot)
     EXPECT_EQ(viewer.shown.last(), file + u'#');
     EXPECT_EQ(var(QStringLiteral("LastError")), QStringLiteral("No viewer"));
 
-    services.help = nullptr;
+    services.help.reset();
     run({R"(HelpTopic "")"});
     EXPECT_TRUE(var(QStringLiteral("LastError")).contains(file));
 }

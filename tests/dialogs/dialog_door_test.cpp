@@ -74,7 +74,7 @@ TEST(DialogDoor, PasswordCheckIgnoresCaseAndAllowsOneAttempt)
 {
     FakeDialogHost door;
     DialogServices services;
-    services.host = &door;
+    services.host = door;
     services.alertBoxImage = QStringLiteral("alert.png");
     services.texts.insert(QStringLiteral("L_PWORDTITLE"), QStringLiteral("Locked"));
 
@@ -115,7 +115,7 @@ TEST(DialogDoor, ErrorMessageAndExceptionReport)
 {
     FakeDialogHost door;
     DialogServices services;
-    services.host = &door;
+    services.host = door;
     services.appTitle = QStringLiteral("My Tour");
     services.alertBoxImage = QStringLiteral("alert.png");
     services.errorMessage(QStringLiteral("Broken|badly"));

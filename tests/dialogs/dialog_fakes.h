@@ -10,7 +10,7 @@
 #include "actions/action_families.h"
 #include "language/dialog_services.h"
 #include "language/interpreter.h"
-#include "language/popup_host.h"
+#include "hosts/popup_host.h"
 #include "language/script_kinds.h"
 #include "variables/variable_store.h"
 
@@ -106,12 +106,12 @@ protected:
         registerBuiltinActionHandlers(interpreter.registry());
         interpreter.setHost(&host);
         store.setShowErrors(false);
-        services.host = &door;
+        services.host = door;
         services.appTitle = QStringLiteral("Tour");
         services.alertBoxImage = QStringLiteral("alert.png");
         services.msgBoxImage = QStringLiteral("msg.png");
-        interpreter.services().dialogs = &services;
-        interpreter.services().popups = &popups;
+        interpreter.services().dialogs = services;
+        interpreter.services().popups = popups;
     }
 
     void run(std::initializer_list<const char*> lines)

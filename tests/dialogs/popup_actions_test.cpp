@@ -94,7 +94,7 @@ TEST_F(PopupActions, CustomWindowForAnUnknownObject)
 
 TEST_F(PopupActions, WithoutAHostPopUpsAreCancelledAndMenusChooseNothing)
 {
-    interpreter.services().popups = nullptr;
+    interpreter.services().popups.reset();
     run({R"(Balloon "x")", R"(MenuEx "0" "0" "A|B" "Pick")", R"(Menu "0" "0" "A")", R"(SetVar "[Y]" "skipped")",
          R"(SetVar "[Z]" "ran")"});
     EXPECT_EQ(var(QStringLiteral("Pick")), QStringLiteral("0"));

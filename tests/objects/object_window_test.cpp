@@ -19,7 +19,7 @@
 #include "support/temp_folder.h"
 #include "variables/variable_store.h"
 #include "window/page_list.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
 #include "window/work_form.h"
 

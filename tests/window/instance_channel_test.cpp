@@ -13,7 +13,7 @@
 #include "support/temp_folder.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
 #include "window/work_form.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "window/page_history.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/slide_show.h"
 
 namespace tavrin {

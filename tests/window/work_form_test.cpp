@@ -24,7 +24,7 @@
 #include "platform/path_resolver.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
 #include "window/splash_screen.h"
 #include "window/tray_icon.h"
@@ -723,7 +723,7 @@ TEST_F(WorkFormTest, F1OpensTheHelpFile)
     // Without variables the name is obtained: the embedded member extracted.
     containerSetup = [](test::FixtureContainer& c) { c.add("manual.html", "<p>help</p>"); };
     ASSERT_EQ(start(threePages({"HELPFILE=manual.html"})), StartResult::Started);
-    interpreter.services().dialogs->help = &help;
+    interpreter.services().dialogs->help = help;
     help.files.clear();
     QCoreApplication::sendEvent(form->pageList(), &f1);
     ASSERT_EQ(help.files.size(), 1);
@@ -745,7 +745,7 @@ TEST_F(WorkFormTest, F1WithVariablesInTheHelpFileName)
     ASSERT_EQ(start(threePages({"HELPFILE=[HelpFolder]\\GUIDE.TXT"})), StartResult::Started);
     store.assignVariable(QStringLiteral("HelpFolder"), folder);
     FakeHelp help;
-    interpreter.services().dialogs->help = &help;
+    interpreter.services().dialogs->help = help;
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(form->pageList(), &f1);
     ASSERT_EQ(help.files.size(), 1);
@@ -756,13 +756,13 @@ TEST_F(WorkFormTest, F1WithoutHelpFileOrWithAMissingOne)
 {
     ASSERT_EQ(start(threePages()), StartResult::Started);
     FakeHelp help;
-    interpreter.services().dialogs->help = &help;
+    interpreter.services().dialogs->help = help;
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(form->pageList(), &f1);
     EXPECT_TRUE(help.files.isEmpty());
     form.reset();
     ASSERT_EQ(start(threePages({"HELPFILE=nowhere.chm"})), StartResult::Started);
-    interpreter.services().dialogs->help = &help;
+    interpreter.services().dialogs->help = help;
     QCoreApplication::sendEvent(form->pageList(), &f1);
     EXPECT_TRUE(help.files.isEmpty());
     ASSERT_FALSE(dialogs.shown.isEmpty());

@@ -1,6 +1,8 @@
 #pragma once
 // The busy mouse pointer that long file work shows. The engine only asks for
 // it; the window side implements it (an override cursor). Scopes nest.
+#include "hosts/host_ref.h"
+
 namespace tavrin {
 
 class BusyPointer {
@@ -30,5 +32,14 @@ public:
 private:
     BusyPointer* pointer_;
 };
+
+// No window: no pointer to change.
+class NullBusyPointer final : public BusyPointer {
+public:
+    void begin() override {}
+    void end() override {}
+};
+template <>
+BusyPointer& nullHost<BusyPointer>();
 
 }  // namespace tavrin

@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "hosts/host_ref.h"
+
 namespace tavrin {
 
 class NavigationHost {
@@ -33,5 +35,22 @@ public:
     // cannot be found sets [LastError] and the publication goes on.
     virtual void runPublication(const QString& file, const QString& options) = 0;
 };
+
+// No window: no pages, and every navigation request does nothing.
+class NullNavigationHost final : public NavigationHost {
+public:
+    int pageCount() const override { return 0; }
+    int currentPageIndex() const override { return 0; }
+    int findPage(const QString&) const override { return -1; }
+    void gotoPage(int) override {}
+    void returnToPage() override {}
+    void startSlideShow(const QString&, const QString&, const QString&, const QString&) override {}
+    void pauseSlideShow() override {}
+    void stopSlideShow() override {}
+    void exitPublication(const QString&, const QString&) override {}
+    void runPublication(const QString&, const QString&) override {}
+};
+template <>
+NavigationHost& nullHost<NavigationHost>();
 
 }  // namespace tavrin

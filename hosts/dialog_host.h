@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "hosts/host_ref.h"
+
 namespace tavrin {
 
 enum class DialogKind {
@@ -189,5 +191,13 @@ inline QStringList convertFileFilter(const QString& filter)
     }
     return lines;
 }
+
+// No window layer: every dialog counts as cancelled.
+class NullDialogHost final : public DialogHost {
+public:
+    DialogResult show(const DialogRequest&) override { return DialogResult::cancel(); }
+};
+template <>
+DialogHost& nullHost<DialogHost>();
 
 }  // namespace tavrin

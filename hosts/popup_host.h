@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "hosts/host_ref.h"
+
 namespace tavrin {
 
 namespace popup_result {
@@ -50,5 +52,29 @@ public:
     virtual void closeWindow(const QString& name) = 0;
     virtual void closeCustomWindow(const QString& name) = 0;
 };
+
+// No window layer: pop-ups count as cancelled (nothing chosen), floating
+// windows do not open and report nothing, no object is found for a custom
+// window.
+class NullPopupHost final : public PopupHost {
+public:
+    int balloon(const QString&, int, int, int) override { return popup_result::Cancelled; }
+    int stickyNote(int, int, const QString&, int) override { return popup_result::Cancelled; }
+    PopUpImageOutcome popUpImage(int, int, const QString&, int, const QString&, int) override
+    {
+        return PopUpImageOutcome::Shown;
+    }
+    int menu(int, int, const QStringList&) override { return 0; }
+    bool imageWindow(const QString&, int, int, const QString&) override { return true; }
+    bool textWindow(const QString&, int, int, int, int, const QString&, const QString&) override { return true; }
+    CustomWindowOutcome customWindow(const QString&, int, int, const QString&, const QString&) override
+    {
+        return CustomWindowOutcome::NoSuchObject;
+    }
+    void closeWindow(const QString&) override {}
+    void closeCustomWindow(const QString&) override {}
+};
+template <>
+PopupHost& nullHost<PopupHost>();
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "window/publication_clock.h"
+#include "hosts/publication_clock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

@@ -4,6 +4,8 @@
 // fakes. Every method has a harmless default.
 #include <QtCore/QString>
 
+#include "hosts/host_ref.h"
+
 namespace tavrin {
 
 class InterpreterHost {
@@ -60,5 +62,13 @@ constexpr int Skipped = 2;
 constexpr int CommentOrLabel = 3;
 constexpr int Completed = 4;
 }  // namespace line_status
+
+// The defaults of both: no window to tell, no debugger link.
+class NullInterpreterHost final : public InterpreterHost {};
+class NullScriptDebugLink final : public ScriptDebugLink {};
+template <>
+InterpreterHost& nullHost<InterpreterHost>();
+template <>
+ScriptDebugLink& nullHost<ScriptDebugLink>();
 
 }  // namespace tavrin

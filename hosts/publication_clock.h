@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "hosts/host_ref.h"
+
 class QTimer;
 
 namespace tavrin {
@@ -88,5 +90,8 @@ private:
     qint64 now_ = 0;
     QTime startOfDay_{12, 0};
 };
+
+template <>
+PublicationClock& nullHost<PublicationClock>();
 
 }  // namespace tavrin

@@ -1,0 +1,76 @@
+// The shared null implementations. They hold no state, so one of each serves
+// every publication of the process.
+#include "hosts/busy_pointer.h"
+#include "hosts/dialog_host.h"
+#include "hosts/help_viewer.h"
+#include "hosts/interpreter_host.h"
+#include "hosts/library_host.h"
+#include "hosts/navigation_host.h"
+#include "hosts/popup_host.h"
+#include "hosts/publication_clock.h"
+#include "hosts/system_variable_host.h"
+
+namespace tavrin {
+
+namespace {
+template <typename Null>
+Null& instance()
+{
+    static Null null;
+    return null;
+}
+}  // namespace
+
+template <>
+BusyPointer& nullHost<BusyPointer>()
+{
+    return instance<NullBusyPointer>();
+}
+template <>
+DialogHost& nullHost<DialogHost>()
+{
+    return instance<NullDialogHost>();
+}
+template <>
+HelpViewer& nullHost<HelpViewer>()
+{
+    return instance<NullHelpViewer>();
+}
+template <>
+InterpreterHost& nullHost<InterpreterHost>()
+{
+    return instance<NullInterpreterHost>();
+}
+template <>
+ScriptDebugLink& nullHost<ScriptDebugLink>()
+{
+    return instance<NullScriptDebugLink>();
+}
+template <>
+LibraryHost& nullHost<LibraryHost>()
+{
+    return instance<NullLibraryHost>();
+}
+template <>
+NavigationHost& nullHost<NavigationHost>()
+{
+    return instance<NullNavigationHost>();
+}
+template <>
+PopupHost& nullHost<PopupHost>()
+{
+    return instance<NullPopupHost>();
+}
+template <>
+SystemVariableHost& nullHost<SystemVariableHost>()
+{
+    return instance<NullSystemVariableHost>();
+}
+// A publication without a clock of its own runs on real time.
+template <>
+PublicationClock& nullHost<PublicationClock>()
+{
+    return instance<QtClock>();
+}
+
+}  // namespace tavrin
