@@ -2,16 +2,24 @@
 
 namespace tavrin {
 
+QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
+{
+    HandlerBinder bind(registry);
+    registerControlFlowActions(bind);
+    registerVariableActions(bind);
+    registerFileActions(bind);
+    registerRegistryActions(bind);
+    registerStringActions(bind);
+    registerNavigationActions(bind);
+    registerDialogActions(bind);
+    registerPopupActions(bind);
+    return bind.unmatched();
+}
+
 void registerBuiltinActionHandlers(ActionRegistry& registry)
 {
-    registerControlFlowActions(registry);
-    registerVariableActions(registry);
-    registerFileActions(registry);
-    registerRegistryActions(registry);
-    registerStringActions(registry);
-    registerNavigationActions(registry);
-    registerDialogActions(registry);
-    registerPopupActions(registry);
+    [[maybe_unused]] const QStringList unmatched = bindBuiltinActionHandlers(registry);
+    Q_ASSERT_X(unmatched.isEmpty(), "registerBuiltinActionHandlers", "a handler is bound to no action");
 }
 
 }  // namespace tavrin

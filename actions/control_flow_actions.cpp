@@ -214,21 +214,21 @@ void debugBreakPointAction(ActionCall& call)
 
 }  // namespace
 
-void registerControlFlowActions(ActionRegistry& registry)
+void registerControlFlowActions(HandlerBinder& bind)
 {
-    registry.bindHandler("If", ifAction);
-    registry.bindHandler("IfEx", ifExAction);
-    registry.bindHandler("While", whileAction);
-    registry.bindHandler("WhileEx", whileExAction);
-    registry.bindHandler("ExitWhile", exitWhileAction);
-    registry.bindHandler("Loop", loopAction);
-    registry.bindHandler("ExitLoop", exitLoopAction);
-    registry.bindHandler("GotoLine", gotoLineAction);
-    registry.bindHandler("GoSub", goSubAction);
-    registry.bindHandler("Return", returnAction);
-    registry.bindHandler("Math", mathAction);
-    registry.bindHandler("ShowErrors", showErrorsAction);
-    registry.bindHandler("DebugBreakPoint", debugBreakPointAction);
+    bind("If", ifAction);
+    bind("IfEx", ifExAction);
+    bind("While", whileAction);
+    bind("WhileEx", whileExAction);
+    bind("ExitWhile", exitWhileAction);
+    bind("Loop", loopAction);
+    bind("ExitLoop", exitLoopAction);
+    bind("GotoLine", gotoLineAction);
+    bind("GoSub", goSubAction);
+    bind("Return", returnAction);
+    bind("Math", mathAction);
+    bind("ShowErrors", showErrorsAction);
+    bind("DebugBreakPoint", debugBreakPointAction);
 }
 
 }  // namespace tavrin

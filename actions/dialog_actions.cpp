@@ -183,15 +183,15 @@ void helpTopicAction(ActionCall& call)
 
 }  // namespace
 
-void registerDialogActions(ActionRegistry& registry)
+void registerDialogActions(HandlerBinder& bind)
 {
-    registry.bindHandler("AlertBox", alertBoxAction);
-    registry.bindHandler("MessageBox", messageBoxAction);
-    registry.bindHandler("InputBox", inputBoxAction);
-    registry.bindHandler("FileOpenBox", fileOpenBoxAction);
-    registry.bindHandler("FileSaveBox", fileSaveBoxAction);
-    registry.bindHandler("FolderBox", folderBoxAction);
-    registry.bindHandler("HelpTopic", helpTopicAction);
+    bind("AlertBox", alertBoxAction);
+    bind("MessageBox", messageBoxAction);
+    bind("InputBox", inputBoxAction);
+    bind("FileOpenBox", fileOpenBoxAction);
+    bind("FileSaveBox", fileSaveBoxAction);
+    bind("FolderBox", folderBoxAction);
+    bind("HelpTopic", helpTopicAction);
 }
 
 }  // namespace tavrin

@@ -146,28 +146,28 @@ void changeFileExtAction(ActionCall& call)
 
 }  // namespace
 
-void registerFileActions(ActionRegistry& registry)
+void registerFileActions(HandlerBinder& bind)
 {
-    registry.bindHandler("FileExists", fileExistsAction);
-    registry.bindHandler("FolderExists", folderExistsAction);
-    registry.bindHandler("FileSize", fileSizeAction);
-    registry.bindHandler("FileCopy", fileCopyAction);
-    registry.bindHandler("FileErase", fileEraseAction);
-    registry.bindHandler("CreateFolder", createFolderAction);
-    registry.bindHandler("RemoveFolder", removeFolderAction);
-    registry.bindHandler("ExtractFile", extractFileAction);
-    registry.bindHandler("FileList", fileListAction);
-    registry.bindHandler("FileRead", fileReadAction);
-    registry.bindHandler("FileWrite", fileWriteAction);
-    registry.bindHandler("FileInsLine", fileInsLineAction);
-    registry.bindHandler("FileDelLine", fileDelLineAction);
-    registry.bindHandler("FileLen", fileLenAction);
-    registry.bindHandler("FileToVar", fileToVarAction);
-    registry.bindHandler("ExtractFilePath", extractFilePathAction);
-    registry.bindHandler("ExtractFileName", extractFileNameAction);
-    registry.bindHandler("ExtractFileExt", extractFileExtAction);
-    registry.bindHandler("ExtractFileDrive", extractFileDriveAction);
-    registry.bindHandler("ChangeFileExt", changeFileExtAction);
+    bind("FileExists", fileExistsAction);
+    bind("FolderExists", folderExistsAction);
+    bind("FileSize", fileSizeAction);
+    bind("FileCopy", fileCopyAction);
+    bind("FileErase", fileEraseAction);
+    bind("CreateFolder", createFolderAction);
+    bind("RemoveFolder", removeFolderAction);
+    bind("ExtractFile", extractFileAction);
+    bind("FileList", fileListAction);
+    bind("FileRead", fileReadAction);
+    bind("FileWrite", fileWriteAction);
+    bind("FileInsLine", fileInsLineAction);
+    bind("FileDelLine", fileDelLineAction);
+    bind("FileLen", fileLenAction);
+    bind("FileToVar", fileToVarAction);
+    bind("ExtractFilePath", extractFilePathAction);
+    bind("ExtractFileName", extractFileNameAction);
+    bind("ExtractFileExt", extractFileExtAction);
+    bind("ExtractFileDrive", extractFileDriveAction);
+    bind("ChangeFileExt", changeFileExtAction);
 }
 
 }  // namespace tavrin

@@ -115,20 +115,20 @@ void runTavrinAction(ActionCall& call)
 
 }  // namespace
 
-void registerNavigationActions(ActionRegistry& registry)
+void registerNavigationActions(HandlerBinder& bind)
 {
-    registry.bindHandler("GotoPage", gotoPageAction);
-    registry.bindHandler("GotoPageNum", gotoPageNumAction);
-    registry.bindHandler("GotoFirstPage", gotoFirstPageAction);
-    registry.bindHandler("GotoLastPage", gotoLastPageAction);
-    registry.bindHandler("GotoPrevPage", gotoPrevPageAction);
-    registry.bindHandler("GotoNextPage", gotoNextPageAction);
-    registry.bindHandler("ReturnToPage", returnToPageAction);
-    registry.bindHandler("StartSlideShow", startSlideShowAction);
-    registry.bindHandler("PauseSlideShow", pauseSlideShowAction);
-    registry.bindHandler("StopSlideShow", stopSlideShowAction);
-    registry.bindHandler("Exit", exitAction);
-    registry.bindHandler("RunTavrin", runTavrinAction);
+    bind("GotoPage", gotoPageAction);
+    bind("GotoPageNum", gotoPageNumAction);
+    bind("GotoFirstPage", gotoFirstPageAction);
+    bind("GotoLastPage", gotoLastPageAction);
+    bind("GotoPrevPage", gotoPrevPageAction);
+    bind("GotoNextPage", gotoNextPageAction);
+    bind("ReturnToPage", returnToPageAction);
+    bind("StartSlideShow", startSlideShowAction);
+    bind("PauseSlideShow", pauseSlideShowAction);
+    bind("StopSlideShow", stopSlideShowAction);
+    bind("Exit", exitAction);
+    bind("RunTavrin", runTavrinAction);
 }
 
 }  // namespace tavrin

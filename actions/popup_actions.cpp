@@ -126,18 +126,18 @@ void closeCustomWindowAction(ActionCall& call)
 
 }  // namespace
 
-void registerPopupActions(ActionRegistry& registry)
+void registerPopupActions(HandlerBinder& bind)
 {
-    registry.bindHandler("Balloon", balloonAction);
-    registry.bindHandler("StickyNote", stickyNoteAction);
-    registry.bindHandler("PopUpImage", popUpImageAction);
-    registry.bindHandler("Menu", menuAction);
-    registry.bindHandler("MenuEx", menuExAction);
-    registry.bindHandler("ImageWindow", imageWindowAction);
-    registry.bindHandler("TextWindow", textWindowAction);
-    registry.bindHandler("CustomWindow", customWindowAction);
-    registry.bindHandler("CloseWindow", closeWindowAction);
-    registry.bindHandler("CloseCustomWindow", closeCustomWindowAction);
+    bind("Balloon", balloonAction);
+    bind("StickyNote", stickyNoteAction);
+    bind("PopUpImage", popUpImageAction);
+    bind("Menu", menuAction);
+    bind("MenuEx", menuExAction);
+    bind("ImageWindow", imageWindowAction);
+    bind("TextWindow", textWindowAction);
+    bind("CustomWindow", customWindowAction);
+    bind("CloseWindow", closeWindowAction);
+    bind("CloseCustomWindow", closeCustomWindowAction);
 }
 
 }  // namespace tavrin

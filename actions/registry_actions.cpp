@@ -30,10 +30,10 @@ void registryWriteAction(ActionCall& call)
 
 }  // namespace
 
-void registerRegistryActions(ActionRegistry& registry)
+void registerRegistryActions(HandlerBinder& bind)
 {
-    registry.bindHandler("RegistryRead", registryReadAction);
-    registry.bindHandler("RegistryWrite", registryWriteAction);
+    bind("RegistryRead", registryReadAction);
+    bind("RegistryWrite", registryWriteAction);
 }
 
 }  // namespace tavrin

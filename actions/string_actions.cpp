@@ -73,17 +73,17 @@ void strParseAction(ActionCall& call)
 
 }  // namespace
 
-void registerStringActions(ActionRegistry& registry)
+void registerStringActions(HandlerBinder& bind)
 {
-    registry.bindHandler("StrLen", strLenAction);
-    registry.bindHandler("SubStr", subStrAction);
-    registry.bindHandler("StrDel", strDelAction);
-    registry.bindHandler("StrIns", strInsAction);
-    registry.bindHandler("StrUpper", strUpperAction);
-    registry.bindHandler("StrLower", strLowerAction);
-    registry.bindHandler("SearchStr", searchStrAction);
-    registry.bindHandler("StrReplace", strReplaceAction);
-    registry.bindHandler("StrParse", strParseAction);
+    bind("StrLen", strLenAction);
+    bind("SubStr", subStrAction);
+    bind("StrDel", strDelAction);
+    bind("StrIns", strInsAction);
+    bind("StrUpper", strUpperAction);
+    bind("StrLower", strLowerAction);
+    bind("SearchStr", searchStrAction);
+    bind("StrReplace", strReplaceAction);
+    bind("StrParse", strParseAction);
 }
 
 }  // namespace tavrin

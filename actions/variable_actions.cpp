@@ -84,15 +84,15 @@ void getArrayInfoAction(ActionCall& call)
 
 }  // namespace
 
-void registerVariableActions(ActionRegistry& registry)
+void registerVariableActions(HandlerBinder& bind)
 {
-    registry.bindHandler("SetVar", setVarAction);
-    registry.bindHandler("DefineVar", defineVarAction);
-    registry.bindHandler("ClearVariables", clearVariablesAction);
-    registry.bindHandler("SaveVariables", saveVariablesAction);
-    registry.bindHandler("LoadVariables", loadVariablesAction);
-    registry.bindHandler("DeleteArray", deleteArrayAction);
-    registry.bindHandler("GetArrayInfo", getArrayInfoAction);
+    bind("SetVar", setVarAction);
+    bind("DefineVar", defineVarAction);
+    bind("ClearVariables", clearVariablesAction);
+    bind("SaveVariables", saveVariablesAction);
+    bind("LoadVariables", loadVariablesAction);
+    bind("DeleteArray", deleteArrayAction);
+    bind("GetArrayInfo", getArrayInfoAction);
 }
 
 }  // namespace tavrin

@@ -6,15 +6,11 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
-#include "actions/action_families.h"
 #include "actions/registry_store.h"
 #include "app/command_line.h"
-#include "language/interpreter.h"
-#include "objects/object_layer.h"
-#include "variables/variable_store.h"
+#include "app/runtime.h"
 #include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
-#include "window/work_form.h"
 
 int main(int argc, char** argv)
 {
@@ -30,22 +26,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    tavrin::VariableStore variables;
-    tavrin::Interpreter interpreter(variables);
-    tavrin::registerBuiltinActionHandlers(interpreter.registry());
     tavrin::QtClock clock;
     tavrin::FileRegistryStore registry(tavrin::FileRegistryStore::defaultPath());
-    tavrin::ObjectLayer objects(variables, interpreter);  // outlives the window's objects
-    tavrin::TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry, &objects});
-
-    tavrin::StartupOptions options;
-    options.publicationFile = QFileInfo(commandLine.publicationFile).absoluteFilePath();
-    options.programPath = QCoreApplication::applicationFilePath();
-    options.commandLineText = commandLine.commandLineText;
-    options.bypassPrintDialog = commandLine.bypassPrintDialog;
-    options.startPageName = commandLine.startPageName;
-    options.instanceSocket = commandLine.instanceSocket;
-    switch (form.createPublication(options)) {
+    tavrin::Runtime runtime({clock, dialogs, registry});
+    tavrin::TWorkForm& form = runtime.form();
+    switch (form.createPublication(tavrin::Runtime::startupOptions(commandLine))) {
     case tavrin::StartResult::Started: break;
     case tavrin::StartResult::HandedOver:
     case tavrin::StartResult::Refused: return 0;

@@ -12,6 +12,7 @@
 #include "actions/action_families.h"
 #include "actions/registry_store.h"
 #include "app/command_line.h"
+#include "app/runtime.h"
 #include "drive/key_text.h"
 #include "drive/scripted_dialogs.h"
 #include "drive/scripted_popups.h"
@@ -77,19 +78,16 @@ int DriveSession::run(const QString& container, const QStringList& args)
     playerArguments += args;
     const CommandLine commandLine = parseCommandLine(playerArguments, QString());
 
-    VariableStore variables;
-    Interpreter interpreter(variables);
-    registerBuiltinActionHandlers(interpreter.registry());
     VirtualClock clock;
     ScriptedDialogs dialogs(transcript_);
     // A store of its own for every run: a test neither sees nor changes the
     // user's saved values, and runs the same way every time.
     MemoryRegistryStore registry;
-    ObjectLayer objects(variables, interpreter);
-    TWorkForm form({&variables, &interpreter, &clock, &dialogs, &registry, &objects});
+    Runtime runtime({clock, dialogs, registry});
+    TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;
-    variables_ = &variables;
+    variables_ = &runtime.variables();
     dialogs_ = &dialogs;
     form.addNoticeListener([this](PageNotice notice, int page, const QString&) {
         if (notice == PageNotice::Shown)
@@ -112,12 +110,8 @@ int DriveSession::run(const QString& container, const QStringList& args)
     while (next_ < commands_.size() && commands_[next_].verb == Verb::Answer)
         dialogs.queueAnswer(commands_[next_++].args.value(0));
 
-    StartupOptions options;
-    options.publicationFile = QFileInfo(container).absoluteFilePath();
-    options.programPath = QCoreApplication::applicationFilePath();
-    options.commandLineText = commandLine.commandLineText;
-    options.bypassPrintDialog = commandLine.bypassPrintDialog;
-    options.startPageName = commandLine.startPageName;
+    StartupOptions options = Runtime::startupOptions(commandLine);
+    options.instanceSocket.clear();
     // A test run never hands its command line to a copy that happens to run.
     options.singleInstance = false;
     options.showSplash = false;

@@ -134,7 +134,7 @@ public:
     // Binds a family's handler to its row, found by the action's name, so
     // the table stays the one place that pairs names and identifiers; false
     // when no built-in action has that name.
-    bool bindHandler(const char* name, ActionHandler handler);
+    [[nodiscard]] bool bindHandler(const char* name, ActionHandler handler);
 
     const std::vector<std::unique_ptr<ActionGroup>>& groups() const { return groups_; }
     // Raised whenever a lookup may give another answer than before; cached

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QtCore/QSet>
 
 #include "actions/action_families.h"
@@ -153,6 +155,44 @@ TEST(ActionRegistry, FamiliesBindTheirHandlersByName)
                              "GetArrayInfo"})
         EXPECT_NE(registry.findAction(QString::fromLatin1(name))->handler, nullptr) << name;
     EXPECT_FALSE(registry.bindHandler("NoSuchAction", nullptr));
+}
+
+TEST(ActionTable, EveryFamilyBindMatchesARow)
+{
+    ActionRegistry registry;
+    EXPECT_EQ(bindBuiltinActionHandlers(registry), QStringList());
+}
+
+TEST(ActionTable, ABindThatMatchesNoRowIsReported)
+{
+    ActionRegistry registry;
+    HandlerBinder bind(registry);
+    bind("GotoPage", [](ActionCall&) {});
+    bind("GotoPages", [](ActionCall&) {});
+    bind("NoSuchAction", [](ActionCall&) {});
+    EXPECT_EQ(bind.unmatched(), (QStringList{"GotoPages", "NoSuchAction"}));
+    EXPECT_NE(registry.findAction(QStringLiteral("GotoPage"))->handler, nullptr);
+}
+
+// Progress of the build: how many rows of the table have a handler. The
+// test command prints this line.
+TEST(ActionTable, HandlerCoverage)
+{
+    ActionRegistry registry;
+    registerBuiltinActionHandlers(registry);
+    int bound = 0;
+    QStringList missing;
+    for (const BuiltinActionRow& row : builtinActionTable()) {
+        if (registry.builtin(row.identifier)->handler)
+            ++bound;
+        else
+            missing.append(QString::fromLatin1(row.name));
+    }
+    const int total = int(builtinActionTable().size());
+    std::printf("actions with a handler: %d of %d\n", bound, total);
+    std::printf("actions without: %s\n", qPrintable(missing.join(QLatin1Char(' '))));
+    // Handlers are only ever added: the 80 actions of the first release stay.
+    EXPECT_GE(bound, 80);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void probeAction(ActionCall& call)
 
 class InterpreterTest : public ScriptTest {
 protected:
-    InterpreterTest() { interpreter.registry().bindHandler("Balloon", probeAction); }
+    InterpreterTest() { EXPECT_TRUE(interpreter.registry().bindHandler("Balloon", probeAction)); }
     ~InterpreterTest() override { g_probe = nullptr; }
 };
 

@@ -1,0 +1,37 @@
+#include "app/runtime.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+#include "actions/action_families.h"
+
+namespace tavrin {
+
+namespace {
+Interpreter& withActions(Interpreter& interpreter)
+{
+    registerBuiltinActionHandlers(interpreter.registry());
+    return interpreter;
+}
+}  // namespace
+
+Runtime::Runtime(const RuntimeHosts& hosts)
+    : interpreter_(variables_), objects_(variables_, withActions(interpreter_)),
+      form_({&variables_, &interpreter_, &hosts.clock, &hosts.dialogs, &hosts.registry, &objects_})
+{}
+
+Runtime::~Runtime() = default;
+
+StartupOptions Runtime::startupOptions(const CommandLine& commandLine)
+{
+    StartupOptions options;
+    options.publicationFile = QFileInfo(commandLine.publicationFile).absoluteFilePath();
+    options.programPath = QCoreApplication::applicationFilePath();
+    options.commandLineText = commandLine.commandLineText;
+    options.bypassPrintDialog = commandLine.bypassPrintDialog;
+    options.startPageName = commandLine.startPageName;
+    options.instanceSocket = commandLine.instanceSocket;
+    return options;
+}
+
+}  // namespace tavrin

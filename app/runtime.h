@@ -1,0 +1,49 @@
+#pragma once
+// The one place that builds a running publication: the variable store, the
+// interpreter with every action family bound, the object layer and the main
+// window, wired together. The program and the headless driver differ only in
+// the hosts they pass (a real or virtual clock, dialogs shown or scripted, the
+// user's registry store or one of the run's own).
+#include "app/command_line.h"
+#include "language/interpreter.h"
+#include "objects/object_layer.h"
+#include "variables/variable_store.h"
+#include "window/work_form.h"
+
+namespace tavrin {
+
+class PublicationClock;
+class RegistryStore;
+class RuntimeDialogs;
+
+struct RuntimeHosts {
+    PublicationClock& clock;
+    RuntimeDialogs& dialogs;
+    RegistryStore& registry;
+};
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeHosts& hosts);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    VariableStore& variables() { return variables_; }
+    Interpreter& interpreter() { return interpreter_; }
+    TWorkForm& form() { return form_; }
+
+    // The start options for `commandLine` (the publication file made
+    // absolute, the program path, the B and K switches).
+    static StartupOptions startupOptions(const CommandLine& commandLine);
+
+private:
+    // Declaration order is construction order: the object layer outlives the
+    // window's objects, the interpreter and the store outlive both.
+    VariableStore variables_;
+    Interpreter interpreter_;
+    ObjectLayer objects_;
+    TWorkForm form_;
+};
+
+}  // namespace tavrin
