@@ -1,4 +1,5 @@
 #include "window/work_form.h"
+#include "window/work_form_support.h"
 
 #include "window/dialog_setup.h"
 
@@ -52,38 +53,8 @@
 
 namespace tavrin {
 
-namespace {
+using namespace work_form;
 
-QtEventPump& qtPump()
-{
-    static QtEventPump pump;
-    return pump;
-}
-
-// Lets pending events run for `ms` milliseconds of real time.
-void waitRunningEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (t.elapsed() < ms)
-            QThread::msleep(5);
-    } while (t.elapsed() < ms);
-}
-
-const char* shutdownSourceText(int source)
-{
-    static const char* const kTexts[] = {"Windows", "Tavrin", "CloseButton"};
-    return kTexts[source >= 0 && source <= 2 ? source : 0];
-}
-
-QString shortTitle(const QString& title)
-{
-    return title.section(QLatin1Char('|'), 0, 0);
-}
-
-}  // namespace
 
 TWorkForm::TWorkForm(const WorkFormServices& services)
     : services_(services), variables_(*services.variables), interpreter_(*services.interpreter),
@@ -159,6 +130,39 @@ void TWorkForm::resetSettings()
 
 StartResult TWorkForm::createPublication(const StartupOptions& options)
 {
+    beginCreate(options);
+    const int code = openAndLoad(options);
+    if (handedOver_) {
+        library_->close(false);
+        return StartResult::HandedOver;
+    }
+    if (code != lib_code::Ok) {
+        if (switching_)
+            hide();
+        finishSplash();
+        failureText_ = QStringLiteral("Unable to access resource data.\r\r") + libraryCodeText(code);
+        return StartResult::Failed;
+    }
+    attachEngine(options);
+    applyPublicationSettings();
+    if (!settings_.startPassword.isEmpty() &&
+        checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
+        finishSplash();
+        return StartResult::Refused;
+    }
+    showAtStart_ = true;
+    if (library_->header().runMode == RunTray)
+        createTrayIcon();
+    finishSplash();
+    creating_ = false;
+    enterFirstPage(options);
+    firstPaintPending_ = true;
+    return StartResult::Started;
+}
+
+// The state of a publication that is being created (also on a switch).
+void TWorkForm::beginCreate(const StartupOptions& options)
+{
     options_ = options;
     failureText_.clear();
     handedOver_ = false;
@@ -175,41 +179,44 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     if (pageList_->pageCount() == 0)
         pageList_->addPage(QString(), 0);
     interpreter_.raiseGeneration();
+}
 
+// Opens the library (a second copy of a single-instance publication hands
+// over here) and reads the description with the splash screen shown; the
+// library's code.
+int TWorkForm::openAndLoad(const StartupOptions& options)
+{
     int code = library_->open(options.publicationFile, OpenOptions{switching_});
-    if (handedOver_) {
-        library_->close(false);
-        return StartResult::HandedOver;
+    if (handedOver_ || code != lib_code::Ok)
+        return code;
+    const LibraryHeader& header = library_->header();
+    if (!header.splashImage.isEmpty() && options.showSplash) {
+        const MemoryResult m = library_->loadMemberToMemory(header.splashImage);
+        splash_ = std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
+                                                 settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), clock_, this);
     }
-    if (code == lib_code::Ok) {
-        const LibraryHeader& header = library_->header();
-        if (!header.splashImage.isEmpty() && options.showSplash) {
-            const MemoryResult m = library_->loadMemberToMemory(header.splashImage);
-            splash_ =
-                std::make_unique<SplashScreen>(m.code == 0 ? QImage::fromData(m.data) : QImage(),
-                                               settings_.texts.value(QStringLiteral("L_PLEASEWAIT")), clock_, this);
-        }
-        LoadContext context;
-        context.runMode = header.runMode;
-        context.testRun = header.testRun;
-        PublicationLoader loader(*this, this, context);
-        const LoadResult result = loader.load(*library_);
-        if (!result.ok)
-            code = lib_code::ReadError;
-        else
-            settings_ = loader.settings();
-    }
-    if (code != lib_code::Ok) {
-        if (switching_)
-            hide();
-        if (splash_)
-            splash_->finish();
-        splash_.reset();
-        failureText_ = QStringLiteral("Unable to access resource data.\r\r") + libraryCodeText(code);
-        return StartResult::Failed;
-    }
+    LoadContext context;
+    context.runMode = header.runMode;
+    context.testRun = header.testRun;
+    PublicationLoader loader(*this, this, context);
+    const LoadResult result = loader.load(*library_);
+    if (!result.ok)
+        return lib_code::ReadError;
+    settings_ = loader.settings();
+    return code;
+}
 
-    // The engine's view of this publication.
+void TWorkForm::finishSplash()
+{
+    if (splash_)
+        splash_->finish();
+    splash_.reset();
+}
+
+// The engine's view of this publication: its files, code page, facts, the
+// dialog and pop-up services and the error dialog of [LastError].
+void TWorkForm::attachEngine(const StartupOptions& options)
+{
     const LibraryHeader& header = library_->header();
     publicationFiles_ = std::make_unique<ContainerFiles>(*library_);
     variables_.setPublicationFiles(publicationFiles_.get());
@@ -250,7 +257,13 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     };
     errorDialog_ = std::make_unique<LastErrorDialog>(*dialogSetup_);
     variables_.setErrorDialog(errorDialog_.get());
+}
 
+// What the description's header settings ask of the window before the
+// first page: extraction, cursors, fonts, the image cache, the subroutine
+// labels, the minimum size.
+void TWorkForm::applyPublicationSettings()
+{
     library_->setExtraction(settings_.extractOp,
                             settings_.extractDir.isEmpty() ? QString()
                                                            : library_->resolver().resolve(settings_.extractDir));
@@ -269,41 +282,37 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     }
     if (settings_.minPubWidth > 0 || settings_.minPubHeight > 0)
         scroll_->setMinimumSize(qMax(0, settings_.minPubWidth), qMax(0, settings_.minPubHeight));
+}
 
-    if (!settings_.startPassword.isEmpty()) {
-        if (checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
-            if (splash_)
-                splash_->finish();
-            splash_.reset();
-            return StartResult::Refused;
-        }
+// A tray publication's icon; without a start-up script the window waits in
+// the tray.
+void TWorkForm::createTrayIcon()
+{
+    QIcon icon = windowIcon();
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    tray_ = trayIcons_ ? trayIcons_(this, icon) : createDesktopTrayIcon(this, icon);
+    if (tray_) {
+        tray_->setToolTip(shortTitle(settings_.title).left(63));
+        if (trayMenu_)
+            tray_->setMenu(trayMenu_);
+        tray_->onRestore = [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        };
+        tray_->show();
     }
-    showAtStart_ = true;
-    if (header.runMode == RunTray) {
-        QIcon icon = windowIcon();
-        if (icon.isNull())
-            icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-        tray_ = trayIcons_ ? trayIcons_(this, icon) : createDesktopTrayIcon(this, icon);
-        if (tray_) {
-            tray_->setToolTip(shortTitle(settings_.title).left(63));
-            if (trayMenu_)
-                tray_->setMenu(trayMenu_);
-            tray_->onRestore = [this] {
-                showNormal();
-                raise();
-                activateWindow();
-            };
-            tray_->show();
-        }
-        // Without a start-up script the window waits in the tray; a desktop
-        // without a tray shows it, or nothing could ever bring it back.
-        showAtStart_ = !tray_ || !settings_.startupAction.isEmpty();
-    }
-    if (splash_)
-        splash_->finish();
-    splash_.reset();
-    creating_ = false;
+    // Without a start-up script the window waits in the tray; a desktop
+    // without a tray shows it, or nothing could ever bring it back.
+    showAtStart_ = !tray_ || !settings_.startupAction.isEmpty();
+}
 
+// The first page (the K switch's, else the header's start page), the
+// start-up files, the pages' loaded notices and the checked menu items.
+void TWorkForm::enterFirstPage(const StartupOptions& options)
+{
+    const LibraryHeader& header = library_->header();
     if (options.bypassPrintDialog)
         settings_.bypassPrintDlg = true;
     int first = -1;
@@ -324,97 +333,6 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     for (const MenuItemRecord& item : menuItems_)
         if ((item.state & 8) && (item.state & 4) && !item.varName.isEmpty())
             variables_.assignVariable(item.varName, QStringLiteral("Checked"));
-    firstPaintPending_ = true;
-    return StartResult::Started;
-}
-
-void TWorkForm::loadCursors()
-{
-    auto load = [this](const QString& name, Qt::CursorShape fallback) {
-        if (name.isEmpty())
-            return QCursor(fallback);
-        const ObtainResult r = library_->obtainFile(name);
-        QPixmap pixmap;
-        if (r.code != obtain_code::NotFound)
-            pixmap.load(r.path);
-        if (r.code == obtain_code::Extracted)
-            library_->deleteExtractedMember(name);
-        return pixmap.isNull() ? QCursor(fallback) : QCursor(pixmap);
-    };
-    appCursor_ = load(settings_.appCursor, Qt::ArrowCursor);
-    busyCursor_ = load(settings_.busyCursor, Qt::WaitCursor);
-    hotSpotCursor_ = load(settings_.hotspotCursor, Qt::PointingHandCursor);
-    dragCursor_ = load(settings_.dragCursor, Qt::ClosedHandCursor);
-    pageList_->setCursor(appCursor_);
-}
-
-void TWorkForm::installFonts()
-{
-    QStringList names;
-    for (const LibRec& m : library_->members())
-        if (m.kind == KindFont)
-            names.append(m.name);
-    for (const QString& name : names) {
-        const ExtractResult r = library_->extractMember(name, true);
-        if (r.code != extract_code::Written && r.code != extract_code::Exists)
-            continue;
-        const int id = QFontDatabase::addApplicationFont(r.path);
-        if (id >= 0)
-            fontIds_.insert(r.path, id);
-        if (const LibRec* member = library_->findMember(name))
-            library_->renameMember(member, r.path);
-    }
-}
-
-void TWorkForm::removeFont(const QString& path)
-{
-    if (fontIds_.contains(path))
-        QFontDatabase::removeApplicationFont(fontIds_.take(path));
-}
-
-void TWorkForm::startStartupFiles()
-{
-    QStringList names;
-    for (const LibRec& m : library_->members())
-        if (m.kind == KindStartupFile && m.storedSize > 0)
-            names.append(m.name);
-    for (const QString& name : names)
-        library_->extractMember(name, false);
-    // Plug-in libraries (kinds 10 and 16) start with the plug-in interface.
-}
-
-void TWorkForm::loadApplicationIcon(const QString& iconFile)
-{
-    const QIcon icon(iconFile);
-    if (!icon.isNull())
-        setWindowIcon(icon);
-}
-
-void TWorkForm::applySingleInstance(const LibraryHeader& header)
-{
-    if (!options_.singleInstance || header.singleInstance != 1)
-        return;
-    const QString path = options_.instanceSocket.isEmpty() ? InstanceChannel::socketPathFor(options_.publicationFile)
-                                                           : options_.instanceSocket;
-    if (InstanceChannel::handOver(path, commandLineText_)) {
-        handedOver_ = true;
-        return;
-    }
-    instance_ = std::make_unique<InstanceChannel>();
-    if (instance_->listen(path))
-        QObject::connect(instance_.get(), &InstanceChannel::commandLineReceived, this,
-                         [this](const QString& text) { commandLineHandedOver(text); });
-}
-
-void TWorkForm::commandLineHandedOver(const QString& text)
-{
-    commandLineText_ = text;
-    PublicationFacts facts = variables_.system().publicationFacts();
-    facts.commandLine = options_.programPath + (text.isEmpty() ? QString() : QLatin1Char('\r') + text);
-    variables_.system().setPublicationFacts(facts);
-    // Queued: it runs when the event loop reaches it, as a subroutine.
-    if (hasSubroutineLabel(QStringLiteral("CommandLine_OnChange")))
-        queueScript(this, QStringLiteral("CommandLine_OnChange"), event_kind::Subroutine, 0);
 }
 
 bool TWorkForm::hasSubroutineLabel(const QString& label) const
@@ -422,124 +340,7 @@ bool TWorkForm::hasSubroutineLabel(const QString& label) const
     return subroutineLabels_.contains(label, Qt::CaseInsensitive);
 }
 
-void TWorkForm::progress(int percent)
-{
-    if (splash_)
-        splash_->setProgress(percent);
-}
-
 // --- the description -------------------------------------------------------
-
-void TWorkForm::beginLoad()
-{
-    pageList_->setLoading(true);
-}
-
-void TWorkForm::endLoad(bool ok, const description::PublicationSettings& settings)
-{
-    pageList_->setLoading(false);
-    if (!ok)
-        return;
-    settings_ = settings;
-    pubTitle_ = shortTitle(settings_.title);
-    appTitle_ = settings_.title;
-    setWindowTitle(pubTitle_);
-    applyGeometry();
-}
-
-void TWorkForm::headerKey(const description::KeyRow&, const description::RecordValue&,
-                          const description::PublicationSettings&)
-{}
-
-int TWorkForm::pageCount() const
-{
-    return pageList_->pageCount();
-}
-
-bool TWorkForm::pageNameUsed(const QString& name) const
-{
-    return pageList_->findPage(name) >= 0;
-}
-
-void TWorkForm::addPage(int index, const QString& name)
-{
-    if (index == 0 && pageList_->pageCount() > 0)
-        return;  // the master page exists
-    pageList_->addPage(name, index);
-}
-
-void TWorkForm::selectPage(int index)
-{
-    loadPage_ = index;
-}
-
-void TWorkForm::pageKey(int page, const description::KeyRow& row, const description::RecordValue& value)
-{
-    if (TTVPage* p = pageList_->pageAt(page))
-        p->surface()->setPageProperty(row.property, value.text, value.integer, value.boolean);
-}
-
-int TWorkForm::createObject(int page, int parent, int type)
-{
-    ObjectRecord r;
-    r.page = page;
-    r.parent = parent;
-    r.type = type;
-    objects_.push_back(r);
-    const int handle = int(objects_.size()) - 1;
-    if (parent >= 0 && parent < handle)
-        objects_[size_t(parent)].members.append(handle);
-    if (services_.objects) {
-        // The object is a child of its group or container, else of its page.
-        QWidget* holder = parent >= 0 && parent < handle ? objects_[size_t(parent)].widget.data() : nullptr;
-        if (!holder)
-            if (TTVPage* p = pageList_->pageAt(page))
-                holder = p->surface();
-        if (holder)
-            objects_.back().widget = services_.objects->createObject(holder, page, type);
-    }
-    return handle;
-}
-
-void TWorkForm::objectKey(int object, const description::KeyRow& row, const description::RecordValue& value)
-{
-    if (object < 0 || object >= int(objects_.size()))
-        return;
-    ObjectRecord& r = objects_[size_t(object)];
-    const char* property = row.propertyFor(r.type);
-    if (!property)
-        return;
-    QVariant v;
-    switch (row.type) {
-    case description::ValueType::Integer: v = value.integer; break;
-    case description::ValueType::Boolean: v = value.boolean; break;
-    default: v = value.text; break;
-    }
-    r.properties.insert(QString::fromLatin1(property), v);
-    if (qstrcmp(property, "Name") == 0)
-        r.name = value.text;
-    if (services_.objects && r.widget)
-        services_.objects->objectKey(r.widget, row, value);
-}
-
-void TWorkForm::objectRead(int object)
-{
-    if (services_.objects && object >= 0 && object < int(objects_.size()) && objects_[size_t(object)].widget)
-        services_.objects->objectRead(objects_[size_t(object)].widget);
-}
-
-void TWorkForm::fixTabOrder(int page, int parent)
-{
-    if (!services_.objects)
-        return;
-    QWidget* holder = nullptr;
-    if (parent >= 0 && parent < int(objects_.size()))
-        holder = objects_[size_t(parent)].widget;
-    else if (TTVPage* p = pageList_->pageAt(page))
-        holder = p->surface();
-    if (holder)
-        services_.objects->fixTabOrder(holder);
-}
 
 QWidget* TWorkForm::findVisibleObject(const QString& name) const
 {
@@ -559,150 +360,6 @@ QWidget* TWorkForm::findVisibleObject(const QString& name) const
             return r.widget;
     }
     return nullptr;
-}
-
-int TWorkForm::beginMenu(int tag)
-{
-    // A second menu bar replaces the first.
-    if (tag == 23)
-        for (MenuItemRecord& item : menuItems_)
-            if (item.menu == 23)
-                item.menu = -1;
-    return tag;
-}
-
-int TWorkForm::addMenuItem(int menu, int parentItem, const QString& name)
-{
-    MenuItemRecord item;
-    item.menu = menu;
-    item.parent = parentItem;
-    item.name = item.caption = name;
-    menuItems_.push_back(item);
-    const int handle = int(menuItems_.size()) - 1;
-    if (parentItem >= 0 && parentItem < handle)
-        menuItems_[size_t(parentItem)].children.append(handle);
-    return handle;
-}
-
-void TWorkForm::menuKey(int item, const description::KeyRow& row, const description::RecordValue& value)
-{
-    if (item < 0 || item >= int(menuItems_.size()) || !row.property)
-        return;
-    MenuItemRecord& r = menuItems_[size_t(item)];
-    const QByteArray p(row.property);
-    if (p == "Caption") {
-        r.caption = value.text;
-        if (containsReference(value.text)) {
-            r.rawCaption = value.text;
-            menuCaptionsUseVariables_ = true;
-        }
-    } else if (p == "Action") {
-        r.action = value.text;
-    } else if (p == "State") {
-        r.state = value.integer;
-    } else if (p == "ShortCut") {
-        r.shortcut = value.integer;
-    } else if (p == "VarName") {
-        r.varName = value.text;
-    }
-}
-
-void TWorkForm::endMenu(int menu)
-{
-    buildMenus(menu);
-}
-
-QMenu* TWorkForm::trayMenu() const
-{
-    return trayMenu_;
-}
-
-void TWorkForm::buildMenus(int menu)
-{
-    QList<int> top;
-    for (int i = 0; i < int(menuItems_.size()); ++i)
-        if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0)
-            top.append(i);
-    if (menu == 23) {
-        menuBar()->clear();
-        for (int i : top) {
-            MenuItemRecord& item = menuItems_[size_t(i)];
-            const QString text = item.rawCaption.isEmpty()
-                ? item.caption
-                : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
-            if (!item.children.isEmpty()) {
-                QMenu* sub = menuBar()->addMenu(text);
-                item.qaction = sub->menuAction();
-                buildMenu(sub, item.children);
-            } else {
-                QAction* a = menuBar()->addAction(text);
-                item.qaction = a;
-                connect(a, &QAction::triggered, this, [this, i] { menuChosen(i); });
-            }
-            item.qaction->setVisible(item.state & 1);
-            item.qaction->setEnabled(item.state & 2);
-        }
-        menuBar()->setVisible(!top.isEmpty());
-    } else if (menu == 24) {
-        delete trayMenu_;
-        trayMenu_ = new QMenu(this);
-        buildMenu(trayMenu_, top);
-        if (tray_)
-            tray_->setMenu(trayMenu_);
-    }
-}
-
-QMenu* TWorkForm::buildMenu(QMenu* target, const QList<int>& items)
-{
-    for (int i : items) {
-        MenuItemRecord& item = menuItems_[size_t(i)];
-        if (item.caption == QLatin1String("-")) {
-            item.qaction = target->addSeparator();
-            continue;
-        }
-        const QString text = item.rawCaption.isEmpty()
-            ? item.caption
-            : substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value);
-        QAction* a = nullptr;
-        if (!item.children.isEmpty()) {
-            QMenu* sub = target->addMenu(text);
-            a = sub->menuAction();
-            buildMenu(sub, item.children);
-        } else {
-            a = target->addAction(text);
-            connect(a, &QAction::triggered, this, [this, i] { menuChosen(i); });
-        }
-        item.qaction = a;
-        a->setVisible(item.state & 1);
-        a->setEnabled(item.state & 2);
-        if (item.state & 8) {
-            a->setCheckable(true);
-            a->setChecked(item.state & 4);
-        }
-        if (item.shortcut)
-            a->setShortcut(shortcutFromCode(item.shortcut));
-    }
-    return target;
-}
-
-void TWorkForm::menuChosen(int index)
-{
-    if (closing_ || index < 0 || index >= int(menuItems_.size()))
-        return;
-    const MenuItemRecord item = menuItems_[size_t(index)];
-    if (!item.varName.isEmpty())
-        variables_.assignVariable(item.varName,
-                                  item.qaction && item.qaction->isChecked() ? QStringLiteral("Checked") : QString());
-    runWindowScript(item.action, item.name, 0, event_kind::ObjectClick);
-}
-
-void TWorkForm::refreshMenuCaptions(const QString& name)
-{
-    if (!menuCaptionsUseVariables_)
-        return;
-    for (MenuItemRecord& item : menuItems_)
-        if (!item.rawCaption.isEmpty() && item.qaction && item.rawCaption.contains(name, Qt::CaseInsensitive))
-            item.qaction->setText(substituteVariables(variables_, item.rawCaption, SubstitutionMode::Value));
 }
 
 // --- geometry ----------------------------------------------------------------
@@ -924,13 +581,6 @@ int TWorkForm::currentPageIndex() const
     return pageList_->pageIndex();
 }
 
-std::optional<int> TWorkForm::currentPageIndex()
-{
-    if (pageList_->pageCount() == 0)
-        return std::nullopt;
-    return pageList_->nextPageIndex();
-}
-
 int TWorkForm::findPage(const QString& name) const
 {
     return pageList_->findPage(name);
@@ -1089,20 +739,6 @@ QString TWorkForm::publicationText(const char* key, const QString& fallback) con
 {
     const QString text = settings_.texts.value(QString::fromLatin1(key));
     return text.isEmpty() ? fallback : text;
-}
-
-void TWorkForm::exitPublication(const QString& title, const QString& question)
-{
-    if (!title.isEmpty() || !question.isEmpty()) {
-        const int answer = dialogs_.ask(
-            title, question,
-            {publicationText("L_YES", QStringLiteral("Yes")), publicationText("L_NO", QStringLiteral("No"))},
-            settings_.exitBoxImage);
-        if (answer != 0)
-            return;
-    }
-    shutdownSource_ = 1;
-    close();
 }
 
 // --- timers --------------------------------------------------------------------
@@ -1310,167 +946,6 @@ void TWorkForm::changeEvent(QEvent* event)
 
 // --- closing -------------------------------------------------------------------------
 
-void TWorkForm::closeEvent(QCloseEvent* event)
-{
-    if (closed_) {
-        event->accept();
-        return;
-    }
-    if (event->spontaneous()) {
-        // The window's Close command.
-        if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled) {
-            event->ignore();
-            return;
-        }
-        if (shutdownSource_ == 0)
-            shutdownSource_ = 2;
-    }
-    bool allowed = false;
-    interpreter_.guarded([&] { allowed = closeQuery(); });
-    if (!allowed) {
-        shutdownSource_ = 0;
-        event->ignore();
-        return;
-    }
-    closeHandling();
-    event->accept();
-}
-
-bool TWorkForm::closeQuery()
-{
-    if (closing_)
-        return true;
-    if (!settings_.exitPassword.isEmpty()) {
-        if (checkPassword(dialogSetup_->services(), settings_.exitPassword) != PasswordCheck::Correct)
-            return false;
-    }
-    if (!settings_.shutdownAction.isEmpty()) {
-        const QString status = QStringLiteral("ShutdownStatus");
-        const QString source = QStringLiteral("ShutdownSource");
-        variables_.assignVariable(status, QStringLiteral("TRUE"));
-        variables_.assignVariable(source, QString::fromLatin1(shutdownSourceText(shutdownSource_)));
-        runWindowScript(settings_.shutdownAction, QString(), 0, event_kind::Shutdown);
-        const bool ok = variables_.lookupVariable(status).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-        variables_.assignVariable(status, QString());
-        variables_.assignVariable(source, QString());
-        shutdownSource_ = 0;
-        if (!ok)
-            return false;
-    }
-    slideShow_->stop();
-    if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
-        runWindowScript(page->surface()->exitAction, page->name(), run_flag::NoPageChange, event_kind::PageExit);
-    closing_ = true;
-    eventsSuspended_ = true;
-    notifyCurrent(PageNotice::Closing);
-    return true;
-}
-
-void TWorkForm::closeByUser()
-{
-    // As the close button does it: refused when the frame has no close
-    // command, and the shutdown script learns that the user closed.
-    if (windowFrame(settings_.windowStyle, settings_.windowProps).closeDisabled)
-        return;
-    if (shutdownSource_ == 0)
-        shutdownSource_ = 2;
-    close();
-}
-
-void TWorkForm::closeHandling()
-{
-    savePosition();
-    updateTimer_->stop();
-    idleTimer_->stop();
-    if (instance_)
-        instance_->close();
-    closed_ = true;
-}
-
-void TWorkForm::freePublication(bool clearVariables, bool closeWindows)
-{
-    slideShow_->stop();
-    updateTimer_->stop();
-    idleTimer_->stop();
-    if (clearVariables)
-        variables_.resetVariables();
-    images_->clear();
-    tray_.reset();
-    delete trayMenu_;
-    menuBar()->clear();
-    instance_.reset();
-    interpreter_.services().fileActions.reset();
-    interpreter_.services().files = nullptr;
-    variables_.setErrorDialog(nullptr);
-    errorDialog_.reset();
-    dialogSetup_->clear(closeWindows);
-    variables_.setPublicationFiles(nullptr);
-    fileServices_.reset();
-    embeddedFiles_.reset();
-    publicationFiles_.reset();
-    if (library_->isOpen())
-        library_->close(true);
-}
-
-void TWorkForm::runPublication(const QString& file, const QString& options)
-{
-    const SwitchOptions o = parseSwitchOptions(options);
-    switchPublication(file, o.clearVariables, o.closeWindows);
-}
-
-bool TWorkForm::switchPublication(const QString& file, bool clearVariables, bool closeWindows)
-{
-    variables_.clearLastErrorText();
-    const QString found = findPublicationFile(file, library_->resolver(), qEnvironmentVariable("PATH"));
-    if (found.isEmpty()) {
-        variables_.setLastErrorText(QStringLiteral("File not found!"));
-        return false;
-    }
-    switching_ = true;
-    switchFromFullScreen_ = isFullScreenStyle(settings_.windowStyle);
-    bool allowed = false;
-    interpreter_.guarded([&] { allowed = closeQuery(); });
-    if (!allowed) {
-        switching_ = switchFromFullScreen_ = false;
-        return false;
-    }
-    closeHandling();
-    if (!isFullScreenStyle(settings_.windowStyle))
-        pageList_->hide();
-    // The master page goes too (a new one is made at once): the old
-    // publication's master objects must not stay under the new pages.
-    pageList_->deleteAllPages(false);
-    history_.clear();
-    freePublication(clearVariables, closeWindows);
-    clearMask();
-    StartupOptions next = options_;
-    next.publicationFile = found;
-    next.showSplash = false;
-    const StartResult result = createPublication(next);
-    if (result == StartResult::Started) {
-        firstShown_ = true;
-        applyShape();
-        if (showAtStart_)
-            show();
-        firstPaint();
-    } else {
-        // The new publication cannot run: what the old one left goes, the
-        // reason is shown and the program ends.
-        if (!closeWindows)
-            dialogSetup_->clear(true);
-        if (!clearVariables)
-            variables_.resetVariables();
-        if (result == StartResult::Failed)
-            dialogs_.message(appTitle_, failureText_);
-        switching_ = switchFromFullScreen_ = false;
-        closing_ = closed_ = true;
-        close();
-        return false;
-    }
-    switching_ = switchFromFullScreen_ = false;
-    return true;
-}
-
 // --- interpreter host --------------------------------------------------------------
 
 bool TWorkForm::escapeMayInterruptRunNow() const
@@ -1506,134 +981,5 @@ void TWorkForm::end()
 }
 
 // --- system variables ----------------------------------------------------------------
-
-std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
-{
-    using V = SystemVariable;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect frame = frameGeometry();
-    switch (v) {
-    case V::PageTitle: {
-        TTVPage* p = pageList_->pageAt(pageList_->nextPageIndex());
-        return p ? p->name() : QString();
-    }
-    case V::WindowLeft: return QString::number(frame.x());
-    case V::WindowTop: return QString::number(frame.y());
-    case V::WindowWidth: return QString::number(frame.width());
-    case V::WindowHeight: return QString::number(frame.height());
-    case V::WindowState:
-        return isMinimized() ? QStringLiteral("Minimized")
-            : isMaximized()  ? QStringLiteral("Maximized")
-                             : QStringLiteral("Normal");
-    case V::PubWidth: return QString::number(pageList_->width());
-    case V::PubHeight: return QString::number(pageList_->height());
-    case V::PubLeft: return QString::number(pageArea().x());
-    case V::PubTop: return QString::number(pageArea().y());
-    case V::PubTitle: return windowTitle();
-    case V::AppTitle: return appTitle_;
-    case V::ClientWidth: return QString::number(scroll_->width());
-    case V::ClientHeight: return QString::number(scroll_->height());
-    case V::ScreenWidth: return screen ? QString::number(screen->geometry().width()) : QString();
-    case V::ScreenHeight: return screen ? QString::number(screen->geometry().height()) : QString();
-    case V::Clipboard: return QGuiApplication::clipboard()->text();
-    case V::WinHandle: return QString::number(quintptr(effectiveWinId()));
-    case V::WindowOrder: {
-        static const char* const kOrder[] = {"Normal", "OnTop", "OnBottom"};
-        return QString::fromLatin1(kOrder[windowOrder_ >= 0 && windowOrder_ <= 2 ? windowOrder_ : 0]);
-    }
-    case V::FocusedObject: return services_.objects ? services_.objects->focusedObjectName() : QString();
-    // The page list's entries less the master page: the number of pages.
-    case V::PageCount: return QString::number(std::max(0, pageList_->pageCount() - 1));
-    default: return std::nullopt;
-    }
-}
-
-void TWorkForm::writeSystemVariable(SystemVariable v, const QString& value)
-{
-    using V = SystemVariable;
-    bool ok = false;
-    const int n = value.trimmed().toInt(&ok);
-    switch (v) {
-    case V::Clipboard: QGuiApplication::clipboard()->setText(value); break;
-    case V::WindowLeft:
-        if (ok) {
-            move(n, y());
-            firstShowPosition_ = pos();
-        }
-        break;
-    case V::WindowTop:
-        if (ok) {
-            move(x(), n);
-            firstShowPosition_ = pos();
-        }
-        break;
-    case V::WindowWidth:
-        if (ok)
-            resize(n - (frameGeometry().width() - width()), height());
-        break;
-    case V::WindowHeight:
-        if (ok)
-            resize(width(), n - (frameGeometry().height() - height()));
-        break;
-    case V::WindowState: {
-        const QString s = value.trimmed().toUpper();
-        if (s == QLatin1String("MINIMIZED"))
-            showMinimized();
-        else if (s == QLatin1String("MAXIMIZED"))
-            showMaximized();
-        else if (isMinimized() || isMaximized())
-            showNormal();
-        else if (tray_)
-            show();
-        if (s != QLatin1String("MINIMIZED") && !tray_) {
-            raise();
-            activateWindow();
-        }
-        break;
-    }
-    case V::PubWidth:
-        if (ok && n > 0) {
-            pageList_->setFixedWidth(n);
-            if (!isFullScreenStyle(settings_.windowStyle))
-                resize(width() + (n - scroll_->width()), height());
-        }
-        break;
-    case V::PubHeight:
-        if (ok && n > 0) {
-            pageList_->setFixedHeight(n);
-            if (!isFullScreenStyle(settings_.windowStyle))
-                resize(width(), height() + (n - scroll_->height()));
-        }
-        break;
-    case V::PubTitle:
-        setWindowTitle(value);
-        if (tray_)
-            tray_->setToolTip(shortTitle(value).left(63));
-        break;
-    case V::AppTitle: appTitle_ = value; break;
-    case V::ClientWidth:
-        if (ok)
-            resize(width() + (n - scroll_->width()), height());
-        break;
-    case V::ClientHeight:
-        if (ok)
-            resize(width(), height() + (n - scroll_->height()));
-        break;
-    case V::WindowOrder: {
-        const QString s = value.trimmed().toUpper();
-        const int mode = s == QLatin1String("ONTOP") ? 1 : s == QLatin1String("ONBOTTOM") ? 2 : 0;
-        if (mode == windowOrder_)
-            break;
-        windowOrder_ = mode;
-        const bool visible = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, mode == 1);
-        setWindowFlag(Qt::WindowStaysOnBottomHint, mode == 2);
-        if (visible)
-            show();
-        break;
-    }
-    default: break;
-    }
-}
 
 }  // namespace tavrin

@@ -263,6 +263,14 @@ private:
     bool callSubroutine(const QString& label) override;
 
     void resetSettings();
+    // The steps of createPublication.
+    void beginCreate(const StartupOptions& options);
+    int openAndLoad(const StartupOptions& options);
+    void finishSplash();
+    void attachEngine(const StartupOptions& options);
+    void applyPublicationSettings();
+    void createTrayIcon();
+    void enterFirstPage(const StartupOptions& options);
     void applyGeometry();
     void applyShape();
     void installFonts();
