@@ -25,10 +25,16 @@ std::optional<QChar> switchLetter(const QString& p)
     return std::nullopt;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable)
+CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable, bool ownHasPublication)
 {
     CommandLine c;
     QStringList params = arguments.mid(1);
+    if (params.size() == 1) {
+        c.help = params[0] == QLatin1String("--help") || params[0] == QLatin1String("-h");
+        c.version = params[0] == QLatin1String("--version");
+        if (c.help || c.version)
+            return c;
+    }
     // The runtime's own options (not the publication's).
     for (int i = 0; i < params.size();) {
         const QString& p = params[i];
@@ -51,8 +57,16 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExe
         if (params.size() >= 2 && params[0].compare(QLatin1String("/R"), Qt::CaseInsensitive) == 0)
             c.publicationFile = params[1];
         publicationParams = params.mid(2);
-    } else {
+    } else if (ownHasPublication) {
         c.publicationFile = ownExecutable;
+    } else if (params.size() >= 2 && params[0].compare(QLatin1String("/R"), Qt::CaseInsensitive) == 0) {
+        c.publicationFile = params[1];
+        publicationParams = params.mid(2);
+    } else if (!params.isEmpty()) {
+        c.publicationFile = params[0];
+        publicationParams = params.mid(1);
+    } else {
+        c.noPublication = true;
     }
     c.commandLineText = publicationParams.join(QLatin1Char('\r'));
     // Every parameter is looked at; the last occurrence with a value counts.
@@ -69,6 +83,25 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExe
         }
     }
     return c;
+}
+
+QString usageText(const QString& program)
+{
+    const QString name = QFileInfo(program).fileName();
+    return QStringLiteral(
+               "Usage: %1 [PARAMETERS...]        play the publication appended to this program\n"
+               "       %1 FILE [PARAMETERS...]   play the publication container FILE\n"
+               "       %1 /R FILE [PARAMETERS...]\n"
+               "       DIVava5 /R FILE [PARAMETERS...]\n"
+               "\n"
+               "PARAMETERS are the publication's command line; among them /B skips the print\n"
+               "dialog and /KPAGE starts on the page named PAGE.\n"
+               "\n"
+               "Options of the runtime itself:\n"
+               "  --screenshot FILE --quit-after MS   save the window to FILE and end after MS ms\n"
+               "  --help                              show this text\n"
+               "  --version                           show the runtime's version\n")
+        .arg(name.isEmpty() ? QStringLiteral("tavrin") : name);
 }
 
 }  // namespace tavrin

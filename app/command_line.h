@@ -19,6 +19,11 @@ struct CommandLine {
     QString screenshotFile;
     int quitAfterMs = -1;
     QString instanceSocket;
+    // The program's own information options, given as the only argument.
+    bool help = false;
+    bool version = false;
+    // The program has no publication appended and none was named.
+    bool noPublication = false;
 };
 
 bool isPlayerName(const QString& program);
@@ -27,6 +32,12 @@ bool isPlayerName(const QString& program);
 // too and must stay a file.)
 std::optional<QChar> switchLetter(const QString& parameter);
 // `arguments` as the program got them, the program path first.
-CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable);
+// `ownHasPublication`: a publication is appended to the program. When none
+// is, the program plays the container named by "/R FILE" or by its first
+// parameter, as the player does.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable,
+                             bool ownHasPublication = true);
+// The text of --help (the program's name as it was started).
+QString usageText(const QString& program);
 
 }  // namespace tavrin

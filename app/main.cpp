@@ -1,28 +1,115 @@
 // tavrin: the runtime. Started on its own file it plays the publication
 // appended to it; under the player name "DIVava5" it plays the container
-// named after "/R".
+// named after "/R"; without an appended publication it plays the container
+// named on its command line.
 #include <QtCore/QFileInfo>
-#include <cstdio>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+
+#include <cstdio>
 
 #include "actions/registry_store.h"
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "hosts/publication_clock.h"
+#include "startup/container_library.h"
 #include "window/runtime_dialogs.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out.append(QString::fromLocal8Bit(argv[i]));
+    return out;
+}
+
+// The program's own file, before any QCoreApplication exists.
+QString ownExecutable(const QString& argument0)
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return self.isEmpty() ? QFileInfo(argument0).absoluteFilePath() : self;
+}
+
+// Whether the window system can be reached: without one Qt would abort, so
+// the program says so itself.
+bool displayAvailable(const QStringList& arguments)
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || arguments.contains(QStringLiteral("-platform"));
+}
+
+void printLine(FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
+}
+
+// The reason a publication cannot be played, or nothing when its container
+// reads. Reading the directory is quick and needs no window.
+std::optional<QString> unreadableReason(const QString& file)
+{
+    tavrin::ContainerLibrary library;
+    const int code = library.open(file);
+    if (code == tavrin::lib_code::Ok)
+        return std::nullopt;
+    const QString why = library.lastOpenError();
+    return tavrin::libraryCodeText(code) + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')');
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    const QStringList arguments = argumentsOf(argc, argv);
+    const QString self = ownExecutable(arguments.value(0));
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+    const bool player = tavrin::isPlayerName(arguments.value(0));
+    const bool appended = !player && !unreadableReason(self);
+    const tavrin::CommandLine commandLine = tavrin::parseCommandLine(arguments, self, appended || player);
+
+    // The program's own options work without a display.
+    if (commandLine.help) {
+        std::fputs(tavrin::usageText(program).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("tavrin %s\n", TAVRIN_VERSION);
+        return 0;
+    }
+    if (commandLine.noPublication) {
+        printLine(stderr, QStringLiteral("%1: no publication is appended to this program; name a container to play")
+                              .arg(program));
+        std::fputs(tavrin::usageText(program).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    // What cannot be played is told on standard error as well as in the
+    // dialog, so that a user without a display or a script sees why.
+    std::optional<QString> failure;
+    QString failureTitle = QStringLiteral("Tavrin");
+    if (player && (commandLine.publicationFile.isEmpty() || !QFileInfo(commandLine.publicationFile).isFile())) {
+        failureTitle = QStringLiteral("Tavrin 5 Player");
+        failure = QStringLiteral("This is not an application! Try another exe file.");
+        printLine(stderr, QStringLiteral("%1: %2: %3")
+                              .arg(program, commandLine.publicationFile.isEmpty() ? QStringLiteral("/R FILE")
+                                                                                  : commandLine.publicationFile,
+                                   *failure));
+    } else if (const auto why = unreadableReason(commandLine.publicationFile)) {
+        failure = QStringLiteral("Unable to access resource data.\r\r") + *why;
+        printLine(stderr, QStringLiteral("%1: %2: cannot play: %3").arg(program, commandLine.publicationFile, *why));
+    }
+    if (!displayAvailable(arguments)) {
+        if (!failure)
+            printLine(stderr, QStringLiteral("%1: no display to show the publication on (DISPLAY is not set)")
+                                  .arg(program));
+        return 1;
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tavrin"));
-    const tavrin::CommandLine commandLine =
-        tavrin::parseCommandLine(app.arguments(), QCoreApplication::applicationFilePath());
     tavrin::MessageBoxDialogs dialogs;
-    if (commandLine.player &&
-        (commandLine.publicationFile.isEmpty() || !QFileInfo(commandLine.publicationFile).isFile())) {
-        dialogs.message(QStringLiteral("Tavrin 5 Player"),
-                        QStringLiteral("This is not an application! Try another exe file."));
+    if (failure) {
+        dialogs.message(failureTitle, *failure);
         return 1;
     }
 
@@ -34,7 +121,12 @@ int main(int argc, char** argv)
     case tavrin::StartResult::Started: break;
     case tavrin::StartResult::HandedOver:
     case tavrin::StartResult::Refused: return 0;
-    case tavrin::StartResult::Failed: dialogs.message(QStringLiteral("Tavrin"), form.failureText()); return 1;
+    case tavrin::StartResult::Failed:
+        printLine(stderr, QStringLiteral("%1: %2: %3")
+                              .arg(program, commandLine.publicationFile,
+                                   form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
+        dialogs.message(QStringLiteral("Tavrin"), form.failureText());
+        return 1;
     }
     form.showPublication();
     // --screenshot FILE --quit-after MS: the demo and tests without a display.

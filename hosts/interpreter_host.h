@@ -31,6 +31,12 @@ public:
     // DebugBreakPoint without a debugger link: the publication dialog titled
     // "BreakPoint" with one L_OK button and the alert-box image.
     virtual void showBreakPointDialog(const QString& text) {}
+    // The name of the page shown (where a script error happened).
+    virtual QString currentPageName() const { return QString(); }
+    // A script error the error dialog shows, with the place it happened
+    // ("page "Intro", the script of object "Next", line 3: ..."), for the
+    // author's console.
+    virtual void reportScriptError(const QString& text) {}
 };
 
 // The debugger link's view of the interpreter (a test run started by the

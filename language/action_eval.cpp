@@ -271,13 +271,45 @@ void TActionEval::dispatch(const ParsedLine& line, const Action& action)
     action.handler(call);
 }
 
+QString scriptErrorPlace(const QString& page, quint8 eventKind, const QString& source, int line)
+{
+    namespace E = event_kind;
+    QString script;
+    if (eventKind >= 1 && eventKind <= E::LastObjectEvent)
+        script = QStringLiteral("the script of object \"%1\"").arg(source);
+    else if (eventKind == E::PageEnter || eventKind == E::PageExit)
+        script = QStringLiteral("the %1 script of page \"%2\"")
+                     .arg(eventKind == E::PageEnter ? QStringLiteral("enter") : QStringLiteral("exit"), source);
+    else if (eventKind == E::Startup)
+        script = QStringLiteral("the start-up script");
+    else if (eventKind == E::Shutdown)
+        script = QStringLiteral("the shutdown script");
+    else if (eventKind == E::PageChange)
+        script = QStringLiteral("the page-change script");
+    else if (eventKind == E::Idle)
+        script = QStringLiteral("the idle script");
+    else if (eventKind == E::Subroutine)
+        script = QStringLiteral("a subroutine");
+    else if (!source.isEmpty())
+        script = QStringLiteral("the script of \"%1\"").arg(source);
+    else
+        script = QStringLiteral("a script");
+    const QString where = page.isEmpty() ? QString() : QStringLiteral("page \"%1\", ").arg(page);
+    return where + script + QStringLiteral(", line ") + QString::number(line);
+}
+
 void TActionEval::raiseError(int code, const QString& argument)
 {
     const QString message = interpreterErrorText(code, argument);
     VariableStore& store = interpreter_.variables();
     ScriptDebugLink* debug = &*interpreter_.services_.debugger;
     if (!debug->isActive()) {
-        store.setLastErrorText(line_->commandAsWritten + QStringLiteral("\r\r") + message);
+        const QString text = line_->commandAsWritten + QStringLiteral("\r\r") + message;
+        if (store.showErrors())
+            interpreter_.host().reportScriptError(scriptErrorPlace(interpreter_.host().currentPageName(), eventKind_,
+                                                                   sourceName_, currentLine_) +
+                                                  QStringLiteral(": ") + text);
+        store.setLastErrorText(text);
         errorCode_ = code;
         return;
     }

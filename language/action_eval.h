@@ -25,6 +25,10 @@ constexpr quint8 While = 3;
 constexpr quint8 Loop = 4;
 }  // namespace skip_mode
 
+// Where a script error happened, as the author's console names it:
+// 'page "Intro", the script of object "Next", line 3'.
+QString scriptErrorPlace(const QString& page, quint8 eventKind, const QString& source, int line);
+
 class TActionEval {
 public:
     TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedScript> script, quint8 runFlags, quint8 eventKind,

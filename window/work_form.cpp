@@ -3,6 +3,8 @@
 
 #include "window/dialog_setup.h"
 
+#include <cstdio>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -961,6 +963,21 @@ int TWorkForm::testRunMode() const
 void TWorkForm::showExceptionBox(const QString& message)
 {
     dialogs_.message(publicationText("L_ERRORTITLE", appTitle_), message);
+}
+
+QString TWorkForm::currentPageName() const
+{
+    const int index = pageList_->pageIndex();
+    const TTVPage* page = index >= 1 ? pageList_->pageAt(index) : nullptr;
+    return page ? page->name() : QString();
+}
+
+// The author's console: the error dialog does not say where the error was.
+void TWorkForm::reportScriptError(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1String("\r\r"), QLatin1String(" - ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "tavrin: script error: %s\n", line.toLocal8Bit().constData());
 }
 
 void TWorkForm::showBreakPointDialog(const QString& text)

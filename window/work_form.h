@@ -207,6 +207,8 @@ public:
     void showExceptionBox(const QString& message) override;
     void closeMainWindow() override { close(); }
     void showBreakPointDialog(const QString& text) override;
+    QString currentPageName() const override;
+    void reportScriptError(const QString& text) override;
 
     // SystemVariableHost
     std::optional<QString> readSystemVariable(SystemVariable variable) override;

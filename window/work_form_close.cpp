@@ -140,6 +140,9 @@ void TWorkForm::closeByUser()
 
 void TWorkForm::closeHandling()
 {
+    // Every running script ends here (a loop without end included), so the
+    // program exits instead of running on with its window gone.
+    interpreter_.setAbortAll(true);
     savePosition();
     updateTimer_->stop();
     idleTimer_->stop();

@@ -301,5 +301,45 @@ TEST_F(InterpreterTest, QueuedScriptsRunInPostingOrderBetweenLines)
     EXPECT_EQ(var(QStringLiteral("t")), QStringLiteral("<1s2>{}q"));
 }
 
+
+TEST(ScriptErrorPlace, NamesThePageTheScriptAndTheLine)
+{
+    namespace E = event_kind;
+    struct Case {
+        const char* page;
+        quint8 kind;
+        const char* source;
+        int line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Intro", E::ObjectClick, "Next", 3, "page \"Intro\", the script of object \"Next\", line 3"},
+        {"Intro", E::PageEnter, "Intro", 1, "page \"Intro\", the enter script of page \"Intro\", line 1"},
+        {"Quiz", E::PageExit, "Quiz", 7, "page \"Quiz\", the exit script of page \"Quiz\", line 7"},
+        {"", E::Startup, "", 2, "the start-up script, line 2"},
+        {"Intro", E::PageChange, "", 4, "page \"Intro\", the page-change script, line 4"},
+        {"Intro", E::Function, "", 5, "page \"Intro\", a script, line 5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scriptErrorPlace(QString::fromUtf8(c.page), c.kind, QString::fromUtf8(c.source), c.line),
+                  QString::fromUtf8(c.expected));
+}
+
+TEST_F(InterpreterTest, ShownScriptErrorsGoToTheConsoleWithTheirPlace)
+{
+    host.pageName = QStringLiteral("Intro");
+    store.setShowErrors(true);
+    interpreter.runScript(lines({"SetVar \"[a]\" \"1\"", "GotoLine \"nowhere\""}), 0, event_kind::ObjectClick, 3,
+                          QStringLiteral("Next"));
+    ASSERT_EQ(host.scriptErrors.size(), 1);
+    EXPECT_TRUE(host.scriptErrors[0].startsWith(QStringLiteral("page \"Intro\", the script of object \"Next\", line 2: ")))
+        << qPrintable(host.scriptErrors[0]);
+    EXPECT_TRUE(host.scriptErrors[0].contains(QStringLiteral("GotoLine"))) << qPrintable(host.scriptErrors[0]);
+    // Errors the publication hides stay off the console too.
+    store.setShowErrors(false);
+    run(QStringLiteral("GotoLine \"nowhere\""));
+    EXPECT_EQ(host.scriptErrors.size(), 1);
+}
+
 }  // namespace
 }  // namespace tavrin::test

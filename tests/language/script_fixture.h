@@ -19,6 +19,8 @@ public:
     int testRun = 0;
     QStringList exceptions;
     QStringList breakPoints;
+    QStringList scriptErrors;
+    QString pageName;
     int idleRestarts = 0;
 
     void restartIdleTimer() override { ++idleRestarts; }
@@ -26,6 +28,8 @@ public:
     QString subroutineText() const override { return subroutines; }
     void showExceptionBox(const QString& message) override { exceptions.append(message); }
     void showBreakPointDialog(const QString& text) override { breakPoints.append(text); }
+    QString currentPageName() const override { return pageName; }
+    void reportScriptError(const QString& text) override { scriptErrors.append(text); }
 };
 
 class ScriptTest : public ::testing::Test {

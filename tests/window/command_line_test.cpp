@@ -86,5 +86,40 @@ TEST(CommandLine, RuntimeOptionsAreNotThePublications)
     EXPECT_EQ(c.commandLineText, QStringLiteral("x"));
 }
 
+TEST(CommandLine, InformationOptionsOnlyAsTheOnlyArgument)
+{
+    EXPECT_TRUE(parseCommandLine(args({"tavrin", "--help"}), "/bin/tavrin").help);
+    EXPECT_TRUE(parseCommandLine(args({"tavrin", "-h"}), "/bin/tavrin").help);
+    EXPECT_TRUE(parseCommandLine(args({"tavrin", "--version"}), "/bin/tavrin").version);
+    // After other parameters they belong to the publication.
+    const CommandLine c = parseCommandLine(args({"./tour", "x", "--help"}), "/home/u/tour");
+    EXPECT_FALSE(c.help);
+    EXPECT_EQ(c.commandLineText, QStringLiteral("x\r--help"));
+}
+
+TEST(CommandLine, WithoutAnAppendedPublicationTheFirstParameterIsTheContainer)
+{
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        const char* file;
+        const char* text;
+        bool none;
+    };
+    const Case cases[] = {
+        {{"tavrin", "pub.pkg", "a", "/B"}, "pub.pkg", "a\r/B", false},
+        {{"tavrin", "/R", "pub.pkg", "a"}, "pub.pkg", "a", false},
+        {{"tavrin", "/r", "pub.pkg"}, "pub.pkg", "", false},
+        {{"tavrin"}, "", "", true},
+        {{"tavrin", "--screenshot", "x.png"}, "", "", true},  // only the runtime's own options
+    };
+    for (const Case& k : cases) {
+        const CommandLine c = parseCommandLine(args(k.arguments), "/usr/bin/tavrin", false);
+        EXPECT_EQ(c.publicationFile, QString::fromUtf8(k.file)) << k.file;
+        EXPECT_EQ(c.commandLineText, QString::fromUtf8(k.text)) << k.file;
+        EXPECT_EQ(c.noPublication, k.none) << k.file;
+    }
+    EXPECT_TRUE(parseCommandLine(args({"tavrin", "pub.pkg", "/B"}), "/usr/bin/tavrin", false).bypassPrintDialog);
+}
+
 }  // namespace
 }  // namespace tavrin

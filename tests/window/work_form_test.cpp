@@ -3,6 +3,8 @@
 // sequence, placement and the saved position.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -320,6 +322,20 @@ TEST_F(WorkFormTest, CloseRunsTheExitScriptAndBlocksLaterScripts)
     EXPECT_EQ(var("Left"), QStringLiteral("yes"));
     form->runWindowScript(QStringLiteral("SetVar \"[Late]\" \"1\""), QString(), 0, event_kind::Idle);
     EXPECT_EQ(var("Late"), QString());
+}
+
+// The user closes the window while a script loops without end: every running
+// script ends, so the program can exit instead of spinning hidden.
+TEST_F(WorkFormTest, ClosingEndsAScriptThatLoopsWithoutEnd)
+{
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    QTimer::singleShot(20, form.get(), [this] { form->closeByUser(); });
+    run(QStringLiteral("SetVar \"[n]\" \"0\"\r\nWhile \"1\" \"=\" \"1\"\r\nMath \"[n]+1\" \"0\" \"[n]\"\r\n"
+                       "IfEx \"[n] > 3000000\"\r\nExitWhile\r\nEndIf\r\nEndWhile\r\nSetVar \"[After]\" \"ran\""));
+    EXPECT_TRUE(form->closing());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_LT(var("n").toInt(), 3000000);
+    EXPECT_EQ(var("After"), QString());
 }
 
 TEST_F(WorkFormTest, ExitWithAQuestionAnsweredNoKeepsThePublication)
