@@ -18,14 +18,91 @@
 namespace tavrin::richtext {
 namespace {
 
-// \fcharset values and the Windows code pages they stand for.
+// \fcharset values and the code pages they stand for. The Johab sets (82,
+// 130) have no code page a codec here reads: they keep the document's.
 constexpr struct {
     int charset;
     int codePage;
 } kCharsets[] = {
-    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
-    {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 437},
+    {0, 1252},    // ANSI
+    {77, 10000},  // Mac Roman
+    {78, 10001},  // Mac Japanese
+    {79, 10003},  // Mac Korean
+    {80, 10008},  // Mac simplified Chinese
+    {81, 10002},  // Mac traditional Chinese
+    {83, 10005},  // Mac Hebrew
+    {84, 10004},  // Mac Arabic
+    {85, 10006},  // Mac Greek
+    {86, 10081},  // Mac Turkish
+    {87, 10021},  // Mac Thai
+    {88, 10029},  // Mac Central European
+    {89, 10007},  // Mac Cyrillic
+    {128, 932},   // Shift JIS
+    {129, 949},   // Korean
+    {134, 936},   // simplified Chinese
+    {136, 950},   // traditional Chinese
+    {161, 1253},  // Greek
+    {162, 1254},  // Turkish
+    {163, 1258},  // Vietnamese
+    {177, 1255},  // Hebrew
+    {178, 1256},  // Arabic
+    {179, 1256},  // Arabic traditional
+    {180, 1256},  // Arabic user
+    {181, 1255},  // Hebrew user
+    {186, 1257},  // Baltic
+    {204, 1251},  // Cyrillic
+    {222, 874},   // Thai
+    {238, 1250},  // Central European
+    {254, 437},   // PC 437
+    {255, 437},   // OEM
 };
+
+// Codecs for code pages that the codec registry may not know by number.
+// Where no codec of the code page itself exists, the nearest one that does
+// (`exact` false): the Mac East Asian pages are extensions of Shift_JIS,
+// Big5, EUC-KR and GB2312; the Mac Hebrew, Arabic and Thai letters sit where
+// Windows-1255, ISO-8859-6 and Windows-874 have them; the other Mac Latin
+// pages differ from Mac Roman in a few letters.
+constexpr struct {
+    int codePage;
+    const char* codec;
+    bool exact;
+} kCodecSubstitutes[] = {
+    {10000, "macintosh", true},   {10001, "Shift_JIS", false},     {10002, "Big5", false},
+    {10003, "EUC-KR", false},     {10004, "ISO-8859-6", false},    {10005, "windows-1255", false},
+    {10006, "x-mac-greek", true}, {10007, "x-mac-cyrillic", true}, {10008, "GB2312", false},
+    {10010, "macintosh", false},  {10017, "x-MacUkraine", true},   {10021, "windows-874", false},
+    {10029, "x-mac-ce", true},    {10079, "macintosh", false},     {10081, "x-mac-turkish", true},
+    {10082, "macintosh", false},  {65001, "UTF-8", true},
+};
+
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Text with every surrogate that is not half of a pair replaced by U+FFFD,
+// so that the document holds well-formed UTF-16 whatever \uN gave.
+QString wellFormed(QString s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (!isSurrogate(c.unicode()))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+
+// C0 control characters are not text (a NUL even ends strings further on);
+// the tab is kept, as the tab character \tab stands for.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t');
+}
 
 int codePageOfCharset(int charset)
 {
@@ -35,7 +112,7 @@ int codePageOfCharset(int charset)
     return 0;  // symbol and unknown sets: the document's code page
 }
 
-enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, Skip };
+enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, NestedRow, Skip };
 
 struct CharState {
     bool bold = false, italic = false, strike = false, hidden = false, protect = false, shadow = false;
@@ -77,7 +154,8 @@ struct GroupState {
 
 struct FontEntry {
     QString name;
-    int codePage = 0;
+    int charsetCodePage = 0;  // from \fcharset
+    int codePage = 0;         // from \cpg, which wins over the character set
 };
 
 struct FieldInfo {
@@ -112,6 +190,9 @@ private:
     void ensureTableContext();
     bool takeCells(qint64 cells);
     void tableCell();
+    void endNestedCell();
+    void endNestedRow();
+    void nestedBreaks(const CharState& ch);
     void finishPicture();
     void addBookmark(bool end);
 
@@ -138,6 +219,7 @@ private:
     QList<GroupState> stack_;
     int overflowDepth_ = 0;
     bool ignorableNext_ = false;
+    bool groupOpened_ = false;  // nothing read yet in the innermost group
     int skipChars_ = 0;
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
@@ -170,6 +252,11 @@ private:
     bool tablesDisabled_ = false;
     qint64 cellsUsed_ = 0;
     QList<int> cellEdges_;
+    // A table nested in a cell is read into that cell: its cells apart by
+    // tabs, its rows as paragraphs. The separators wait for the next thing
+    // in the cell, so that a nested table's last cell and row add none.
+    bool nestedCellPending_ = false;
+    bool nestedRowPending_ = false;
 };
 
 RtfReadResult Reader::run(QByteArrayView rtf)
@@ -190,10 +277,14 @@ RtfReadResult Reader::run(QByteArrayView rtf)
                 continue;
             }
             stack_.append(stack_.back());
+            groupOpened_ = true;
+            ignorableNext_ = false;
             continue;
         }
         if (t.kind == RtfToken::GroupEnd) {
             skipChars_ = 0;
+            groupOpened_ = false;
+            ignorableNext_ = false;
             if (overflowDepth_ > 0) {
                 --overflowDepth_;
                 continue;
@@ -210,6 +301,16 @@ RtfReadResult Reader::run(QByteArrayView rtf)
         }
         if (overflowDepth_ > 0 || stack_.size() <= 1)
             continue;  // dropped, or outside the document
+        const bool firstInGroup = groupOpened_;
+        // Spaces between "{" and \* do not make the mark a mid-group one.
+        if (t.kind != RtfToken::Text || t.bytes.trimmed().size() > 0)
+            groupOpened_ = false;
+        if (t.kind == RtfToken::ControlSymbol && t.symbol == '*') {
+            // \* marks the destination that opens its group; elsewhere it
+            // marks nothing (writers put it before style words mid-group).
+            ignorableNext_ = firstInGroup;
+            continue;
+        }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
         case RtfToken::ControlSymbol: controlSymbol(t.symbol); break;
@@ -260,6 +361,13 @@ void Reader::controlWord(const RtfToken& t)
     if (s.dest == Dest::Skip)
         return;
     const RtfControlWord* w = findControlWord(t.bytes);
+    if (s.dest == Dest::NestedRow) {
+        // Only the row mark counts; the row's widths and borders are not
+        // kept for a table read into a cell.
+        if (w && w->kind == RtfKind::Special && w->value == SpecialNestedRow)
+            endNestedRow();
+        return;
+    }
     if (!w || (ignorable && w->kind != RtfKind::Destination)) {
         if (ignorable)
             s.dest = Dest::Skip;  // an unknown {\*\destination}
@@ -420,7 +528,16 @@ void Reader::controlWord(const RtfToken& t)
                 flushRun();
                 rowPending_ = true;
                 cellPending_ = false;
+                nestedCellPending_ = nestedRowPending_ = false;
             }
+            break;
+        case SpecialNestedCell:
+            if (s.dest == Dest::Text)
+                endNestedCell();
+            break;
+        case SpecialNestedRow:
+            if (s.dest == Dest::Text)
+                endNestedRow();
             break;
         case SpecialRed:
             red_ = qBound(0, p, 255);
@@ -436,7 +553,11 @@ void Reader::controlWord(const RtfToken& t)
             break;
         case SpecialCharset:
             if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096)
-                fonts_[fontInTable_].codePage = codePageOfCharset(p);
+                fonts_[fontInTable_].charsetCodePage = codePageOfCharset(p);
+            break;
+        case SpecialFontCodePage:
+            if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096 && p > 0 && p < 65536)
+                fonts_[fontInTable_].codePage = p;
             break;
         case SpecialDefaultFont:
             defaultFont_ = p;
@@ -453,10 +574,6 @@ void Reader::controlWord(const RtfToken& t)
 
 void Reader::controlSymbol(char symbol)
 {
-    if (symbol == '*') {
-        ignorableNext_ = true;
-        return;
-    }
     if (skipChars_ > 0) {
         --skipChars_;
         return;
@@ -538,6 +655,7 @@ void Reader::text(QByteArrayView bytes)
     case Dest::FieldInstruction: appendInstruction(codePage(documentCodePage_).decode(bytes)); break;
     case Dest::Bookmark: appendCapped(nameBytes_, bytes); break;
     case Dest::Numbering:
+    case Dest::NestedRow:
     case Dest::Skip: break;
     }
 }
@@ -564,10 +682,12 @@ void Reader::unicodeChar(int code)
     // \uN is a signed 16-bit number; surrogate pairs arrive as two words.
     const char16_t unit = char16_t(code < 0 ? code + 65536 : code);
     const Dest d = state().dest;
-    if (d == Dest::Text) {
-        addString(QString(QChar(unit)));
-    } else if (d == Dest::FieldInstruction) {
-        appendInstruction(QString(QChar(unit)));
+    // A control character is not text; its fallback is skipped all the same.
+    if (!isControl(QChar(unit))) {
+        if (d == Dest::Text)
+            addString(QString(QChar(unit)));
+        else if (d == Dest::FieldInstruction)
+            appendInstruction(QString(QChar(unit)));
     }
     skipChars_ = state().unicodeSkip;
 }
@@ -610,7 +730,7 @@ void Reader::beginDestination(int dest)
     case DestFieldInstruction: s.dest = Dest::FieldInstruction; break;
     case DestFieldResult:
         if (s.fieldGroup > 0) {
-            fields_[s.fieldGroup].instruction = fields_[s.fieldGroup].instruction.simplified();
+            fields_[s.fieldGroup].instruction = wellFormed(fields_[s.fieldGroup].instruction.simplified());
             s.ch.field = s.fieldGroup;
         }
         break;
@@ -622,6 +742,7 @@ void Reader::beginDestination(int dest)
         nameBytes_.clear();
         break;
     case DestPassThrough: break;
+    case DestNestedRow: s.dest = Dest::NestedRow; break;
     default: s.dest = Dest::Skip; break;
     }
 }
@@ -683,7 +804,9 @@ void Reader::flushBytes()
 {
     if (pendingBytes_.isEmpty())
         return;
-    pendingText_ += codePage(pendingCodePage_).decode(pendingBytes_);
+    QString text = codePage(pendingCodePage_).decode(pendingBytes_);
+    text.removeIf(isControl);
+    pendingText_ += text;
     pendingBytes_.clear();
 }
 
@@ -724,10 +847,12 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const
     return f;
 }
 
-void Reader::insertRun(const QString& text, const CharState& ch)
+void Reader::insertRun(const QString& run, const CharState& ch)
 {
     ensureTableContext();
+    nestedBreaks(ch);
     QTextCharFormat f = charFormat(ch);
+    const QString text = wellFormed(run);
     // Shadowed text inside a bookmark is the placeholder the caret-code
     // converter writes there ("<B>"): it is bookmark text, which the
     // display hides. Shadowed text elsewhere stays visible.
@@ -771,6 +896,7 @@ void Reader::endParagraph()
 {
     flushRun();
     ensureTableContext();
+    nestedBreaks(state().ch);
     applyBlockFormat();
     cursor_.insertBlock();
     lastRunDouble_ = false;
@@ -853,6 +979,7 @@ void Reader::ensureTableContext()
                 tf.setColumnWidthConstraints(widths);
             table_ = cursor_.insertTable(1, columns, tf);
             row_ = column_ = 0;
+            nestedCellPending_ = nestedRowPending_ = false;
             rowPending_ = false;
         } else if (rowPending_) {
             rowPending_ = false;
@@ -885,6 +1012,7 @@ void Reader::ensureTableContext()
         }
     } else if (table_) {
         table_ = nullptr;
+        nestedCellPending_ = nestedRowPending_ = false;
         cursor_.movePosition(QTextCursor::End);
     }
 }
@@ -892,6 +1020,7 @@ void Reader::ensureTableContext()
 void Reader::tableCell()
 {
     flushRun();
+    nestedCellPending_ = nestedRowPending_ = false;
     if (!state().para.inTable)
         return;  // \cell outside a table row means nothing
     if (tablesDisabled_) {
@@ -903,6 +1032,39 @@ void Reader::tableCell()
     // The next cell is entered when something arrives for it, so that the
     // last \cell of a row adds no column.
     cellPending_ = true;
+}
+
+void Reader::endNestedCell()
+{
+    flushRun();
+    ensureTableContext();  // the outer table's cell this cell belongs to
+    // An empty cell before this one still takes its separator.
+    nestedBreaks(state().ch);
+    nestedCellPending_ = true;
+}
+
+void Reader::endNestedRow()
+{
+    flushRun();
+    ensureTableContext();
+    nestedCellPending_ = false;  // the row's last cell needs no separator
+    nestedBreaks(state().ch);
+    nestedRowPending_ = true;
+}
+
+void Reader::nestedBreaks(const CharState& ch)
+{
+    if (nestedRowPending_) {
+        nestedRowPending_ = false;
+        applyBlockFormat();
+        cursor_.insertBlock();
+    }
+    if (nestedCellPending_) {
+        nestedCellPending_ = false;
+        CharState separator = ch;
+        separator.field = 0;  // the separator is no part of a link that starts the cell
+        cursor_.insertText(QStringLiteral("\t"), charFormat(separator));
+    }
 }
 
 void Reader::finishPicture()
@@ -926,6 +1088,7 @@ void Reader::finishPicture()
     }
     pictureTotal_ += data.size();
     ensureTableContext();
+    nestedBreaks(state().ch);
     const QString name = QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(++pictureCount_);
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
@@ -950,6 +1113,7 @@ void Reader::addBookmark(bool end)
         return;
     flushRun();
     ensureTableContext();
+    nestedBreaks(state().ch);
     QTextCharFormat f;
     f.setObjectType(BookmarkObject);
     f.setProperty(BookmarkName, name);
@@ -967,6 +1131,13 @@ const CodePage& Reader::codePage(int number)
     auto it = codePages_.find(number);
     if (it == codePages_.end()) {
         CodePage page = number == 1252 ? CodePage() : CodePage(QString::number(number));
+        for (const auto& sub : kCodecSubstitutes) {
+            if (page.ok() || sub.codePage != number)
+                continue;
+            page = CodePage(QString::fromLatin1(sub.codec));
+            if (page.ok() && !sub.exact)
+                warn(QStringLiteral("code page %1 is not available; %2 was used").arg(number).arg(page.name()));
+        }
         if (!page.ok())
             warn(QStringLiteral("code page %1 is not available; Windows-1252 was used").arg(number));
         it = codePages_.insert(number, page);
@@ -979,6 +1150,8 @@ int Reader::codePageOfFont(int font) const
     const auto it = fonts_.constFind(font);
     if (it != fonts_.cend() && it->codePage > 0)
         return it->codePage;
+    if (it != fonts_.cend() && it->charsetCodePage > 0)
+        return it->charsetCodePage;
     return documentCodePage_;
 }
 
