@@ -48,8 +48,8 @@ constexpr RtfControlWord kWords[] = {
     {"filetbl", K::Destination, DestSkip},
     {"template", K::Destination, DestSkip},
     {"fldpriv", K::Destination, DestSkip},
-    {"nonesttables", K::Destination, DestSkip},  // plain text for readers without nested tables
-    {"nesttableprops", K::Destination, DestNestedRow},
+    {"nonesttables", K::Destination, DestSkip},         // plain text for readers without nested tables
+    {"nesttableprops", K::Destination, DestNestedRow},  // a nested row's properties and its \nestrow
     // Destinations that never hold body text, wherever they appear and
     // whether or not the writer marked them with \*: list definitions
     // outside their table, document properties, font details, form
@@ -215,6 +215,7 @@ constexpr RtfControlWord kWords[] = {
     {"tb", K::ParaValue, ParaTabStop},
     {"ls", K::ParaValue, ParaListOverride},
     {"ilvl", K::ParaValue, ParaListLevel},
+    {"itap", K::ParaValue, ParaNesting},
     // Characters written as words.
     {"emdash", K::Character, 0x2014},
     {"endash", K::Character, 0x2013},

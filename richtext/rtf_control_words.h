@@ -71,7 +71,8 @@ enum RtfParaValue {
     ParaLineMultiple,
     ParaTabStop,
     ParaListOverride,
-    ParaListLevel
+    ParaListLevel,
+    ParaNesting
 };
 enum RtfSpecial {
     SpecialPar,

@@ -1,5 +1,7 @@
 #include "richtext/rtf_reader.h"
 
+#include <algorithm>
+
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
@@ -17,6 +19,10 @@
 
 namespace tavrin::richtext {
 namespace {
+
+// Tables nested deeper than this in each other's cells are read into the
+// cells of the deepest one.
+constexpr int kMaxTableDepth = 8;
 
 // \fcharset values and the code pages they stand for. The Johab sets (82,
 // 130) have no code page a codec here reads: they keep the document's.
@@ -131,6 +137,7 @@ struct ParaState {
     int lineSpacing = 0;
     bool lineMultiple = false;
     bool inTable = false;
+    int nesting = 0;  // \itap: 1 in a table's cell, 2 in a table nested in one ...
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTab = QTextOption::LeftTab;
     int listStyle = 0;  // a QTextListFormat::Style, 0 for none
@@ -190,9 +197,12 @@ private:
     void ensureTableContext();
     bool takeCells(qint64 cells);
     void tableCell();
-    void endNestedCell();
-    void endNestedRow();
-    void nestedBreaks(const CharState& ch);
+    int tableDepth() const;
+    void openTable(int level);
+    void enterNextCell(int level);
+    void closeTablesFrom(int level);
+    void nestedCell();
+    void nestedRow();
     void finishPicture();
     void addBookmark(bool end);
 
@@ -245,18 +255,18 @@ private:
     bool lastRunDouble_ = false;
     int openBookmarks_ = 0;  // bookmark starts without their end yet
 
-    QTextTable* table_ = nullptr;
-    int row_ = 0, column_ = 0;
-    bool rowPending_ = false;
-    bool cellPending_ = false;
+    // The open tables, the document's own first and each one nested in a
+    // cell of the one before.
+    struct TableLevel {
+        QTextTable* table = nullptr;
+        int row = 0, column = 0;
+        bool rowPending = false;
+        bool cellPending = false;
+    };
+    QList<TableLevel> tables_;
     bool tablesDisabled_ = false;
     qint64 cellsUsed_ = 0;
-    QList<int> cellEdges_;
-    // A table nested in a cell is read into that cell: its cells apart by
-    // tabs, its rows as paragraphs. The separators wait for the next thing
-    // in the cell, so that a nested table's last cell and row add none.
-    bool nestedCellPending_ = false;
-    bool nestedRowPending_ = false;
+    QList<int> cellEdges_;  // of the document's own table; nested ones grow as cells arrive
 };
 
 RtfReadResult Reader::run(QByteArrayView rtf)
@@ -335,11 +345,11 @@ RtfReadResult Reader::run(QByteArrayView rtf)
         stack_.removeLast();
     }
     flushRun();
-    if (table_ && (rowPending_ || cellPending_)) {
+    if (std::any_of(tables_.cbegin(), tables_.cend(),
+                    [](const TableLevel& t) { return t.rowPending || t.cellPending; })) {
         // A table that ends the document: the last row or cell mark opens
         // nothing more.
-        table_ = nullptr;
-        cursor_.movePosition(QTextCursor::End);
+        closeTablesFrom(0);
     } else {
         ensureTableContext();
     }
@@ -362,10 +372,10 @@ void Reader::controlWord(const RtfToken& t)
         return;
     const RtfControlWord* w = findControlWord(t.bytes);
     if (s.dest == Dest::NestedRow) {
-        // Only the row mark counts; the row's widths and borders are not
-        // kept for a table read into a cell.
+        // Only the row mark counts: a nested table takes its columns from
+        // its cells, which come before these row properties.
         if (w && w->kind == RtfKind::Special && w->value == SpecialNestedRow)
-            endNestedRow();
+            nestedRow();
         return;
     }
     if (!w || (ignorable && w->kind != RtfKind::Destination)) {
@@ -450,6 +460,7 @@ void Reader::controlWord(const RtfToken& t)
                 s.para.listStyle = QTextListFormat::ListDisc;
             break;
         case ParaListLevel: s.para.listLevel = qBound(0, p, 8); break;
+        case ParaNesting: s.para.nesting = qBound(0, p, kMaxTableDepth); break;
         }
         break;
     }
@@ -524,20 +535,19 @@ void Reader::controlWord(const RtfToken& t)
                 tableCell();
             break;
         case SpecialRow:
-            if (s.dest == Dest::Text && table_) {
+            if (s.dest == Dest::Text && !tables_.isEmpty()) {
                 flushRun();
-                rowPending_ = true;
-                cellPending_ = false;
-                nestedCellPending_ = nestedRowPending_ = false;
+                tables_[0].rowPending = true;
+                tables_[0].cellPending = false;
             }
             break;
         case SpecialNestedCell:
             if (s.dest == Dest::Text)
-                endNestedCell();
+                nestedCell();
             break;
         case SpecialNestedRow:
             if (s.dest == Dest::Text)
-                endNestedRow();
+                nestedRow();
             break;
         case SpecialRed:
             red_ = qBound(0, p, 255);
@@ -850,7 +860,6 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const
 void Reader::insertRun(const QString& run, const CharState& ch)
 {
     ensureTableContext();
-    nestedBreaks(ch);
     QTextCharFormat f = charFormat(ch);
     const QString text = wellFormed(run);
     // Shadowed text inside a bookmark is the placeholder the caret-code
@@ -896,7 +905,6 @@ void Reader::endParagraph()
 {
     flushRun();
     ensureTableContext();
-    nestedBreaks(state().ch);
     applyBlockFormat();
     cursor_.insertBlock();
     lastRunDouble_ = false;
@@ -952,76 +960,108 @@ bool Reader::takeCells(qint64 cells)
     }
     warn(QStringLiteral("tables beyond %1 cells were read as paragraphs").arg(options_.maxTableCells));
     tablesDisabled_ = true;
-    if (table_) {
-        table_ = nullptr;
-        cursor_.movePosition(QTextCursor::End);
-    }
+    closeTablesFrom(0);
     return false;
+}
+
+int Reader::tableDepth() const
+{
+    const ParaState& p = stack_.back().para;
+    if (tablesDisabled_ || (!p.inTable && p.nesting <= 0))
+        return 0;
+    return qBound(1, p.nesting, kMaxTableDepth);
 }
 
 void Reader::ensureTableContext()
 {
-    if (state().para.inTable && !tablesDisabled_) {
-        if (!table_) {
-            const int columns = int(qBound(qsizetype(1), cellEdges_.size(), qsizetype(options_.maxTableColumns)));
-            if (!takeCells(columns))
-                return;
-            QTextTableFormat tf;
-            tf.setBorder(1);
-            tf.setCellPadding(2);
-            tf.setCellSpacing(0);
-            QList<QTextLength> widths;
-            for (int i = 0, previous = 0; i < cellEdges_.size() && i < columns; ++i) {
-                widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, cellEdges_[i] - previous))));
-                previous = cellEdges_[i];
-            }
-            if (widths.size() == columns)
-                tf.setColumnWidthConstraints(widths);
-            table_ = cursor_.insertTable(1, columns, tf);
-            row_ = column_ = 0;
-            nestedCellPending_ = nestedRowPending_ = false;
-            rowPending_ = false;
-        } else if (rowPending_) {
-            rowPending_ = false;
-            cellPending_ = false;
-            const qint64 wanted =
-                qMax<qint64>(table_->columns(), qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns));
-            if (!takeCells(wanted + qint64(table_->rows()) * (wanted - table_->columns())))
-                return;
-            if (cellEdges_.size() > table_->columns())
-                table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) -
-                                      table_->columns());
-            table_->appendRows(1);
-            ++row_;
-            column_ = 0;
-            cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
-        } else if (cellPending_) {
-            cellPending_ = false;
-            if (column_ + 1 >= table_->columns()) {
-                if (table_->columns() >= options_.maxTableColumns) {
-                    // Cells beyond the cap run on in the last cell.
-                    cursor_.insertText(QStringLiteral(" "));
-                    return;
-                }
-                if (!takeCells(table_->rows()))
-                    return;
-                table_->appendColumns(1);
-            }
-            ++column_;
-            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
-        }
-    } else if (table_) {
-        table_ = nullptr;
-        nestedCellPending_ = nestedRowPending_ = false;
-        cursor_.movePosition(QTextCursor::End);
+    const int depth = tableDepth();
+    closeTablesFrom(depth);
+    for (int level = 0; level < depth; ++level) {
+        if (level == tables_.size())
+            openTable(level);
+        else if (tables_[level].rowPending || tables_[level].cellPending)
+            enterNextCell(level);
+        if (level >= tables_.size())
+            return;  // the cell cap was reached
     }
+}
+
+void Reader::openTable(int level)
+{
+    // The document's own table has its cell edges before its cells; a
+    // nested table's row properties come after its cells, so it starts
+    // with one column and grows.
+    const QList<int> edges = level == 0 ? cellEdges_ : QList<int>{};
+    const int columns = int(qBound(qsizetype(1), edges.size(), qsizetype(options_.maxTableColumns)));
+    if (!takeCells(columns))
+        return;
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setCellPadding(2);
+    tf.setCellSpacing(0);
+    QList<QTextLength> widths;
+    for (int i = 0, previous = 0; i < edges.size() && i < columns; ++i) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, edges[i] - previous))));
+        previous = edges[i];
+    }
+    if (widths.size() == columns)
+        tf.setColumnWidthConstraints(widths);
+    TableLevel t;
+    t.table = cursor_.insertTable(1, columns, tf);
+    tables_.append(t);
+}
+
+void Reader::enterNextCell(int level)
+{
+    closeTablesFrom(level + 1);  // what was nested in the cell that ended
+    TableLevel& t = tables_[level];
+    QTextTable* table = t.table;
+    const qsizetype edges = level == 0 ? cellEdges_.size() : 0;
+    if (t.rowPending) {
+        t.rowPending = false;
+        t.cellPending = false;
+        const qint64 wanted = qMax<qint64>(table->columns(), qMin<qsizetype>(edges, options_.maxTableColumns));
+        if (!takeCells(wanted + qint64(table->rows()) * (wanted - table->columns())))
+            return;
+        if (edges > table->columns())
+            table->appendColumns(int(qMin<qsizetype>(edges, options_.maxTableColumns)) - table->columns());
+        table->appendRows(1);
+        ++t.row;
+        t.column = 0;
+        cursor_ = table->cellAt(t.row, 0).firstCursorPosition();
+        return;
+    }
+    t.cellPending = false;
+    if (t.column + 1 >= table->columns()) {
+        if (table->columns() >= options_.maxTableColumns) {
+            // Cells beyond the cap run on in the last cell.
+            cursor_.insertText(QStringLiteral(" "));
+            return;
+        }
+        if (!takeCells(table->rows()))
+            return;
+        table->appendColumns(1);
+    }
+    ++t.column;
+    cursor_ = table->cellAt(t.row, t.column).firstCursorPosition();
+}
+
+void Reader::closeTablesFrom(int level)
+{
+    if (level >= tables_.size())
+        return;
+    if (level == 0)
+        cursor_.movePosition(QTextCursor::End);
+    else  // the paragraph after the nested table, still in the outer cell
+        cursor_.setPosition(tables_[level].table->lastPosition() + 1);
+    tables_.resize(level);
 }
 
 void Reader::tableCell()
 {
     flushRun();
-    nestedCellPending_ = nestedRowPending_ = false;
-    if (!state().para.inTable)
+    const ParaState& p = state().para;
+    if (!p.inTable && p.nesting <= 0)
         return;  // \cell outside a table row means nothing
     if (tablesDisabled_) {
         addString(QStringLiteral("\t"));  // cells of a table past the cap stay apart
@@ -1031,39 +1071,37 @@ void Reader::tableCell()
     applyBlockFormat();
     // The next cell is entered when something arrives for it, so that the
     // last \cell of a row adds no column.
-    cellPending_ = true;
+    if (!tables_.isEmpty())
+        tables_[0].cellPending = true;
 }
 
-void Reader::endNestedCell()
+void Reader::nestedCell()
 {
     flushRun();
-    ensureTableContext();  // the outer table's cell this cell belongs to
-    // An empty cell before this one still takes its separator.
-    nestedBreaks(state().ch);
-    nestedCellPending_ = true;
-}
-
-void Reader::endNestedRow()
-{
-    flushRun();
-    ensureTableContext();
-    nestedCellPending_ = false;  // the row's last cell needs no separator
-    nestedBreaks(state().ch);
-    nestedRowPending_ = true;
-}
-
-void Reader::nestedBreaks(const CharState& ch)
-{
-    if (nestedRowPending_) {
-        nestedRowPending_ = false;
-        applyBlockFormat();
-        cursor_.insertBlock();
+    const int depth = tableDepth();
+    if (depth < 2) {
+        // A nested cell without its nesting level (or past the cell cap):
+        // its cells stay apart in the cell that holds them.
+        addString(QStringLiteral("\t"));
+        return;
     }
-    if (nestedCellPending_) {
-        nestedCellPending_ = false;
-        CharState separator = ch;
-        separator.field = 0;  // the separator is no part of a link that starts the cell
-        cursor_.insertText(QStringLiteral("\t"), charFormat(separator));
+    ensureTableContext();
+    applyBlockFormat();
+    if (tables_.size() >= depth)
+        tables_[depth - 1].cellPending = true;
+}
+
+void Reader::nestedRow()
+{
+    flushRun();
+    const int depth = tableDepth();
+    if (depth < 2) {
+        endParagraph();
+        return;
+    }
+    if (tables_.size() >= depth) {
+        tables_[depth - 1].rowPending = true;
+        tables_[depth - 1].cellPending = false;
     }
 }
 
@@ -1088,7 +1126,6 @@ void Reader::finishPicture()
     }
     pictureTotal_ += data.size();
     ensureTableContext();
-    nestedBreaks(state().ch);
     const QString name = QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(++pictureCount_);
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
@@ -1113,7 +1150,6 @@ void Reader::addBookmark(bool end)
         return;
     flushRun();
     ensureTableContext();
-    nestedBreaks(state().ch);
     QTextCharFormat f;
     f.setObjectType(BookmarkObject);
     f.setProperty(BookmarkName, name);

@@ -192,6 +192,34 @@ TEST(RtfHostile, TableCellsAreCapped)
     EXPECT_LE(t->rows() * t->columns(), 100);
 }
 
+TEST(RtfHostile, TableNestingIsCapped)
+{
+    QByteArray rtf = "{\\rtf1 \\trowd\\cellx100";
+    for (int depth = 2; depth <= 100; ++depth)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(depth) + " c\\nestcell ";
+    rtf += "\\pard\\intbl\\itap2147483647 c\\nestcell\\nestrow\\pard\\intbl\\itap1\\cell\\row\\pard end}";
+    RtfReadResult r;
+    auto doc = readDocument(rtf, &r);
+    EXPECT_TRUE(r.ok);
+    const QString text = doc->toPlainText();
+    EXPECT_EQ(text.count(QLatin1Char('c')), 100) << "nothing of the text is lost";
+    EXPECT_TRUE(text.endsWith(QLatin1String("end")));
+    int deepest = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        int depth = 0;
+        for (QTextFrame* f = QTextCursor(b).currentFrame(); f; f = f->parentFrame())
+            depth += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        deepest = qMax(deepest, depth);
+    }
+    EXPECT_EQ(deepest, 8);
+}
+
+TEST(RtfHostile, NestedCellMarksWithoutNesting)
+{
+    // Cells stay apart even when the writer gives no nesting level.
+    EXPECT_EQ(readDocument("{\\rtf1 a\\nestcell b\\nestcell\\nestrow c}")->toPlainText(), QStringLiteral("a\tb\t\nc"));
+}
+
 TEST(RtfHostile, CellAndRowMarksOutsideTables)
 {
     EXPECT_EQ(readDocument("{\\rtf1 a\\cell b\\row c\\cellx5 d}")->toPlainText(), QStringLiteral("abcd"));

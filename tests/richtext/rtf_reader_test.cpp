@@ -301,24 +301,47 @@ TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable)
     EXPECT_EQ(cellText(t, 1, 2), QStringLiteral("d"));
 }
 
-// A table nested in a cell is read inside that cell: its cells apart by
-// tabs, its rows as paragraphs, as the writer flattens it. The fallback that
-// a writer adds for readers without nested tables is not read as well.
-TEST(RtfReader, NestedTablesAreReadInsideTheirCell)
+// The cells' text, "|" between cells and "/" between rows.
+QString tableText(QTextTable* t)
+{
+    QStringList rows;
+    for (int r = 0; r < t->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t->columns(); ++c)
+            cells << cellText(t, r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+// The first table nested in the cell.
+QTextTable* nestedTable(QTextDocument& doc, QTextTable* outer, int row, int column)
+{
+    const QTextTableCell cell = outer->cellAt(row, column);
+    for (QTextBlock b = doc.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+         b = b.next())
+        if (QTextTable* t = QTextCursor(b).currentTable(); t && t != outer)
+            return t;
+    return nullptr;
+}
+
+// A table nested in a cell is a table in that cell; the fallback that a
+// writer adds for readers without nested tables is not read as well.
+TEST(RtfReader, NestedTables)
 {
     const struct {
         const char* name;
         const char* nested;  // the second outer cell's content
-        const char* text;    // that cell's text
+        const char* cells;   // tableText() of the table nested there
     } cases[] = {
         {"two rows",
          R"(a1\nestcell a2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})"
          R"(\pard\intbl\itap2 b1\nestcell b2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})",
-         "a1\ta2\u2029b1\tb2"},
-        {"empty cells", R"(\nestcell x\nestcell\nestcell{\*\nesttableprops\trowd\cellx900\nestrow})", "\tx\t"},
-        {"row mark outside its properties", R"(a1\nestcell a2\nestcell\nestrow b1\nestcell\nestrow)", "a1\ta2\u2029b1"},
-        {"paragraphs in a nested cell", R"(p\par q\nestcell r\nestcell{\*\nesttableprops\nestrow})", "p\u2029q\tr"},
-        {"formatted nested cells", R"({\b a}\nestcell\i b\nestcell{\*\nesttableprops\nestrow})", "a\tb"},
+         "a1|a2/b1|b2"},
+        {"empty cells", R"(\nestcell x\nestcell\nestcell{\*\nesttableprops\trowd\cellx900\nestrow})", "|x|"},
+        {"row mark outside its properties", R"(a1\nestcell a2\nestcell\nestrow b1\nestcell\nestrow)", "a1|a2/b1|"},
+        {"paragraphs in a nested cell", R"(p\par q\nestcell r\nestcell{\*\nesttableprops\nestrow})", "p\u2029q|r"},
+        {"formatted nested cells", R"({\b a}\nestcell\i b\nestcell{\*\nesttableprops\nestrow})", "a|b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,10 +353,34 @@ TEST(RtfReader, NestedTablesAreReadInsideTheirCell)
         EXPECT_EQ(t->rows(), 1);
         EXPECT_EQ(t->columns(), 2);
         EXPECT_EQ(cellText(t, 0, 0), QStringLiteral("A"));
-        EXPECT_EQ(cellText(t, 0, 1), QString::fromUtf8(c.text));
+        EXPECT_EQ(nestedTable(*doc, t, 0, 0), nullptr);
+        QTextTable* nested = nestedTable(*doc, t, 0, 1);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_EQ(tableText(nested), QString::fromUtf8(c.cells));
         EXPECT_FALSE(doc->toPlainText().contains(QLatin1String("fallback")));
         EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("after"));
     }
+}
+
+TEST(RtfReader, TablesNestedTwice)
+{
+    auto doc = readDocument(
+        R"({\rtf1 \trowd\cellx3000\pard\intbl\itap2 x\nestcell\pard\intbl\itap3 d1\nestcell d2\nestcell)"
+        R"({\*\nesttableprops\nestrow}\pard\intbl\itap2\nestcell{\*\nesttableprops\nestrow}\pard\intbl\itap1 y\cell\row})");
+    QTextTable* outer = firstTable(*doc);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->rows(), 1);
+    EXPECT_EQ(outer->columns(), 1);
+    QTextTable* middle = nestedTable(*doc, outer, 0, 0);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->rows(), 1);
+    ASSERT_EQ(middle->columns(), 2);
+    EXPECT_EQ(cellText(middle, 0, 0), QStringLiteral("x"));
+    QTextTable* inner = nestedTable(*doc, middle, 0, 1);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(tableText(inner), QStringLiteral("d1|d2"));
+    EXPECT_TRUE(cellText(outer, 0, 0).endsWith(QLatin1String("y")))
+        << "the outer cell goes on after its nested table: " << cellText(outer, 0, 0).toStdString();
 }
 
 QByteArray pictureRtf(const char* kind, const QByteArray& data, const char* extra = "")
