@@ -232,10 +232,13 @@ TEST(RtfHostile, MutatedDocumentsDoNotCrash)
     const QByteArray png = tavrin::test::pngBytes(2, 2, qRgb(1, 2, 3));
     const QByteArray sample =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 "
-        "X;}}{\\colortbl;\\red1\\green2\\blue3;}"
-        "\\uc1\\pard\\qc\\li720\\b bold\\b0 \\u8364? caf\\'e9 {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}"
+        "X;}{\\f2\\cpg65001 U;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\*\\generator g}{\\f2 \\'c3\\'a9\\'00}\\uc1\\pard\\qc\\li720\\b bold\\b0 \\u8364? caf\\'e9 "
+        "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}"
         "\\uldb L\\v t\\plain {\\*\\bkmkstart B}{\\*\\bkmkend B}\\par{\\*\\pn\\pnlvlblt} item\\par"
-        "\\trowd\\cellx500\\cellx900\\intbl a\\cell b\\cell\\row\\pard {\\pict\\pngblip " +
+        "\\trowd\\cellx500\\cellx900\\intbl a\\cell\\pard\\intbl\\itap2 n\\nestcell m\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}{\\nonesttables n\\par}\\pard\\intbl\\itap1 b\\cell\\row"
+        "\\pard\\u-10179?{\\b0\\*\\cs7 s} {\\pict\\pngblip " +
         png.toHex() + "} end}";
     QRandomGenerator rng(12345);
     for (int round = 0; round < 3000; ++round) {
