@@ -1,7 +1,8 @@
 #pragma once
 // The one table of the RTF control words the reader understands: each word
 // maps to what it does (its kind) and a value that the kind's handler uses.
-// Words not in the table are skipped; so are destinations marked with \*.
+// Words not in the table are skipped; so are destinations marked with \*
+// (the mark counts only as the first thing in a group).
 #include <QtCore/QByteArrayView>
 
 namespace tavrin::richtext {
@@ -31,6 +32,7 @@ enum RtfDestination {
     DestBookmarkEnd,
     DestSkip,         // known destinations whose content is not text (\info, \stylesheet ...)
     DestPassThrough,  // known wrappers whose content is ordinary text (\shppict)
+    DestNestedRow,    // a nested table's row properties, which end with its \nestrow
 };
 
 enum RtfCharFlag {
@@ -69,7 +71,8 @@ enum RtfParaValue {
     ParaLineMultiple,
     ParaTabStop,
     ParaListOverride,
-    ParaListLevel
+    ParaListLevel,
+    ParaNesting
 };
 enum RtfSpecial {
     SpecialPar,
@@ -87,6 +90,9 @@ enum RtfSpecial {
     SpecialCharset,
     SpecialDefaultFont,
     SpecialCodePage,
+    SpecialFontCodePage,
+    SpecialNestedCell,
+    SpecialNestedRow,
     SpecialIgnorableMark
 };
 enum RtfNumbering {

@@ -1,5 +1,7 @@
 #include "richtext/rtf_reader.h"
 
+#include <algorithm>
+
 #include <QtCore/QHash>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
@@ -18,14 +20,95 @@
 namespace tavrin::richtext {
 namespace {
 
-// \fcharset values and the Windows code pages they stand for.
+// Tables nested deeper than this in each other's cells are read into the
+// cells of the deepest one.
+constexpr int kMaxTableDepth = 8;
+
+// \fcharset values and the code pages they stand for. The Johab sets (82,
+// 130) have no code page a codec here reads: they keep the document's.
 constexpr struct {
     int charset;
     int codePage;
 } kCharsets[] = {
-    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
-    {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 437},
+    {0, 1252},    // ANSI
+    {77, 10000},  // Mac Roman
+    {78, 10001},  // Mac Japanese
+    {79, 10003},  // Mac Korean
+    {80, 10008},  // Mac simplified Chinese
+    {81, 10002},  // Mac traditional Chinese
+    {83, 10005},  // Mac Hebrew
+    {84, 10004},  // Mac Arabic
+    {85, 10006},  // Mac Greek
+    {86, 10081},  // Mac Turkish
+    {87, 10021},  // Mac Thai
+    {88, 10029},  // Mac Central European
+    {89, 10007},  // Mac Cyrillic
+    {128, 932},   // Shift JIS
+    {129, 949},   // Korean
+    {134, 936},   // simplified Chinese
+    {136, 950},   // traditional Chinese
+    {161, 1253},  // Greek
+    {162, 1254},  // Turkish
+    {163, 1258},  // Vietnamese
+    {177, 1255},  // Hebrew
+    {178, 1256},  // Arabic
+    {179, 1256},  // Arabic traditional
+    {180, 1256},  // Arabic user
+    {181, 1255},  // Hebrew user
+    {186, 1257},  // Baltic
+    {204, 1251},  // Cyrillic
+    {222, 874},   // Thai
+    {238, 1250},  // Central European
+    {254, 437},   // PC 437
+    {255, 437},   // OEM
 };
+
+// Codecs for code pages that the codec registry may not know by number.
+// Where no codec of the code page itself exists, the nearest one that does
+// (`exact` false): the Mac East Asian pages are extensions of Shift_JIS,
+// Big5, EUC-KR and GB2312; the Mac Hebrew, Arabic and Thai letters sit where
+// Windows-1255, ISO-8859-6 and Windows-874 have them; the other Mac Latin
+// pages differ from Mac Roman in a few letters.
+constexpr struct {
+    int codePage;
+    const char* codec;
+    bool exact;
+} kCodecSubstitutes[] = {
+    {10000, "macintosh", true},   {10001, "Shift_JIS", false},     {10002, "Big5", false},
+    {10003, "EUC-KR", false},     {10004, "ISO-8859-6", false},    {10005, "windows-1255", false},
+    {10006, "x-mac-greek", true}, {10007, "x-mac-cyrillic", true}, {10008, "GB2312", false},
+    {10010, "macintosh", false},  {10017, "x-MacUkraine", true},   {10021, "windows-874", false},
+    {10029, "x-mac-ce", true},    {10079, "macintosh", false},     {10081, "x-mac-turkish", true},
+    {10082, "macintosh", false},  {65001, "UTF-8", true},
+};
+
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Text with every surrogate that is not half of a pair replaced by U+FFFD,
+// so that the document holds well-formed UTF-16 whatever \uN gave.
+QString wellFormed(QString s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (!isSurrogate(c.unicode()))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+
+// C0 control characters are not text (a NUL even ends strings further on);
+// the tab is kept, as the tab character \tab stands for.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t');
+}
 
 int codePageOfCharset(int charset)
 {
@@ -35,7 +118,7 @@ int codePageOfCharset(int charset)
     return 0;  // symbol and unknown sets: the document's code page
 }
 
-enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, Skip };
+enum class Dest { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, Bookmark, NestedRow, Skip };
 
 struct CharState {
     bool bold = false, italic = false, strike = false, hidden = false, protect = false, shadow = false;
@@ -54,6 +137,7 @@ struct ParaState {
     int lineSpacing = 0;
     bool lineMultiple = false;
     bool inTable = false;
+    int nesting = 0;  // \itap: 1 in a table's cell, 2 in a table nested in one ...
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTab = QTextOption::LeftTab;
     int listStyle = 0;  // a QTextListFormat::Style, 0 for none
@@ -77,7 +161,8 @@ struct GroupState {
 
 struct FontEntry {
     QString name;
-    int codePage = 0;
+    int charsetCodePage = 0;  // from \fcharset
+    int codePage = 0;         // from \cpg, which wins over the character set
 };
 
 struct FieldInfo {
@@ -112,6 +197,12 @@ private:
     void ensureTableContext();
     bool takeCells(qint64 cells);
     void tableCell();
+    int tableDepth() const;
+    void openTable(int level);
+    void enterNextCell(int level);
+    void closeTablesFrom(int level);
+    void nestedCell();
+    void nestedRow();
     void finishPicture();
     void addBookmark(bool end);
 
@@ -138,6 +229,7 @@ private:
     QList<GroupState> stack_;
     int overflowDepth_ = 0;
     bool ignorableNext_ = false;
+    bool groupOpened_ = false;  // nothing read yet in the innermost group
     int skipChars_ = 0;
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
@@ -163,13 +255,18 @@ private:
     bool lastRunDouble_ = false;
     int openBookmarks_ = 0;  // bookmark starts without their end yet
 
-    QTextTable* table_ = nullptr;
-    int row_ = 0, column_ = 0;
-    bool rowPending_ = false;
-    bool cellPending_ = false;
+    // The open tables, the document's own first and each one nested in a
+    // cell of the one before.
+    struct TableLevel {
+        QTextTable* table = nullptr;
+        int row = 0, column = 0;
+        bool rowPending = false;
+        bool cellPending = false;
+    };
+    QList<TableLevel> tables_;
     bool tablesDisabled_ = false;
     qint64 cellsUsed_ = 0;
-    QList<int> cellEdges_;
+    QList<int> cellEdges_;  // of the document's own table; nested ones grow as cells arrive
 };
 
 RtfReadResult Reader::run(QByteArrayView rtf)
@@ -190,10 +287,14 @@ RtfReadResult Reader::run(QByteArrayView rtf)
                 continue;
             }
             stack_.append(stack_.back());
+            groupOpened_ = true;
+            ignorableNext_ = false;
             continue;
         }
         if (t.kind == RtfToken::GroupEnd) {
             skipChars_ = 0;
+            groupOpened_ = false;
+            ignorableNext_ = false;
             if (overflowDepth_ > 0) {
                 --overflowDepth_;
                 continue;
@@ -210,6 +311,16 @@ RtfReadResult Reader::run(QByteArrayView rtf)
         }
         if (overflowDepth_ > 0 || stack_.size() <= 1)
             continue;  // dropped, or outside the document
+        const bool firstInGroup = groupOpened_;
+        // Spaces between "{" and \* do not make the mark a mid-group one.
+        if (t.kind != RtfToken::Text || t.bytes.trimmed().size() > 0)
+            groupOpened_ = false;
+        if (t.kind == RtfToken::ControlSymbol && t.symbol == '*') {
+            // \* marks the destination that opens its group; elsewhere it
+            // marks nothing (writers put it before style words mid-group).
+            ignorableNext_ = firstInGroup;
+            continue;
+        }
         switch (t.kind) {
         case RtfToken::ControlWord: controlWord(t); break;
         case RtfToken::ControlSymbol: controlSymbol(t.symbol); break;
@@ -234,11 +345,11 @@ RtfReadResult Reader::run(QByteArrayView rtf)
         stack_.removeLast();
     }
     flushRun();
-    if (table_ && (rowPending_ || cellPending_)) {
+    if (std::any_of(tables_.cbegin(), tables_.cend(),
+                    [](const TableLevel& t) { return t.rowPending || t.cellPending; })) {
         // A table that ends the document: the last row or cell mark opens
         // nothing more.
-        table_ = nullptr;
-        cursor_.movePosition(QTextCursor::End);
+        closeTablesFrom(0);
     } else {
         ensureTableContext();
     }
@@ -260,6 +371,13 @@ void Reader::controlWord(const RtfToken& t)
     if (s.dest == Dest::Skip)
         return;
     const RtfControlWord* w = findControlWord(t.bytes);
+    if (s.dest == Dest::NestedRow) {
+        // Only the row mark counts: a nested table takes its columns from
+        // its cells, which come before these row properties.
+        if (w && w->kind == RtfKind::Special && w->value == SpecialNestedRow)
+            nestedRow();
+        return;
+    }
     if (!w || (ignorable && w->kind != RtfKind::Destination)) {
         if (ignorable)
             s.dest = Dest::Skip;  // an unknown {\*\destination}
@@ -342,6 +460,7 @@ void Reader::controlWord(const RtfToken& t)
                 s.para.listStyle = QTextListFormat::ListDisc;
             break;
         case ParaListLevel: s.para.listLevel = qBound(0, p, 8); break;
+        case ParaNesting: s.para.nesting = qBound(0, p, kMaxTableDepth); break;
         }
         break;
     }
@@ -416,11 +535,19 @@ void Reader::controlWord(const RtfToken& t)
                 tableCell();
             break;
         case SpecialRow:
-            if (s.dest == Dest::Text && table_) {
+            if (s.dest == Dest::Text && !tables_.isEmpty()) {
                 flushRun();
-                rowPending_ = true;
-                cellPending_ = false;
+                tables_[0].rowPending = true;
+                tables_[0].cellPending = false;
             }
+            break;
+        case SpecialNestedCell:
+            if (s.dest == Dest::Text)
+                nestedCell();
+            break;
+        case SpecialNestedRow:
+            if (s.dest == Dest::Text)
+                nestedRow();
             break;
         case SpecialRed:
             red_ = qBound(0, p, 255);
@@ -436,7 +563,11 @@ void Reader::controlWord(const RtfToken& t)
             break;
         case SpecialCharset:
             if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096)
-                fonts_[fontInTable_].codePage = codePageOfCharset(p);
+                fonts_[fontInTable_].charsetCodePage = codePageOfCharset(p);
+            break;
+        case SpecialFontCodePage:
+            if (s.dest == Dest::FontTable && fontInTable_ >= 0 && fonts_.size() < 4096 && p > 0 && p < 65536)
+                fonts_[fontInTable_].codePage = p;
             break;
         case SpecialDefaultFont:
             defaultFont_ = p;
@@ -453,10 +584,6 @@ void Reader::controlWord(const RtfToken& t)
 
 void Reader::controlSymbol(char symbol)
 {
-    if (symbol == '*') {
-        ignorableNext_ = true;
-        return;
-    }
     if (skipChars_ > 0) {
         --skipChars_;
         return;
@@ -538,6 +665,7 @@ void Reader::text(QByteArrayView bytes)
     case Dest::FieldInstruction: appendInstruction(codePage(documentCodePage_).decode(bytes)); break;
     case Dest::Bookmark: appendCapped(nameBytes_, bytes); break;
     case Dest::Numbering:
+    case Dest::NestedRow:
     case Dest::Skip: break;
     }
 }
@@ -564,10 +692,12 @@ void Reader::unicodeChar(int code)
     // \uN is a signed 16-bit number; surrogate pairs arrive as two words.
     const char16_t unit = char16_t(code < 0 ? code + 65536 : code);
     const Dest d = state().dest;
-    if (d == Dest::Text) {
-        addString(QString(QChar(unit)));
-    } else if (d == Dest::FieldInstruction) {
-        appendInstruction(QString(QChar(unit)));
+    // A control character is not text; its fallback is skipped all the same.
+    if (!isControl(QChar(unit))) {
+        if (d == Dest::Text)
+            addString(QString(QChar(unit)));
+        else if (d == Dest::FieldInstruction)
+            appendInstruction(QString(QChar(unit)));
     }
     skipChars_ = state().unicodeSkip;
 }
@@ -610,7 +740,7 @@ void Reader::beginDestination(int dest)
     case DestFieldInstruction: s.dest = Dest::FieldInstruction; break;
     case DestFieldResult:
         if (s.fieldGroup > 0) {
-            fields_[s.fieldGroup].instruction = fields_[s.fieldGroup].instruction.simplified();
+            fields_[s.fieldGroup].instruction = wellFormed(fields_[s.fieldGroup].instruction.simplified());
             s.ch.field = s.fieldGroup;
         }
         break;
@@ -622,6 +752,7 @@ void Reader::beginDestination(int dest)
         nameBytes_.clear();
         break;
     case DestPassThrough: break;
+    case DestNestedRow: s.dest = Dest::NestedRow; break;
     default: s.dest = Dest::Skip; break;
     }
 }
@@ -683,7 +814,9 @@ void Reader::flushBytes()
 {
     if (pendingBytes_.isEmpty())
         return;
-    pendingText_ += codePage(pendingCodePage_).decode(pendingBytes_);
+    QString text = codePage(pendingCodePage_).decode(pendingBytes_);
+    text.removeIf(isControl);
+    pendingText_ += text;
     pendingBytes_.clear();
 }
 
@@ -724,10 +857,11 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const
     return f;
 }
 
-void Reader::insertRun(const QString& text, const CharState& ch)
+void Reader::insertRun(const QString& run, const CharState& ch)
 {
     ensureTableContext();
     QTextCharFormat f = charFormat(ch);
+    const QString text = wellFormed(run);
     // Shadowed text inside a bookmark is the placeholder the caret-code
     // converter writes there ("<B>"): it is bookmark text, which the
     // display hides. Shadowed text elsewhere stays visible.
@@ -826,73 +960,108 @@ bool Reader::takeCells(qint64 cells)
     }
     warn(QStringLiteral("tables beyond %1 cells were read as paragraphs").arg(options_.maxTableCells));
     tablesDisabled_ = true;
-    if (table_) {
-        table_ = nullptr;
-        cursor_.movePosition(QTextCursor::End);
-    }
+    closeTablesFrom(0);
     return false;
+}
+
+int Reader::tableDepth() const
+{
+    const ParaState& p = stack_.back().para;
+    if (tablesDisabled_ || (!p.inTable && p.nesting <= 0))
+        return 0;
+    return qBound(1, p.nesting, kMaxTableDepth);
 }
 
 void Reader::ensureTableContext()
 {
-    if (state().para.inTable && !tablesDisabled_) {
-        if (!table_) {
-            const int columns = int(qBound(qsizetype(1), cellEdges_.size(), qsizetype(options_.maxTableColumns)));
-            if (!takeCells(columns))
-                return;
-            QTextTableFormat tf;
-            tf.setBorder(1);
-            tf.setCellPadding(2);
-            tf.setCellSpacing(0);
-            QList<QTextLength> widths;
-            for (int i = 0, previous = 0; i < cellEdges_.size() && i < columns; ++i) {
-                widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, cellEdges_[i] - previous))));
-                previous = cellEdges_[i];
-            }
-            if (widths.size() == columns)
-                tf.setColumnWidthConstraints(widths);
-            table_ = cursor_.insertTable(1, columns, tf);
-            row_ = column_ = 0;
-            rowPending_ = false;
-        } else if (rowPending_) {
-            rowPending_ = false;
-            cellPending_ = false;
-            const qint64 wanted =
-                qMax<qint64>(table_->columns(), qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns));
-            if (!takeCells(wanted + qint64(table_->rows()) * (wanted - table_->columns())))
-                return;
-            if (cellEdges_.size() > table_->columns())
-                table_->appendColumns(int(qMin<qsizetype>(cellEdges_.size(), options_.maxTableColumns)) -
-                                      table_->columns());
-            table_->appendRows(1);
-            ++row_;
-            column_ = 0;
-            cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
-        } else if (cellPending_) {
-            cellPending_ = false;
-            if (column_ + 1 >= table_->columns()) {
-                if (table_->columns() >= options_.maxTableColumns) {
-                    // Cells beyond the cap run on in the last cell.
-                    cursor_.insertText(QStringLiteral(" "));
-                    return;
-                }
-                if (!takeCells(table_->rows()))
-                    return;
-                table_->appendColumns(1);
-            }
-            ++column_;
-            cursor_ = table_->cellAt(row_, column_).firstCursorPosition();
-        }
-    } else if (table_) {
-        table_ = nullptr;
-        cursor_.movePosition(QTextCursor::End);
+    const int depth = tableDepth();
+    closeTablesFrom(depth);
+    for (int level = 0; level < depth; ++level) {
+        if (level == tables_.size())
+            openTable(level);
+        else if (tables_[level].rowPending || tables_[level].cellPending)
+            enterNextCell(level);
+        if (level >= tables_.size())
+            return;  // the cell cap was reached
     }
+}
+
+void Reader::openTable(int level)
+{
+    // The document's own table has its cell edges before its cells; a
+    // nested table's row properties come after its cells, so it starts
+    // with one column and grows.
+    const QList<int> edges = level == 0 ? cellEdges_ : QList<int>{};
+    const int columns = int(qBound(qsizetype(1), edges.size(), qsizetype(options_.maxTableColumns)));
+    if (!takeCells(columns))
+        return;
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setCellPadding(2);
+    tf.setCellSpacing(0);
+    QList<QTextLength> widths;
+    for (int i = 0, previous = 0; i < edges.size() && i < columns; ++i) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(1, edges[i] - previous))));
+        previous = edges[i];
+    }
+    if (widths.size() == columns)
+        tf.setColumnWidthConstraints(widths);
+    TableLevel t;
+    t.table = cursor_.insertTable(1, columns, tf);
+    tables_.append(t);
+}
+
+void Reader::enterNextCell(int level)
+{
+    closeTablesFrom(level + 1);  // what was nested in the cell that ended
+    TableLevel& t = tables_[level];
+    QTextTable* table = t.table;
+    const qsizetype edges = level == 0 ? cellEdges_.size() : 0;
+    if (t.rowPending) {
+        t.rowPending = false;
+        t.cellPending = false;
+        const qint64 wanted = qMax<qint64>(table->columns(), qMin<qsizetype>(edges, options_.maxTableColumns));
+        if (!takeCells(wanted + qint64(table->rows()) * (wanted - table->columns())))
+            return;
+        if (edges > table->columns())
+            table->appendColumns(int(qMin<qsizetype>(edges, options_.maxTableColumns)) - table->columns());
+        table->appendRows(1);
+        ++t.row;
+        t.column = 0;
+        cursor_ = table->cellAt(t.row, 0).firstCursorPosition();
+        return;
+    }
+    t.cellPending = false;
+    if (t.column + 1 >= table->columns()) {
+        if (table->columns() >= options_.maxTableColumns) {
+            // Cells beyond the cap run on in the last cell.
+            cursor_.insertText(QStringLiteral(" "));
+            return;
+        }
+        if (!takeCells(table->rows()))
+            return;
+        table->appendColumns(1);
+    }
+    ++t.column;
+    cursor_ = table->cellAt(t.row, t.column).firstCursorPosition();
+}
+
+void Reader::closeTablesFrom(int level)
+{
+    if (level >= tables_.size())
+        return;
+    if (level == 0)
+        cursor_.movePosition(QTextCursor::End);
+    else  // the paragraph after the nested table, still in the outer cell
+        cursor_.setPosition(tables_[level].table->lastPosition() + 1);
+    tables_.resize(level);
 }
 
 void Reader::tableCell()
 {
     flushRun();
-    if (!state().para.inTable)
+    const ParaState& p = state().para;
+    if (!p.inTable && p.nesting <= 0)
         return;  // \cell outside a table row means nothing
     if (tablesDisabled_) {
         addString(QStringLiteral("\t"));  // cells of a table past the cap stay apart
@@ -902,7 +1071,38 @@ void Reader::tableCell()
     applyBlockFormat();
     // The next cell is entered when something arrives for it, so that the
     // last \cell of a row adds no column.
-    cellPending_ = true;
+    if (!tables_.isEmpty())
+        tables_[0].cellPending = true;
+}
+
+void Reader::nestedCell()
+{
+    flushRun();
+    const int depth = tableDepth();
+    if (depth < 2) {
+        // A nested cell without its nesting level (or past the cell cap):
+        // its cells stay apart in the cell that holds them.
+        addString(QStringLiteral("\t"));
+        return;
+    }
+    ensureTableContext();
+    applyBlockFormat();
+    if (tables_.size() >= depth)
+        tables_[depth - 1].cellPending = true;
+}
+
+void Reader::nestedRow()
+{
+    flushRun();
+    const int depth = tableDepth();
+    if (depth < 2) {
+        endParagraph();
+        return;
+    }
+    if (tables_.size() >= depth) {
+        tables_[depth - 1].rowPending = true;
+        tables_[depth - 1].cellPending = false;
+    }
 }
 
 void Reader::finishPicture()
@@ -967,6 +1167,13 @@ const CodePage& Reader::codePage(int number)
     auto it = codePages_.find(number);
     if (it == codePages_.end()) {
         CodePage page = number == 1252 ? CodePage() : CodePage(QString::number(number));
+        for (const auto& sub : kCodecSubstitutes) {
+            if (page.ok() || sub.codePage != number)
+                continue;
+            page = CodePage(QString::fromLatin1(sub.codec));
+            if (page.ok() && !sub.exact)
+                warn(QStringLiteral("code page %1 is not available; %2 was used").arg(number).arg(page.name()));
+        }
         if (!page.ok())
             warn(QStringLiteral("code page %1 is not available; Windows-1252 was used").arg(number));
         it = codePages_.insert(number, page);
@@ -979,6 +1186,8 @@ int Reader::codePageOfFont(int font) const
     const auto it = fonts_.constFind(font);
     if (it != fonts_.cend() && it->codePage > 0)
         return it->codePage;
+    if (it != fonts_.cend() && it->charsetCodePage > 0)
+        return it->charsetCodePage;
     return documentCodePage_;
 }
 

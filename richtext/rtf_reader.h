@@ -1,6 +1,7 @@
 #pragma once
 // Reads RTF into a QTextDocument: character and paragraph formatting, simple
-// tables, pictures, hyperlink and merge fields, hidden text and bookmarks.
+// and nested tables, pictures, hyperlink and merge fields, hidden text and
+// bookmarks.
 // The input is untrusted: nesting, numbers, pictures and tables are capped
 // and nothing in it can make the reader recurse or allocate without bound.
 #include <QtCore/QByteArrayView>

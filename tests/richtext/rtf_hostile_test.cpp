@@ -192,6 +192,34 @@ TEST(RtfHostile, TableCellsAreCapped)
     EXPECT_LE(t->rows() * t->columns(), 100);
 }
 
+TEST(RtfHostile, TableNestingIsCapped)
+{
+    QByteArray rtf = "{\\rtf1 \\trowd\\cellx100";
+    for (int depth = 2; depth <= 100; ++depth)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(depth) + " c\\nestcell ";
+    rtf += "\\pard\\intbl\\itap2147483647 c\\nestcell\\nestrow\\pard\\intbl\\itap1\\cell\\row\\pard end}";
+    RtfReadResult r;
+    auto doc = readDocument(rtf, &r);
+    EXPECT_TRUE(r.ok);
+    const QString text = doc->toPlainText();
+    EXPECT_EQ(text.count(QLatin1Char('c')), 100) << "nothing of the text is lost";
+    EXPECT_TRUE(text.endsWith(QLatin1String("end")));
+    int deepest = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        int depth = 0;
+        for (QTextFrame* f = QTextCursor(b).currentFrame(); f; f = f->parentFrame())
+            depth += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        deepest = qMax(deepest, depth);
+    }
+    EXPECT_EQ(deepest, 8);
+}
+
+TEST(RtfHostile, NestedCellMarksWithoutNesting)
+{
+    // Cells stay apart even when the writer gives no nesting level.
+    EXPECT_EQ(readDocument("{\\rtf1 a\\nestcell b\\nestcell\\nestrow c}")->toPlainText(), QStringLiteral("a\tb\t\nc"));
+}
+
 TEST(RtfHostile, CellAndRowMarksOutsideTables)
 {
     EXPECT_EQ(readDocument("{\\rtf1 a\\cell b\\row c\\cellx5 d}")->toPlainText(), QStringLiteral("abcd"));
@@ -204,10 +232,13 @@ TEST(RtfHostile, MutatedDocumentsDoNotCrash)
     const QByteArray png = tavrin::test::pngBytes(2, 2, qRgb(1, 2, 3));
     const QByteArray sample =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 "
-        "X;}}{\\colortbl;\\red1\\green2\\blue3;}"
-        "\\uc1\\pard\\qc\\li720\\b bold\\b0 \\u8364? caf\\'e9 {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}"
+        "X;}{\\f2\\cpg65001 U;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\*\\generator g}{\\f2 \\'c3\\'a9\\'00}\\uc1\\pard\\qc\\li720\\b bold\\b0 \\u8364? caf\\'e9 "
+        "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}"
         "\\uldb L\\v t\\plain {\\*\\bkmkstart B}{\\*\\bkmkend B}\\par{\\*\\pn\\pnlvlblt} item\\par"
-        "\\trowd\\cellx500\\cellx900\\intbl a\\cell b\\cell\\row\\pard {\\pict\\pngblip " +
+        "\\trowd\\cellx500\\cellx900\\intbl a\\cell\\pard\\intbl\\itap2 n\\nestcell m\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}{\\nonesttables n\\par}\\pard\\intbl\\itap1 b\\cell\\row"
+        "\\pard\\u-10179?{\\b0\\*\\cs7 s} {\\pict\\pngblip " +
         png.toHex() + "} end}";
     QRandomGenerator rng(12345);
     for (int round = 0; round < 3000; ++round) {

@@ -76,7 +76,69 @@ const Case kRuns[] = {
      "More{uu link:GotoPage \"Two\"¶x}|{h:GotoPage \"Two\"¶x uu}| end"},
     {"hidden text alone", R"({\rtf1 a{\v secret}b})", "a|{h:secret}|b"},
     {"bookmarks", R"({\rtf1 a{\*\bkmkstart Intro}b{\*\bkmkend Intro}c})", "a|{bm:Intro}|b|{bmend:Intro}|c"},
+    // The ignorable mark only marks a destination that opens its group.
+    {"ignorable mark inside a group marks nothing", R"({\rtf1\ansi {\b0\*\cs7 Hello}\par})", "Hello\n"},
+    {"ignorable mark after text marks nothing", R"({\rtf1 {a\*\foo b}c})", "abc"},
+    {"ignorable mark after spaces still opens its group", R"({\rtf1 a{ \*\foo skip}b})", "a b"},
+    {"ignorable mark does not reach past its group", R"({\rtf1 {\*}\foo x})", "x"},
+    // A font's own code page wins over its character set.
+    {"font code page", R"({\rtf1\ansi{\fonttbl{\f0\fcharset0\cpg65001 F;}}\f0 caf\'c3\'a9 \'e2\'82\'ac})",
+     "café €{f:F}"},
+    {"font code page before the character set", R"({\rtf1{\fonttbl{\f0\cpg1251\fcharset0 F;}}\f0 \'cf\'f0})",
+     "Пр{f:F}"},
+    {"font code page decodes the font name", R"({\rtf1{\fonttbl{\f0\cpg65001 Caf\'c3\'a9;}}\f0 x})", "x{f:Café}"},
+    {"font code page applies to its font only", R"({\rtf1{\fonttbl{\f0 A;}{\f1\cpg65001 U;}}\f1\'c3\'a9\f0\'c3\'a9})",
+     "é{f:U}|Ã©{f:A}"},
+    // Mac code pages, directly or by character set.
+    {"Mac Japanese code page", R"({\rtf1\mac\ansicpg10001 \'82\'a0\'93\'fa})", "あ日"},
+    {"Mac Roman character set", R"({\rtf1{\fonttbl{\f0\fcharset77 F;}}\f0 \'8e})", "é{f:F}"},
+    {"Mac Japanese character set", R"({\rtf1{\fonttbl{\f0\fcharset78 F;}}\f0 \'82\'a0})", "あ{f:F}"},
+    {"Mac Korean character set", R"({\rtf1{\fonttbl{\f0\fcharset79 F;}}\f0 \'b0\'a1})", "가{f:F}"},
+    {"Mac simplified Chinese character set", R"({\rtf1{\fonttbl{\f0\fcharset80 F;}}\f0 \'d6\'d0})", "中{f:F}"},
+    {"Mac traditional Chinese character set", R"({\rtf1{\fonttbl{\f0\fcharset81 F;}}\f0 \'a4\'a4})", "中{f:F}"},
+    {"Mac Hebrew character set", R"({\rtf1{\fonttbl{\f0\fcharset83 F;}}\f0 \'e0})", "א{f:F}"},
+    {"Mac Arabic character set", R"({\rtf1{\fonttbl{\f0\fcharset84 F;}}\f0 \'c7})", "ا{f:F}"},
+    {"Mac Greek character set", R"({\rtf1{\fonttbl{\f0\fcharset85 F;}}\f0 \'e1})", "α{f:F}"},
+    {"Mac Turkish character set", R"({\rtf1{\fonttbl{\f0\fcharset86 F;}}\f0 \'da})", "Ğ{f:F}"},
+    {"Mac Thai character set", R"({\rtf1{\fonttbl{\f0\fcharset87 F;}}\f0 \'a1})", "ก{f:F}"},
+    {"Mac Central European character set", R"({\rtf1{\fonttbl{\f0\fcharset88 F;}}\f0 \'81})", "Ā{f:F}"},
+    {"Mac Cyrillic character set", R"({\rtf1{\fonttbl{\f0\fcharset89 F;}}\f0 \'80})", "А{f:F}"},
+    // Control characters are not text; a tab byte is the tab \tab gives.
+    {"control bytes are dropped", R"({\rtf1 a\'00b\'01c\'0d\'0ad\'1fe})", "abcde"},
+    {"tab byte is a tab", R"({\rtf1 a\'09b})", "a\tb"},
+    {"raw control bytes are dropped",
+     "{\\rtf1 a\x01"
+     "b\x1f"
+     "c\x0b"
+     "d\x09"
+     "e}",
+     "abcd\te"},
+    {"control characters by number are dropped", R"({\rtf1 a\u0?b\u31?c\u9?d})", "abc\td"},
+    // Destinations skipped wherever they appear, with the ignorable mark or without.
+    {"list definition outside a list table",
+     R"({\rtf1{\list\listtemplateid1{\listlevel{\leveltext\'02\'00.;}{\levelnumbers\'01;}}{\listname Bullets;}}x})",
+     "x"},
+    {"level text alone", R"({\rtf1 a{\leveltext\'01\u-3913 ?;}b})", "ab"},
+    {"list name alone", R"({\rtf1 a{\listname L;}b})", "ab"},
+    {"generator without the ignorable mark", R"({\rtf1{\generator Riched20 10.0.19041}x})", "x"},
+    {"alternative font name", R"({\rtf1{\fonttbl{\f0 Arial{\falt Helvetica};}}\f0 x})", "x{f:Arial}"},
+    {"fallback of nested tables", R"({\rtf1 x{\nonesttables\par y\tab z\par}})", "x"},
+    // Halves of a surrogate pair that have no partner become U+FFFD.
+    {"lone high surrogate", R"({\rtf1 a\u-10179?b})", "a\uFFFDb"},
+    {"lone low surrogate", R"({\rtf1 a\u-8704?b})", "a\uFFFDb"},
+    {"high surrogate before a pair", R"({\rtf1 \u-10179?\u-10179?\u-8704?})", "\uFFFD😀"},
+    {"high surrogate ending a paragraph", R"({\rtf1 \u-10179?\par x})", "\uFFFD\nx"},
+    {"halves split by a format change", R"({\rtf1 \u-10179?\b\u-8704?})", "\uFFFD|\uFFFD{b}"},
+    {"lone surrogate in hidden text", R"({\rtf1 {\v \u-8704?}})", "{h:\uFFFD}"},
+    {"lone surrogate in a link target", R"({\rtf1 {\field{\*\fldinst HYPERLINK "a\u-10179?"}{\fldrslt x}}})",
+     "x{link:a\uFFFD}"},
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunCase : public testing::TestWithParam<Case> {};
 
@@ -105,6 +167,27 @@ TEST(RtfReader, RejectsWhatIsNotRtf)
         EXPECT_FALSE(r.error.isEmpty());
     }
     EXPECT_TRUE(looksLikeRtf("  \r\n{\\rtf1}"));
+}
+
+// A code page read through a near relative is reported; one read through
+// another name of the same codec is not.
+TEST(RtfReader, ReportsCodePagesReadAsAnother)
+{
+    const struct {
+        const char* rtf;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {R"({\rtf1\ansi\ansicpg10001 \'82\'a0})", "code page 10001 is not available; Shift_JIS was used"},
+        {R"({\rtf1{\fonttbl{\f0\fcharset84 F;}}\f0 \'c7})", "code page 10004 is not available; ISO-8859-6 was used"},
+        {R"({\rtf1{\fonttbl{\f0\cpg65001 F;}}\f0 \'c3\'a9})", ""},
+        {R"({\rtf1\mac \'8e})", ""},
+        {R"({\rtf1\ansicpg9999 \'8e})", "code page 9999 is not available; Windows-1252 was used"},
+    };
+    for (const auto& c : cases) {
+        RtfReadResult r;
+        readDocument(c.rtf, &r);
+        EXPECT_EQ(r.warnings.join(QLatin1Char(';')), QString::fromUtf8(c.warning)) << c.rtf;
+    }
 }
 
 TEST(RtfReader, ReplacesTheDocumentsContent)
@@ -216,6 +299,88 @@ TEST(RtfReader, TableRowsWithMoreCellsWidenTheTable)
     EXPECT_EQ(t->rows(), 2);
     EXPECT_EQ(t->columns(), 3);
     EXPECT_EQ(cellText(t, 1, 2), QStringLiteral("d"));
+}
+
+// The cells' text, "|" between cells and "/" between rows.
+QString tableText(QTextTable* t)
+{
+    QStringList rows;
+    for (int r = 0; r < t->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t->columns(); ++c)
+            cells << cellText(t, r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+// The first table nested in the cell.
+QTextTable* nestedTable(QTextDocument& doc, QTextTable* outer, int row, int column)
+{
+    const QTextTableCell cell = outer->cellAt(row, column);
+    for (QTextBlock b = doc.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+         b = b.next())
+        if (QTextTable* t = QTextCursor(b).currentTable(); t && t != outer)
+            return t;
+    return nullptr;
+}
+
+// A table nested in a cell is a table in that cell; the fallback that a
+// writer adds for readers without nested tables is not read as well.
+TEST(RtfReader, NestedTables)
+{
+    const struct {
+        const char* name;
+        const char* nested;  // the second outer cell's content
+        const char* cells;   // tableText() of the table nested there
+    } cases[] = {
+        {"two rows",
+         R"(a1\nestcell a2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})"
+         R"(\pard\intbl\itap2 b1\nestcell b2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})",
+         "a1|a2/b1|b2"},
+        {"empty cells", R"(\nestcell x\nestcell\nestcell{\*\nesttableprops\trowd\cellx900\nestrow})", "|x|"},
+        {"row mark outside its properties", R"(a1\nestcell a2\nestcell\nestrow b1\nestcell\nestrow)", "a1|a2/b1|"},
+        {"paragraphs in a nested cell", R"(p\par q\nestcell r\nestcell{\*\nesttableprops\nestrow})", "p\u2029q|r"},
+        {"formatted nested cells", R"({\b a}\nestcell\i b\nestcell{\*\nesttableprops\nestrow})", "a|b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rtf = QByteArray(R"({\rtf1 \trowd\cellx2000\cellx4000\pard\intbl A\cell\pard\intbl\itap2 )") +
+            c.nested + R"({\nonesttables fallback\tab text\par}\pard\intbl\itap1\cell\row\pard after})";
+        auto doc = readDocument(rtf);
+        QTextTable* t = firstTable(*doc);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->rows(), 1);
+        EXPECT_EQ(t->columns(), 2);
+        EXPECT_EQ(cellText(t, 0, 0), QStringLiteral("A"));
+        EXPECT_EQ(nestedTable(*doc, t, 0, 0), nullptr);
+        QTextTable* nested = nestedTable(*doc, t, 0, 1);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_EQ(tableText(nested), QString::fromUtf8(c.cells));
+        EXPECT_FALSE(doc->toPlainText().contains(QLatin1String("fallback")));
+        EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("after"));
+    }
+}
+
+TEST(RtfReader, TablesNestedTwice)
+{
+    auto doc = readDocument(
+        R"({\rtf1 \trowd\cellx3000\pard\intbl\itap2 x\nestcell\pard\intbl\itap3 d1\nestcell d2\nestcell)"
+        R"({\*\nesttableprops\nestrow}\pard\intbl\itap2\nestcell{\*\nesttableprops\nestrow}\pard\intbl\itap1 y\cell\row})");
+    QTextTable* outer = firstTable(*doc);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->rows(), 1);
+    EXPECT_EQ(outer->columns(), 1);
+    QTextTable* middle = nestedTable(*doc, outer, 0, 0);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->rows(), 1);
+    ASSERT_EQ(middle->columns(), 2);
+    EXPECT_EQ(cellText(middle, 0, 0), QStringLiteral("x"));
+    QTextTable* inner = nestedTable(*doc, middle, 0, 1);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(tableText(inner), QStringLiteral("d1|d2"));
+    EXPECT_TRUE(cellText(outer, 0, 0).endsWith(QLatin1String("y")))
+        << "the outer cell goes on after its nested table: " << cellText(outer, 0, 0).toStdString();
 }
 
 QByteArray pictureRtf(const char* kind, const QByteArray& data, const char* extra = "")
