@@ -11,9 +11,9 @@
 #include <QtGui/QPainter>
 
 #include "golden_image.h"
+#include "imaging/image_cache.h"
 #include "object_fixture.h"
 #include "objects/object_families.h"
-#include "startup/image_cache.h"
 
 namespace tavrin::test {
 namespace {

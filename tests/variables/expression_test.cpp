@@ -1,4 +1,4 @@
-#include "language/expression.h"
+#include "variables/expression.h"
 
 #include <gtest/gtest.h>
 #include "qstring_print.h"

@@ -1,4 +1,4 @@
-#include "language/expression.h"
+#include "variables/expression.h"
 
 #include "variables/number_text.h"
 
