@@ -32,7 +32,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/golden_image.h"
 #include "tools/pack/packer.h"
+
+using tavrin::test::compareWithGoldenFile;
+using tavrin::test::GoldenResult;
 
 namespace {
 
@@ -110,33 +114,6 @@ bool copySource(const QString& from, const QString& to, QString* error, bool wit
         }
     }
     return true;
-}
-
-// Counts pixels whose channels differ by more than `tolerance`, and writes
-// a diff image (differing pixels red) beside the actual one.
-qint64 differingPixels(const QImage& expected, const QImage& actual, int tolerance, const QString& diffFile)
-{
-    if (expected.size() != actual.size())
-        return expected.width() * qint64(expected.height()) + 1;
-    const QImage a = expected.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = actual.convertToFormat(QImage::Format_ARGB32);
-    QImage marks = b.copy();
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = qMax(qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qAbs(qGreen(pa[x]) - qGreen(pb[x]))),
-                               qMax(qAbs(qBlue(pa[x]) - qBlue(pb[x])), qAbs(qAlpha(pa[x]) - qAlpha(pb[x]))));
-            if (d > tolerance) {
-                ++count;
-                marks.setPixel(x, y, qRgb(255, 0, 0));
-            }
-        }
-    }
-    if (count)
-        marks.save(diffFile, "PNG");
-    return count;
 }
 
 }  // namespace
@@ -221,16 +198,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
 
     if (QFile::exists(caseDir + QStringLiteral("/expected.png"))) {
-        const QImage want(caseDir + QStringLiteral("/expected.png"));
         const QImage got(workDir + u'/' + screenshot);
         if (got.isNull()) {
             std::fprintf(stderr, "no screenshot %s\n", qPrintable(screenshot));
             ok = false;
         } else {
-            const qint64 bad = differingPixels(want, got, ini.value(QStringLiteral("tolerance")).toInt(),
-                                               workDir + QStringLiteral("/diff.png"));
-            if (bad > ini.value(QStringLiteral("pixels")).toLongLong()) {
-                std::fprintf(stderr, "screenshot differs in %lld pixels (see %s/diff.png)\n", bad, qPrintable(workDir));
+            const GoldenResult r = compareWithGoldenFile(
+                got, caseDir + QStringLiteral("/expected.png"), workDir, QFileInfo(screenshot).completeBaseName(),
+                {ini.value(QStringLiteral("tolerance")).toInt(), ini.value(QStringLiteral("pixels")).toLongLong()});
+            if (!r.ok) {
+                std::fprintf(stderr, "screenshot differs: %s\n", qPrintable(r.message));
                 ok = false;
             }
         }
