@@ -85,6 +85,21 @@ TEST(Expression, RemainderOfIntegerParts)
         check(c);
 }
 
+// The remainder's production yields a primary rather than a product; it
+// still reads at the level of "*" and "/", its right operand taking powers.
+TEST(Expression, RemainderReadsAtTheLevelOfProducts)
+{
+    const Case cases[] = {
+        {"2&3^2", "2"},    // 2 & 9
+        {"2^3&5", "3"},    // 8 & 5
+        {"-7&4*2", "-6"},  // (-7 & 4) * 2
+        {"2*7&4", "2"},    // 14 & 4
+        {"(7&4)^2", "9"}, {"SQR(7&4)", "9"}, {"2&", "Error", Syntax}, {"&2", "Error", Syntax},
+    };
+    for (const auto& c : cases)
+        check(c);
+}
+
 TEST(Expression, MathematicalErrorsKeepStatusZero)
 {
     const Case cases[] = {
