@@ -8,7 +8,7 @@
 #include "language/interpreter.h"
 #include "language/interpreter_errors.h"
 #include "language/script_kinds.h"
-#include "language/expression.h"
+#include "variables/expression.h"
 #include "variables/number_text.h"
 #include "variables/variable_store.h"
 #include "variables/variable_types.h"

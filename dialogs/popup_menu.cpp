@@ -11,17 +11,9 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
-namespace tavrin {
+#include "dialogs/access_keys.h"
 
-namespace {
-QString shownText(const QString& item)
-{
-    QString t = item;
-    return t.replace(QLatin1String("&&"), QLatin1String("\x01"))
-        .remove(QLatin1Char('&'))
-        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
-}
-}  // namespace
+namespace tavrin {
 
 PopupMenu::PopupMenu(const QStringList& items, const DialogLook& look, int workAreaHeight) : items_(items)
 {
@@ -30,7 +22,7 @@ PopupMenu::PopupMenu(const QStringList& items, const DialogLook& look, int workA
     const QFontMetrics fm(font());
     int widest = 0, height = 2;
     for (const QString& item : items_) {
-        widest = qMax(widest, fm.horizontalAdvance(shownText(item)));
+        widest = qMax(widest, fm.horizontalAdvance(stripAccessKeyMarks(item)));
         height += item == QLatin1String("-") ? kSeparatorHeight : kItemHeight;
     }
     int width = widest + 2 * kMargin + 4;

@@ -13,6 +13,7 @@
 #include "actions/registry_store.h"
 #include "app/command_line.h"
 #include "app/runtime.h"
+#include "dialogs/access_keys.h"
 #include "drive/key_text.h"
 #include "drive/scripted_dialogs.h"
 #include "drive/scripted_popups.h"
@@ -30,28 +31,6 @@
 #include "window/work_form.h"
 
 namespace tavrin::drive {
-
-namespace {
-
-// A menu caption as the user reads it: "&&" is an ampersand, a single "&"
-// only marks the access key.
-QString shownCaption(const QString& caption)
-{
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += caption[i];
-    }
-    return out;
-}
-
-}  // namespace
 
 DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands)
     : transcript_(transcript), commands_(std::move(commands))
@@ -393,7 +372,7 @@ void DriveSession::chooseMenu(const QString& path)
                 reachable = false;
                 break;
             }
-            captions.prepend(shownCaption(step.qaction->text()));
+            captions.prepend(stripAccessKeyMarks(step.qaction->text()));
             if (captions.size() > int(items.size()))
                 break;  // a broken parent chain
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dialogs/access_keys.h"
 #include "dialogs/hover_release.h"
 #include "dialogs/qt_popup_host.h"
 #include "drive/scripted_dialogs.h"
@@ -12,34 +13,14 @@
 
 namespace tavrin::drive {
 
-namespace {
-
-// A menu item as the user reads it: "&&" is an ampersand, "&" marks the key.
-QString shownItem(const QString& item)
-{
-    QString out;
-    for (qsizetype i = 0; i < item.size(); ++i) {
-        if (item[i] == u'&') {
-            if (i + 1 < item.size() && item[i + 1] == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += item[i];
-    }
-    return out;
-}
-
-}  // namespace
-
 int menuItemForAnswer(const QStringList& items, const QString& answer)
 {
     for (int i = 0; i < items.size(); ++i) {
         const QString& item = items.at(i);
         if (item == QLatin1String("-"))
             continue;
-        if (item.compare(answer, Qt::CaseInsensitive) == 0 || shownItem(item).compare(answer, Qt::CaseInsensitive) == 0)
+        if (item.compare(answer, Qt::CaseInsensitive) == 0 ||
+            stripAccessKeyMarks(item).compare(answer, Qt::CaseInsensitive) == 0)
             return i + 1;
     }
     return 0;

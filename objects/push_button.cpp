@@ -4,8 +4,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
+#include "imaging/image_cache.h"
 #include "objects/object_context.h"
-#include "startup/image_cache.h"
 #include "variables/substitution.h"
 
 namespace tavrin {

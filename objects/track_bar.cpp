@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "imaging/image_cache.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
 #include "objects/tavrin_button.h"
-#include "startup/image_cache.h"
 #include "variables/substitution.h"
 
 namespace tavrin {

@@ -1,7 +1,7 @@
 #include "variables/substitution.h"
 
-#include "language/expression.h"
 #include "platform/path_resolver.h"
+#include "variables/expression.h"
 #include "variables/publication_files.h"
 
 #include <QtCore/QVarLengthArray>

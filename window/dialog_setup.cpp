@@ -5,9 +5,9 @@
 #include <QtGui/QPainter>
 
 #include "description/publication_settings.h"
+#include "imaging/image_cache.h"
 #include "language/interpreter.h"
 #include "startup/container_library.h"
-#include "startup/image_cache.h"
 #include "window/runtime_dialogs.h"
 
 namespace tavrin {

@@ -3,8 +3,8 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
+#include "imaging/image_cache.h"
 #include "imaging/image_paint.h"
-#include "startup/image_cache.h"
 
 namespace tavrin {
 

@@ -36,7 +36,7 @@
 #include "language/action_request.h"
 #include "language/interpreter.h"
 #include "language/script_kinds.h"
-#include "startup/image_cache.h"
+#include "imaging/image_cache.h"
 #include "startup/publication_loader.h"
 #include "variables/publication_files.h"
 #include "variables/substitution.h"

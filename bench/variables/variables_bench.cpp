@@ -2,7 +2,7 @@
 // on typical action text: what the interpreter does on every script line.
 #include <benchmark/benchmark.h>
 
-#include "language/expression.h"
+#include "variables/expression.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 

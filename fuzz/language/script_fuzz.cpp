@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "language/action_registry.h"
-#include "language/expression.h"
 #include "language/parsed_script.h"
+#include "variables/expression.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "language/expression.h"
+#include "variables/expression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -19,7 +19,7 @@
 #include "dialogs/popup_menu.h"
 #include "dialogs/qt_popup_host.h"
 #include "dialogs/sticky_note.h"
-#include "golden.h"
+#include "support/golden_image.h"
 
 namespace tavrin::test {
 namespace {
@@ -79,7 +79,8 @@ TEST(Balloon, GoldenImage)
     QImage image(balloon.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     balloon.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    expectMatchesGolden(image, QStringLiteral("balloon.png"));
+    const GoldenResult golden = compareWithGolden(image, QStringLiteral("balloon"), 24, 40);
+    EXPECT_TRUE(golden.ok) << golden.message.toStdString();
     // The shape: the corners and the sides of the stem are outside.
     EXPECT_FALSE(balloon.mask().contains(QPoint(0, 0)));
     EXPECT_FALSE(balloon.mask().contains(QPoint(0, balloon.height() - 1)));

@@ -11,7 +11,7 @@
 
 #include "dialogs/input_forms.h"
 #include "dialogs/publication_dialog.h"
-#include "golden.h"
+#include "support/golden_image.h"
 
 namespace tavrin::test {
 namespace {
@@ -113,7 +113,8 @@ TEST(PublicationDialog, GoldenImage)
     TQueryForm form(QStringLiteral("Tour"), QStringLiteral("Do you want to leave the tour?|Your place is kept."),
                     {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, QString(), testLook());
     form.show();
-    expectMatchesGolden(form.grab().toImage(), QStringLiteral("publication_dialog.png"));
+    const GoldenResult golden = compareWithGolden(form.grab().toImage(), QStringLiteral("publication_dialog"), 24, 40);
+    EXPECT_TRUE(golden.ok) << golden.message.toStdString();
 }
 
 TEST(InputBox, SizesAndResults)

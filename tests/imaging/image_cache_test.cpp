@@ -6,9 +6,9 @@
 #include <QtCore/QtEndian>
 
 #include "image_fixtures.h"
+#include "imaging/image_cache.h"
 #include "platform/path_resolver.h"
 #include "startup/container_library.h"
-#include "startup/image_cache.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
 

@@ -10,10 +10,10 @@
 #include <QtWidgets/QApplication>
 #include <QtGui/QPainter>
 
-#include "golden_image.h"
+#include "imaging/image_cache.h"
 #include "object_fixture.h"
 #include "objects/object_families.h"
-#include "startup/image_cache.h"
+#include "support/golden_image.h"
 
 namespace tavrin::test {
 namespace {

@@ -9,11 +9,11 @@
 
 #include <functional>
 
-#include "golden_image.h"
 #include "object_fixture.h"
 #include "objects/object_painting.h"
 #include "objects/repositor.h"
 #include "objects/tavrin_obj.h"
+#include "support/golden_image.h"
 
 namespace tavrin::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "golden_image.h"
 #include "object_fixture.h"
 #include "objects/article.h"
 #include "objects/object_painting.h"
 #include "objects/text_object.h"
+#include "support/golden_image.h"
 
 namespace tavrin::test {
 namespace {

@@ -16,7 +16,10 @@
 //                   a publication kept elsewhere, such as the demo
 //   known=REASON    a known failure: the transcript is expected to differ
 //                   from expected.txt (which says what the publication must
-//                   do); the case fails once it matches, so the mark goes
+//                   do); the case fails once it matches, so the mark goes.
+//                   The case keeps its current (wrong) transcript in
+//                   known.txt and fails when the transcript differs from
+//                   that too, so a known failure that changes is seen
 //
 // A sub-folder other/ of the case is a second publication: it is packed
 // into other.pkg beside the case's own container (for the switch to another
@@ -32,12 +35,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/golden_image.h"
 #include "tools/pack/packer.h"
+
+using tavrin::test::compareWithGoldenFile;
+using tavrin::test::GoldenResult;
 
 namespace {
 
 const QStringList kRunnerFiles{QStringLiteral("scenario.txt"), QStringLiteral("expected.txt"),
-                               QStringLiteral("expected.png"), QStringLiteral("case.ini")};
+                               QStringLiteral("expected.png"), QStringLiteral("case.ini"), QStringLiteral("known.txt")};
 
 int fail(const QString& why)
 {
@@ -54,7 +61,7 @@ QStringList lines(QString text)
 }
 
 // A line diff (longest common subsequence; transcripts are short).
-QString diff(const QStringList& expected, const QStringList& actual)
+QString diff(const QStringList& expected, const QStringList& actual, const char* expectedName = "expected.txt")
 {
     const qsizetype n = expected.size(), m = actual.size();
     std::vector<std::vector<int>> lcs(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
@@ -63,7 +70,7 @@ QString diff(const QStringList& expected, const QStringList& actual)
             lcs[size_t(i)][size_t(j)] = expected[i] == actual[j]
                 ? lcs[size_t(i + 1)][size_t(j + 1)] + 1
                 : qMax(lcs[size_t(i + 1)][size_t(j)], lcs[size_t(i)][size_t(j + 1)]);
-    QString out = QStringLiteral("--- expected.txt\n+++ transcript\n");
+    QString out = QStringLiteral("--- %1\n+++ transcript\n").arg(QLatin1String(expectedName));
     qsizetype i = 0, j = 0;
     while (i < n || j < m) {
         if (i < n && j < m && expected[i] == actual[j]) {
@@ -110,33 +117,6 @@ bool copySource(const QString& from, const QString& to, QString* error, bool wit
         }
     }
     return true;
-}
-
-// Counts pixels whose channels differ by more than `tolerance`, and writes
-// a diff image (differing pixels red) beside the actual one.
-qint64 differingPixels(const QImage& expected, const QImage& actual, int tolerance, const QString& diffFile)
-{
-    if (expected.size() != actual.size())
-        return expected.width() * qint64(expected.height()) + 1;
-    const QImage a = expected.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = actual.convertToFormat(QImage::Format_ARGB32);
-    QImage marks = b.copy();
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = qMax(qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qAbs(qGreen(pa[x]) - qGreen(pb[x]))),
-                               qMax(qAbs(qBlue(pa[x]) - qBlue(pb[x])), qAbs(qAlpha(pa[x]) - qAlpha(pb[x]))));
-            if (d > tolerance) {
-                ++count;
-                marks.setPixel(x, y, qRgb(255, 0, 0));
-            }
-        }
-    }
-    if (count)
-        marks.save(diffFile, "PNG");
-    return count;
 }
 
 }  // namespace
@@ -221,16 +201,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
 
     if (QFile::exists(caseDir + QStringLiteral("/expected.png"))) {
-        const QImage want(caseDir + QStringLiteral("/expected.png"));
         const QImage got(workDir + u'/' + screenshot);
         if (got.isNull()) {
             std::fprintf(stderr, "no screenshot %s\n", qPrintable(screenshot));
             ok = false;
         } else {
-            const qint64 bad = differingPixels(want, got, ini.value(QStringLiteral("tolerance")).toInt(),
-                                               workDir + QStringLiteral("/diff.png"));
-            if (bad > ini.value(QStringLiteral("pixels")).toLongLong()) {
-                std::fprintf(stderr, "screenshot differs in %lld pixels (see %s/diff.png)\n", bad, qPrintable(workDir));
+            const GoldenResult r = compareWithGoldenFile(
+                got, caseDir + QStringLiteral("/expected.png"), workDir, QFileInfo(screenshot).completeBaseName(),
+                {ini.value(QStringLiteral("tolerance")).toInt(), ini.value(QStringLiteral("pixels")).toLongLong()});
+            if (!r.ok) {
+                std::fprintf(stderr, "screenshot differs: %s\n", qPrintable(r.message));
                 ok = false;
             }
         }
@@ -238,8 +218,21 @@ int main(int argc, char** argv)
     const QString known = ini.value(QStringLiteral("known"));
     if (!known.isEmpty()) {
         if (ok)
-            return fail(QStringLiteral("the case passes now: remove known= from its case.ini"));
-        std::fprintf(stderr, "known failure: %s\n", qPrintable(known));
+            return fail(QStringLiteral("the case passes now: remove known= from its case.ini, and its known.txt"));
+        QFile keptFile(caseDir + QStringLiteral("/known.txt"));
+        if (!keptFile.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("a known failure keeps its current transcript in known.txt, and %1 has none "
+                                       "(this run's transcript is %2/transcript.txt)")
+                            .arg(caseDir, workDir));
+        const QStringList kept = lines(QString::fromUtf8(keptFile.readAll()));
+        if (kept != actual) {
+            std::fprintf(stderr, "the known failure changed: the transcript differs from known.txt:\n%s",
+                         qPrintable(diff(kept, actual, "known.txt")));
+            return 1;
+        }
+        if (run.exitStatus() != QProcess::NormalExit)
+            return fail(QStringLiteral("the known failure changed: the driver crashed"));
+        std::fprintf(stderr, "known failure (transcript as kept in known.txt): %s\n", qPrintable(known));
         return 0;
     }
     return ok ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "language/expression.h"
+#include "variables/expression.h"
 
 #include <gtest/gtest.h>
 #include "qstring_print.h"
@@ -80,6 +80,21 @@ TEST(Expression, RemainderOfIntegerParts)
         {"5&0.5", "Error"},
         {"1E30&7", "Error"},  // mended: outside 64-bit integers
         {"-9223372036854775807&-1", "0"},
+    };
+    for (const auto& c : cases)
+        check(c);
+}
+
+// The remainder's production yields a primary rather than a product; it
+// still reads at the level of "*" and "/", its right operand taking powers.
+TEST(Expression, RemainderReadsAtTheLevelOfProducts)
+{
+    const Case cases[] = {
+        {"2&3^2", "2"},    // 2 & 9
+        {"2^3&5", "3"},    // 8 & 5
+        {"-7&4*2", "-6"},  // (-7 & 4) * 2
+        {"2*7&4", "2"},    // 14 & 4
+        {"(7&4)^2", "9"}, {"SQR(7&4)", "9"}, {"2&", "Error", Syntax}, {"&2", "Error", Syntax},
     };
     for (const auto& c : cases)
         check(c);

@@ -1,4 +1,4 @@
-#include "startup/image_cache.h"
+#include "imaging/image_cache.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>

@@ -1,4 +1,4 @@
-#include "language/expression.h"
+#include "variables/expression.h"
 
 #include "variables/number_text.h"
 
@@ -205,143 +205,193 @@ private:
     bool leadingZero_ = false;
 };
 
-// Parser actions: shift to a state, reduce by a production, accept, error.
-struct Action {
-    enum Kind : quint8 { Error, Shift, Reduce, Accept } kind = Error;
-    int target = 0;
+// The parser: an LR parser driven by the tables below. The grammar, one
+// production a row of `productions` (numbered as there), lowest precedence
+// first:
+//
+//    0  Sum     -> Sum "+" Term                  add
+//    1  Sum     -> Sum "-" Term                  subtract
+//    2  Sum     -> Term
+//    3  Term    -> Term "*" Power                multiply
+//    4  Term    -> Term "/" Power                divide (by 0: a mathematical error)
+//    5  Term    -> Power
+//    6  Power   -> Unary "^" Power               raise (right-associative)
+//    7  Power   -> Unary
+//    8  Unary   -> "-" Atom                      negate
+//    9  Unary   -> Atom
+//   10  Atom    -> Primary
+//   11  Primary -> "(" Sum ")"
+//   12  Primary -> number
+//   13  Primary -> function "(" Sum ")"
+//   14  Primary -> Term "&" Power                remainder of the integer parts
+//
+// The whole text is one Sum followed by its end. A unary minus takes an atom,
+// so "-2^2" is 4 and "--2" a syntax error. The remainder's result is a
+// Primary, not a Term; as no "^" can follow its right-hand Power, it reads
+// as "Term -> Term & Power", at the precedence of "*" and "/".
+//
+// `actions` has a row per parser state (the comment gives the state's items,
+// "." marking how far each production has been read) and a column per token: shift to a state,
+// reduce by a production, accept, or a syntax error (no). `gotos` gives the
+// state after a reduction, from the state uncovered and the production's
+// left-hand side (-1: none, which the grammar never reaches; it counts as a
+// syntax error).
+
+enum class Nonterminal : quint8 { Sum, Term, Power, Unary, Atom, Primary };
+constexpr int nonterminalCount = 6;
+constexpr int tokenCount = int(Tok::Bad) + 1;
+
+// What a reduction computes from the right-hand side's values.
+enum class Semantic : quint8 { Add, Subtract, Multiply, Divide, Raise, Negate, First, Inner, Function, Remainder };
+
+struct Production {
+    Nonterminal lhs;
+    int length;  // entries the right-hand side takes on the stack
+    Semantic semantic;
 };
 
-constexpr Action shift(int s)
-{
-    return {Action::Shift, s};
-}
-constexpr Action reduce(int p)
-{
-    return {Action::Reduce, p};
-}
-constexpr Action error()
-{
-    return {Action::Error, 0};
-}
+constexpr Production productions[] = {
+    {Nonterminal::Sum, 3, Semantic::Add},           {Nonterminal::Sum, 3, Semantic::Subtract},
+    {Nonterminal::Sum, 1, Semantic::First},         {Nonterminal::Term, 3, Semantic::Multiply},
+    {Nonterminal::Term, 3, Semantic::Divide},       {Nonterminal::Term, 1, Semantic::First},
+    {Nonterminal::Power, 3, Semantic::Raise},       {Nonterminal::Power, 1, Semantic::First},
+    {Nonterminal::Unary, 2, Semantic::Negate},      {Nonterminal::Unary, 1, Semantic::First},
+    {Nonterminal::Atom, 1, Semantic::First},        {Nonterminal::Primary, 3, Semantic::Inner},
+    {Nonterminal::Primary, 1, Semantic::First},     {Nonterminal::Primary, 4, Semantic::Function},
+    {Nonterminal::Primary, 3, Semantic::Remainder},
+};
 
-Action actionFor(int state, Tok t)
-{
-    switch (state) {
-    case 0:
-    case 9:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 20:
-    case 30:
-        switch (t) {
-        case Tok::Number: return shift(10);
-        case Tok::Function: return shift(11);
-        case Tok::Minus: return shift(5);
-        case Tok::Open: return shift(9);
-        default: return error();
-        }
-    case 1:
-        if (t == Tok::End)
-            return {Action::Accept, 0};
-        if (t == Tok::Plus)
-            return shift(12);
-        if (t == Tok::Minus)
-            return shift(13);
-        return error();
-    case 2:
-    case 21:
-    case 22:
-        if (t == Tok::Times)
-            return shift(14);
-        if (t == Tok::Divide)
-            return shift(15);
-        if (t == Tok::Remainder)
-            return shift(30);
-        return reduce(state == 2 ? 3 : state == 21 ? 1 : 2);
-    case 3: return reduce(6);
-    case 4: return t == Tok::Power ? shift(16) : reduce(8);
-    case 5:
-        switch (t) {
-        case Tok::Number: return shift(10);
-        case Tok::Function: return shift(11);
-        case Tok::Open: return shift(9);
-        default: return error();
-        }
-    case 6: return reduce(10);
-    case 8: return reduce(12);
-    case 10: return reduce(15);
-    case 11: return t == Tok::Open ? shift(20) : error();
-    case 17: return reduce(9);
-    case 19:
-    case 28:
-        if (t == Tok::Plus)
-            return shift(12);
-        if (t == Tok::Minus)
-            return shift(13);
-        if (t == Tok::Close)
-            return shift(state == 19 ? 27 : 29);
-        return error();
-    case 23: return reduce(4);
-    case 24: return reduce(5);
-    case 25: return reduce(7);
-    case 27: return reduce(14);
-    case 29: return reduce(16);
-    case 31: return reduce(32);
-    default: return error();
-    }
-}
+struct Action {
+    enum Kind : quint8 { Error, Shift, Reduce, Accept } kind = Error;
+    quint8 target = 0;  // the state to shift to, or the production to reduce by
+};
 
-// Goto after a reduction: -1 when the state has none (cannot happen for the
-// productions above; treated as a syntax error).
-int gotoFor(int production, int state)
+constexpr Action s(int state)
 {
-    auto in = [state](std::initializer_list<int> states) {
-        for (int s : states)
-            if (s == state)
-                return true;
-        return false;
-    };
-    switch (production) {
-    case 1:
-    case 2:
-    case 3: return state == 0 ? 1 : state == 9 ? 19 : state == 20 ? 28 : -1;
-    case 4:
-    case 5:
-    case 6: return in({0, 9, 20}) ? 2 : state == 12 ? 21 : state == 13 ? 22 : -1;
-    case 7:
-    case 8:
-        if (in({0, 9, 12, 13, 20}))
-            return 3;
-        return state == 14 ? 23 : state == 15 ? 24 : state == 16 ? 25 : state == 30 ? 31 : -1;
-    case 9:
-    case 10: return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 4 : -1;
-    case 12: return in({0, 9, 12, 13, 14, 15, 16, 20, 30}) ? 6 : state == 5 ? 17 : -1;
-    case 14:
-    case 15:
-    case 16:
-    case 32: return in({0, 5, 9, 12, 13, 14, 15, 16, 20, 30}) ? 8 : -1;
-    default: return -1;
-    }
+    return {Action::Shift, quint8(state)};
 }
+constexpr Action r(int production)
+{
+    return {Action::Reduce, quint8(production)};
+}
+constexpr Action no{Action::Error, 0};
+constexpr Action ok{Action::Accept, 0};
 
-int popsOf(int production)
+// clang-format off
+constexpr Action actions[][tokenCount] = {
+    //        +      -      *      /      ^      &      (      )      number fn     end    bad
+    // . Sum end
+    /*  0 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Sum . end | Sum . "+" Term | Sum . "-" Term
+    /*  1 */ {s(11), s(12), no   , no   , no   , no   , no   , no   , no   , no   , ok   , no},
+    // Sum -> Term . | Term . "*" Power | Term . "/" Power | Term . "&" Power
+    /*  2 */ {r(2) , r(2) , s(13), s(14), r(2) , s(27), r(2) , r(2) , r(2) , r(2) , r(2) , r(2)},
+    // Term -> Power .
+    /*  3 */ {r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5) , r(5)},
+    // Power -> Unary . | Power -> Unary . "^" Power
+    /*  4 */ {r(7) , r(7) , r(7) , r(7) , s(15), r(7) , r(7) , r(7) , r(7) , r(7) , r(7) , r(7)},
+    // Unary -> "-" . Atom
+    /*  5 */ {no   , no   , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Unary -> Atom .
+    /*  6 */ {r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9) , r(9)},
+    // Atom -> Primary .
+    /*  7 */ {r(10), r(10), r(10), r(10), r(10), r(10), r(10), r(10), r(10), r(10), r(10), r(10)},
+    // Primary -> "(" . Sum ")"
+    /*  8 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Primary -> number .
+    /*  9 */ {r(12), r(12), r(12), r(12), r(12), r(12), r(12), r(12), r(12), r(12), r(12), r(12)},
+    // Primary -> function . "(" Sum ")"
+    /* 10 */ {no   , no   , no   , no   , no   , no   , s(18), no   , no   , no   , no   , no},
+    // Sum -> Sum "+" . Term
+    /* 11 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Sum -> Sum "-" . Term
+    /* 12 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Term -> Term "*" . Power
+    /* 13 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Term -> Term "/" . Power
+    /* 14 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Power -> Unary "^" . Power
+    /* 15 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Unary -> "-" Atom .
+    /* 16 */ {r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8) , r(8)},
+    // Primary -> "(" Sum . ")"
+    /* 17 */ {s(11), s(12), no   , no   , no   , no   , no   , s(24), no   , no   , no   , no},
+    // Primary -> function "(" . Sum ")"
+    /* 18 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Sum -> Sum "+" Term .
+    /* 19 */ {r(0) , r(0) , s(13), s(14), r(0) , s(27), r(0) , r(0) , r(0) , r(0) , r(0) , r(0)},
+    // Sum -> Sum "-" Term .
+    /* 20 */ {r(1) , r(1) , s(13), s(14), r(1) , s(27), r(1) , r(1) , r(1) , r(1) , r(1) , r(1)},
+    // Term -> Term "*" Power .
+    /* 21 */ {r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3) , r(3)},
+    // Term -> Term "/" Power .
+    /* 22 */ {r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4) , r(4)},
+    // Power -> Unary "^" Power .
+    /* 23 */ {r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6) , r(6)},
+    // Primary -> "(" Sum ")" .
+    /* 24 */ {r(11), r(11), r(11), r(11), r(11), r(11), r(11), r(11), r(11), r(11), r(11), r(11)},
+    // Primary -> function "(" Sum . ")"
+    /* 25 */ {s(11), s(12), no   , no   , no   , no   , no   , s(26), no   , no   , no   , no},
+    // Primary -> function "(" Sum ")" .
+    /* 26 */ {r(13), r(13), r(13), r(13), r(13), r(13), r(13), r(13), r(13), r(13), r(13), r(13)},
+    // Primary -> Term "&" . Power
+    /* 27 */ {no   , s(5) , no   , no   , no   , no   , s(8) , no   , s(9) , s(10), no   , no},
+    // Primary -> Term "&" Power .
+    /* 28 */ {r(14), r(14), r(14), r(14), r(14), r(14), r(14), r(14), r(14), r(14), r(14), r(14)},
+};
+
+constexpr qint8 gotos[][nonterminalCount] = {
+    //        the columns: Sum, Term, Power, Unary, Atom, Primary
+    /*  0 */ { 1,  2,  3,  4,  6,  7},
+    /*  1 */ {-1, -1, -1, -1, -1, -1},
+    /*  2 */ {-1, -1, -1, -1, -1, -1},
+    /*  3 */ {-1, -1, -1, -1, -1, -1},
+    /*  4 */ {-1, -1, -1, -1, -1, -1},
+    /*  5 */ {-1, -1, -1, -1, 16,  7},
+    /*  6 */ {-1, -1, -1, -1, -1, -1},
+    /*  7 */ {-1, -1, -1, -1, -1, -1},
+    /*  8 */ {17,  2,  3,  4,  6,  7},
+    /*  9 */ {-1, -1, -1, -1, -1, -1},
+    /* 10 */ {-1, -1, -1, -1, -1, -1},
+    /* 11 */ {-1, 19,  3,  4,  6,  7},
+    /* 12 */ {-1, 20,  3,  4,  6,  7},
+    /* 13 */ {-1, -1, 21,  4,  6,  7},
+    /* 14 */ {-1, -1, 22,  4,  6,  7},
+    /* 15 */ {-1, -1, 23,  4,  6,  7},
+    /* 16 */ {-1, -1, -1, -1, -1, -1},
+    /* 17 */ {-1, -1, -1, -1, -1, -1},
+    /* 18 */ {25,  2,  3,  4,  6,  7},
+    /* 19 */ {-1, -1, -1, -1, -1, -1},
+    /* 20 */ {-1, -1, -1, -1, -1, -1},
+    /* 21 */ {-1, -1, -1, -1, -1, -1},
+    /* 22 */ {-1, -1, -1, -1, -1, -1},
+    /* 23 */ {-1, -1, -1, -1, -1, -1},
+    /* 24 */ {-1, -1, -1, -1, -1, -1},
+    /* 25 */ {-1, -1, -1, -1, -1, -1},
+    /* 26 */ {-1, -1, -1, -1, -1, -1},
+    /* 27 */ {-1, -1, 28,  4,  6,  7},
+    /* 28 */ {-1, -1, -1, -1, -1, -1},
+};
+// clang-format on
+
+constexpr int stateCount = int(std::size(actions));
+static_assert(std::size(gotos) == std::size(actions), "a goto row for every state");
+
+// The tables refer only to states and productions that exist.
+constexpr bool tablesConsistent()
 {
-    switch (production) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-    case 14:
-    case 32: return 3;
-    case 9: return 2;
-    case 16: return 4;
-    default: return 1;
-    }
+    for (const auto& row : actions)
+        for (const Action& a : row)
+            if ((a.kind == Action::Shift && a.target >= stateCount) ||
+                (a.kind == Action::Reduce && a.target >= std::size(productions)))
+                return false;
+    for (const auto& row : gotos)
+        for (const qint8 next : row)
+            if (next < -1 || next >= stateCount)
+                return false;
+    return true;
 }
+static_assert(tablesConsistent());
 
 // Left uninitialised on purpose: only entries below the top are read, and
 // zeroing twenty 80-bit values cost more than the whole parse.
@@ -529,7 +579,7 @@ ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar 
 
     Token token = lexer.next();
     for (;;) {
-        const Action action = actionFor(stack[size_t(top)].state, token.kind);
+        const Action action = actions[stack[size_t(top)].state][int(token.kind)];
         if (action.kind == Action::Accept)
             break;
         if (action.kind == Action::Error) {
@@ -551,26 +601,26 @@ ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar 
             token = lexer.next();
             continue;
         }
-        const int production = action.target;
-        const int pops = popsOf(production);
+        const Production& production = productions[action.target];
+        const int pops = production.length;
         const Entry* rhs = &stack[size_t(top - pops + 1)];
         long double value = 0;
-        switch (production) {
-        case 1: value = rhs[0].value + rhs[2].value; break;
-        case 2: value = rhs[0].value - rhs[2].value; break;
-        case 4: value = rhs[0].value * rhs[2].value; break;
-        case 5:
+        switch (production.semantic) {
+        case Semantic::Add: value = rhs[0].value + rhs[2].value; break;
+        case Semantic::Subtract: value = rhs[0].value - rhs[2].value; break;
+        case Semantic::Multiply: value = rhs[0].value * rhs[2].value; break;
+        case Semantic::Divide:
             if (rhs[2].value == 0)
                 mathError = true;
             else
                 value = rhs[0].value / rhs[2].value;
             break;
-        case 7: value = power(rhs[0].value, rhs[2].value, mathError); break;
-        case 9: value = -rhs[1].value; break;
-        case 14: value = rhs[1].value; break;
-        case 16: value = applyFunction(rhs[0].fn, rhs[2].value, mathError); break;
-        case 32: value = remainder64(rhs[0].value, rhs[2].value, mathError); break;
-        default: value = rhs[0].value; break;
+        case Semantic::Raise: value = power(rhs[0].value, rhs[2].value, mathError); break;
+        case Semantic::Negate: value = -rhs[1].value; break;
+        case Semantic::Inner: value = rhs[1].value; break;
+        case Semantic::Function: value = applyFunction(rhs[0].fn, rhs[2].value, mathError); break;
+        case Semantic::Remainder: value = remainder64(rhs[0].value, rhs[2].value, mathError); break;
+        case Semantic::First: value = rhs[0].value; break;
         }
         // Mended: overflow and NaN are mathematical errors, not "INF" text.
         if (!std::isfinite(value)) {
@@ -578,7 +628,7 @@ ExpressionResult evaluateExpressionParsed(QStringView text, int decimals, QChar 
             value = 0;
         }
         top -= pops;
-        const int next = gotoFor(production, stack[size_t(top)].state);
+        const int next = gotos[stack[size_t(top)].state][int(production.lhs)];
         if (next < 0) {
             syntaxError = true;
             break;
