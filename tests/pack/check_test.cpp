@@ -72,12 +72,24 @@ TEST(Check, ScriptFaults)
                   "RUNTIME.PUB:3: StartupAction=, script line 8: GotoPage: no page \"Third\"",
                   "RUNTIME.PUB:3: StartupAction=, script line 9: SetVar takes 2 parameters, not 1",
                   "RUNTIME.PUB:3: StartupAction=, script line 10: a double quote is left open",
-                  "RUNTIME.PUB:3: StartupAction=, script line 10: SetVar takes 2 parameters, not 1",
                   "RUNTIME.PUB:3: StartupAction=, script line 11: unknown action \"Bogus\"",
                   "RUNTIME.PUB:7: OBJACTION= of object \"Button\" on page \"Second\", script line 2: GotoNextPage "
                   "takes 0 parameters, not 1",
                   "RUNTIME.PUB:10: MENUACTION= of menu item \"Quit\", script line 1: unknown action \"Exitt\"",
               }));
+}
+
+// With a plug-in library in the publication an unknown action may be one
+// of its own: said so.
+TEST(Check, UnknownActionsWithAPlugIn)
+{
+    TempFolder t;
+    t.write(QStringLiteral("src/tools.dll"), "MZ");
+    t.write(QStringLiteral("src/pack.ini"), "[kinds]\ntools.dll=10\n");
+    const CheckReport report = checkDescription(t, "Title=T\nStartupAction=PlugInThing \"1\"\n");
+    EXPECT_EQ(report.problemLines(),
+              QStringList{"RUNTIME.PUB:2: StartupAction=, script line 1: unknown action "
+                          "\"PlugInThing\" (unless a plug-in library adds it)"});
 }
 
 TEST(Check, ObjectNames)

@@ -141,7 +141,8 @@ struct Use {
 
 class ScriptChecker {
 public:
-    ScriptChecker(const CheckTarget& model, QList<CheckFinding>& problems) : model_(model), problems_(problems)
+    ScriptChecker(const CheckTarget& model, bool hasPlugins, QList<CheckFinding>& problems)
+        : model_(model), problems_(problems), hasPlugins_(hasPlugins)
     {
         registerBuiltinActionHandlers(registry_);
         if (!model.subroutines.isEmpty())
@@ -162,7 +163,10 @@ public:
             };
             const Action* action = script.actionOf(line, registry_);
             if (!action) {
-                report(QStringLiteral("unknown action \"%1\"").arg(line.commandAsWritten));
+                // Plug-in libraries add actions only when the publication runs.
+                report(QStringLiteral("unknown action \"%1\"%2")
+                           .arg(line.commandAsWritten,
+                                hasPlugins_ ? QStringLiteral(" (unless a plug-in library adds it)") : QString()));
                 continue;
             }
             if (!action->handler) {
@@ -171,10 +175,12 @@ public:
                     use.firstLine = s.line;
             }
             const RawParameters& p = line.parameters;
+            // The interpreter stops at an open quote before it counts.
             if (p.quoteLeftOpen)
                 report(QStringLiteral("a double quote is left open"));
             const int count = p.count;
-            if (count < action->minimum || (count > action->maximum && !action->has(action_flag::ExtraParams))) {
+            if (!p.quoteLeftOpen &&
+                (count < action->minimum || (count > action->maximum && !action->has(action_flag::ExtraParams)))) {
                 const QString wanted = action->minimum == action->maximum
                     ? QString::number(action->minimum)
                     : QStringLiteral("%1 to %2").arg(action->minimum).arg(action->maximum);
@@ -221,6 +227,7 @@ private:
     ActionRegistry registry_;
     std::unique_ptr<ParsedScript> subroutines_;
     std::map<QString, Use> actions_;
+    bool hasPlugins_;
 };
 
 // Names a script cannot address: it writes a name in double quotes, and
@@ -346,7 +353,9 @@ CheckReport checkContainer(const QString& container, bool packageForm, QString* 
             f.line,
             QStringLiteral("\"%1\" names \"%2\", which is not a member of the publication").arg(f.key, f.name)});
     }
-    ScriptChecker scripts(model, problems);
+    const bool hasPlugins = std::any_of(lib.members().begin(), lib.members().end(),
+                                        [](const LibRec& m) { return m.kind == KindPlugIn || m.kind == KindPlugIn2; });
+    ScriptChecker scripts(model, hasPlugins, problems);
     for (const CheckTarget::Script& s : model.scripts)
         scripts.check(s);
     report.unsupported = scripts.unsupportedActions();
