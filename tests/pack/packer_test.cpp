@@ -20,6 +20,7 @@
 #include "startup/container_library.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
+#include "tools/pack/check.h"
 #include "tools/pack/packer.h"
 
 using namespace tavrin;
@@ -527,6 +528,10 @@ TEST(Packer, ReadsOnlyRegularFiles)
             [&] { return unpackContainer(c.path, t.file(QStringLiteral("out")), false, &unpackError); }, unblock));
         EXPECT_EQ(unpackError, c.error);
         EXPECT_FALSE(QFileInfo::exists(t.file(QStringLiteral("out"))));
+        if (c.path != folder) {  // a folder is a source folder to --check
+            EXPECT_TRUE(finishesSoon([&] { return checkPublication(c.path, false, out, &checkError); }, unblock));
+            EXPECT_EQ(checkError, c.error);
+        }
     }
 }
 
