@@ -19,9 +19,10 @@ QString actionWithoutHandler()
 {
     ActionRegistry registry;
     registerBuiltinActionHandlers(registry);
-    for (const auto& action : registry.groups().front()->actions) {
-        if (action->handler)
-            continue;
+    for (const QString& name : registry.listCommandNames()) {
+        const Action* action = registry.findAction(name);
+        if (!action || action->handler)
+            continue;  // a block keyword, or an action this build runs
         QString line = action->name;
         for (int i = 0; i < action->minimum; ++i)
             line += QStringLiteral(" \"1\"");

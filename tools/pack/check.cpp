@@ -191,17 +191,19 @@ public:
             if (count < 1 || !isLiteral(p.values[0]))
                 continue;
             const QString first = p.values[0];
-            const QString key = ActionRegistry::lookupKey(action->name);
-            if (key == QLatin1String("GOTOLINE")) {
+            auto is = [action](const char* name) {
+                return action->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            };
+            if (is("GotoLine")) {
                 bool number = false;
                 first.trimmed().toInt(&number);
                 if (!number && script.findLabel(first) == 0)
                     report(QStringLiteral("GotoLine: no label \"%1\" in this script").arg(first.trimmed()));
-            } else if (key == QLatin1String("GOSUB")) {
+            } else if (is("GoSub")) {
                 if (!subroutines_ || subroutines_->findLabel(first) == 0)
                     report(QStringLiteral("GoSub: no subroutine \"%1\" (a label of SUBROUTINEACTION=)")
                                .arg(first.trimmed()));
-            } else if (key == QLatin1String("GOTOPAGE")) {
+            } else if (is("GotoPage")) {
                 if (model_.findPage(first) < 1)
                     report(QStringLiteral("GotoPage: no page \"%1\"").arg(first));
             }
