@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "platform/unique_fd.h"
 
@@ -26,91 +27,16 @@ QByteArray hostBytes(const QString& path)
 
 using Fd = UniqueFd;
 
-int writeAll(int fd, const char* data, qint64 size)
+// The file error number of a failed atomic write: a temporary file that
+// cannot be made in an existing folder is the table's own error.
+int actionFileError(const AtomicFile& file)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fileErrorFromErrno(errno);
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
+    if (file.failedStep() == AtomicFile::Step::Temporary)
+        return file.error() == ENOENT || file.error() == ENOTDIR ? file_error::AccessDenied : file_error::TemporaryFile;
+    if (file.error() == ENOENT && file.failedStep() == AtomicFile::Step::Target)
+        return file_error::AccessDenied;
+    return fileErrorFromErrno(file.error());
 }
-
-mode_t defaultFileMode()
-{
-    // The process umask, read without changing it (no other thread may see
-    // a cleared umask).
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0666 & ~mask;
-            }
-        }
-    }
-    return 0644;
-}
-
-// A file written beside its target and renamed over it on commit; removed
-// when not committed.
-class AtomicWriter {
-public:
-    explicit AtomicWriter(const QString& hostTarget)
-    {
-        // Write through a link to the file it names, so the link survives.
-        const QFileInfo info(hostTarget);
-        target_ = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    }
-    ~AtomicWriter()
-    {
-        if (!temp_.isEmpty())
-            ::unlink(temp_.constData());
-    }
-    int open(std::optional<mode_t> mode = std::nullopt)
-    {
-        const QFileInfo info(target_);
-        QByteArray pattern =
-            hostBytes(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tavrin-XXXXXX"));
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT || errno == ENOTDIR ? file_error::AccessDenied : file_error::TemporaryFile;
-        fd_.reset(fd);
-        temp_ = pattern;
-        struct stat st {};
-        mode_t m = mode ? *mode : defaultFileMode();
-        if (!mode && ::stat(hostBytes(target_).constData(), &st) == 0)
-            m = st.st_mode & 07777;
-        ::fchmod(fd, m);
-        return 0;
-    }
-    int write(const char* data, qint64 size) { return writeAll(fd_.get(), data, size); }
-    int commit(const struct timespec* modified = nullptr)
-    {
-        if (modified) {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
-            ::futimens(fd_.get(), times);
-        }
-        if (::close(fd_.release()) != 0)
-            return fileErrorFromErrno(errno);
-        if (::rename(temp_.constData(), hostBytes(target_).constData()) != 0)
-            return fileErrorFromErrno(errno);
-        temp_.clear();
-        return 0;
-    }
-
-private:
-    Fd fd_;
-    QString target_;
-    QByteArray temp_;
-};
 
 bool statPath(const QString& hostPath, struct stat* st)
 {
@@ -121,12 +47,12 @@ bool statPath(const QString& hostPath, struct stat* st)
 
 int writeFileAtomically(const QString& hostPath, QByteArrayView bytes)
 {
-    AtomicWriter writer(hostPath);
-    if (int code = writer.open())
-        return code;
-    if (int code = writer.write(bytes.data(), bytes.size()))
-        return code;
-    return writer.commit();
+    AtomicFileOptions options;
+    options.sync = false;  // scripts may rewrite a file many times a second
+    AtomicFile file(hostPath, options);
+    if (file.open() && file.write(bytes) && file.commit())
+        return file_error::Ok;
+    return actionFileError(file);
 }
 
 bool isSameFile(const QString& a, const QString& b)
@@ -246,9 +172,11 @@ QString copyFile(const FileContext& ctx, const QString& source, const QString& d
     Fd in(::open(hostBytes(from).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.valid())
         return fileErrorTextFromErrno(errno);
-    AtomicWriter writer(to);
-    // The copy is never read-only.
-    if (writer.open((st.st_mode & 07777) | S_IWUSR))
+    AtomicFileOptions options;
+    options.mode = (st.st_mode & 07777) | S_IWUSR;  // the copy is never read-only
+    options.sync = false;
+    AtomicFile writer(to, options);
+    if (!writer.open())
         return fileErrorText(file_error::AccessDenied);
     char buffer[65536];
     for (;;) {
@@ -259,10 +187,10 @@ QString copyFile(const FileContext& ctx, const QString& source, const QString& d
             return fileErrorText(file_error::AccessDenied);
         if (n == 0)
             break;
-        if (writer.write(buffer, n))
+        if (!writer.write(QByteArrayView(buffer, n)))
             return fileErrorText(file_error::AccessDenied);
     }
-    if (writer.commit(&st.st_mtim))
+    if (!writer.commit(&st.st_mtim))
         return fileErrorText(file_error::AccessDenied);
     return QString();
 }

@@ -12,9 +12,9 @@
 
 namespace tavrin {
 
-// Rewrites `hostPath` with `bytes`: a temporary file beside it, then a
-// rename, so a failure never loses the old content. The old file's
-// permissions are kept; a link is written through to the file it names.
+// Rewrites `hostPath` with `bytes` through AtomicFile: a failure never loses
+// the old content, the old file's permissions are kept, a link is written
+// through to the file it names and a device or FIFO is written in place.
 // Returns a file error number (0 on success; 10001 when no temporary file can
 // be made).
 int writeFileAtomically(const QString& hostPath, QByteArrayView bytes);

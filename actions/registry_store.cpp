@@ -6,12 +6,12 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
 #include <sys/stat.h>
 
 #include "actions/string_functions.h"
+#include "platform/atomic_file.h"
 
 namespace tavrin {
 
@@ -354,13 +354,11 @@ QString FileRegistryStore::save()
             return QStringLiteral("Unable to keep the unreadable registry store ") + path_ + u'.';
         unreadable_ = false;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Unable to write the registry store: ") + file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(tree_.toJson());
-    if (!file.commit())
-        return QStringLiteral("Unable to write the registry store: ") + file.errorString();
+    AtomicFileOptions options;
+    options.mode = 0600;  // the store holds what publications keep private
+    QString why;
+    if (writeFileAtomic(path_, tree_.toJson(), options, &why) != 0)
+        return QStringLiteral("Unable to write the registry store: ") + why;
     seenState_ = fileState(path_);
     return QString();
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "startup/container_directory.h"
 #include "startup/zlib_stream.h"
@@ -370,65 +371,38 @@ QString ContainerLibrary::uniqueName(const LibRec& m, int attempt) const
 bool ContainerLibrary::writeMemberAtomically(LibRec& member, const QString& target, bool noReplace, QString* error,
                                              int* code)
 {
-    // Write beside the target under a name nobody else can guess or plant,
-    // then move it into place in one step: a short copy leaves nothing.
-    const QString folder = QFileInfo(target).absolutePath();
-    QByteArray tmpl = QFile::encodeName(folder) + "/.tavrin-part-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        *code = extract_code::Failed;
-        return false;
-    }
-    const QString tmpPath = QFile::decodeName(tmpl);
-    bool complete = false;
-    {
-        QFile out;
-        if (out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            qint64 written = 0;
-            complete = copyMember(member, [&](const char* d, qint64 n) {
-                written += n;
-                return out.write(d, n) == n;
-            });
-            const bool flushed = out.flush();
-            if (!flushed && error)
-                *error = out.errorString();
-            complete = complete && written == member.contentSize() && flushed;
-            // Extracted files are read by other programs of the same user.
-            ::fchmod(fd, 0644);
-        } else {
-            ::close(fd);
-        }
-    }
-    if (!complete) {
-        QFile::remove(tmpPath);
-        *code = extract_code::Short;
+    // Written beside the target under a name nobody else can guess or plant,
+    // then moved into place in one step: a short copy leaves nothing. A link
+    // in the way is replaced, never followed; a device or FIFO is refused.
+    AtomicFileOptions options;
+    options.links = AtomicLinks::Replace;
+    options.mode = 0644;  // extracted files are read by other programs of the same user
+    options.noReplace = noReplace;
+    options.sync = false;  // a copy the runtime can make again
+    AtomicFile out(target, options);
+    auto failed = [&](int failure) {
         if (error && error->isEmpty())
-            *error = QStringLiteral("the member could not be read completely");
+            *error = out.errorString();
+        *code = out.error() == EEXIST && noReplace ? extract_code::Exists : failure;
+        return false;
+    };
+    if (!out.open())
+        return failed(extract_code::Failed);
+    qint64 written = 0;
+    const bool copied = copyMember(member, [&](const char* d, qint64 n) {
+        written += n;
+        return out.write(QByteArrayView(d, n));
+    });
+    if (!copied || written != member.contentSize()) {
+        if (error && error->isEmpty())
+            *error = out.failedStep() == AtomicFile::Step::None
+                ? QStringLiteral("the member could not be read completely")
+                : out.errorString();
+        *code = extract_code::Short;
         return false;
     }
-    const QByteArray from = tmpl;
-    const QByteArray to = QFile::encodeName(target);
-    int rc;
-    if (noReplace) {
-        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && errno == EINVAL) {  // file systems without RENAME_NOREPLACE
-            rc = ::link(from.constData(), to.constData());
-            if (rc == 0)
-                ::unlink(from.constData());
-        }
-    } else {
-        rc = ::rename(from.constData(), to.constData());
-    }
-    if (rc != 0) {
-        const int err = errno;
-        QFile::remove(tmpPath);
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(err));
-        *code = (noReplace && err == EEXIST) ? extract_code::Exists : extract_code::Failed;
-        return false;
-    }
+    if (!out.commit())
+        return failed(extract_code::Failed);
     *code = extract_code::Written;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "startup/container_writer.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFileDevice>
 #include <QtCore/QtEndian>
 
 #include <limits>
@@ -11,6 +12,21 @@
 namespace tavrin {
 namespace {
 constexpr qint64 kMaxOffset = std::numeric_limits<qint32>::max();
+
+// Cuts `out` at `size` when something longer was written there before (a
+// member first deflated, then stored).
+bool truncateAt(QIODevice& out, qint64 size)
+{
+    if (out.size() <= size)
+        return true;
+    if (auto* file = qobject_cast<QFileDevice*>(&out))
+        return file->resize(size) && out.seek(size);
+    if (auto* buffer = qobject_cast<QBuffer*>(&out)) {
+        buffer->buffer().truncate(size);
+        return out.seek(size);
+    }
+    return false;
+}
 
 bool writeI32(QIODevice& out, qint32 v)
 {
@@ -41,8 +57,17 @@ bool ContainerWriter::addMember(const LibRec& meta, QIODevice& source, bool comp
             if (!out_.seek(start))
                 return fail(QStringLiteral("cannot rewind the output"));
             stored = 0;
+            compress = false;
+        } else if (stored >= unpacked && source.reset()) {
+            // Data that does not shrink is stored instead: smaller, and read
+            // without inflating. The deflated bytes past it are cut off.
+            if (!out_.seek(start))
+                return fail(QStringLiteral("cannot rewind the output"));
+            compress = false;
+            stored = 0;
         }
-    } else {
+    }
+    if (!compress) {
         QByteArray buf(256 * 1024, Qt::Uninitialized);
         for (;;) {
             const qint64 got = source.read(buf.data(), buf.size());
@@ -55,6 +80,8 @@ bool ContainerWriter::addMember(const LibRec& meta, QIODevice& source, bool comp
             stored += got;
         }
     }
+    if (!compress && !truncateAt(out_, out_.pos()))
+        return fail(QStringLiteral("cannot write the container"));
     if (start + stored > kMaxOffset || unpacked > kMaxOffset)
         return fail(QStringLiteral("\"%1\" is too large for a container (2 GiB at most)").arg(meta.name));
     m.offset = static_cast<qint32>(start);

@@ -17,7 +17,9 @@ public:
     explicit ContainerWriter(QIODevice& out, const CodePage& codePage = CodePage::windows1252());
 
     // Copies `source` (read to its end) as the member's data, deflated when
-    // `compress` is true. `meta` gives the name, kind and image fields.
+    // `compress` is true and the deflated data is smaller (a seekable source
+    // that does not shrink is stored). `meta` gives the name, kind and image
+    // fields.
     bool addMember(const LibRec& meta, QIODevice& source, bool compress);
     bool addMember(const LibRec& meta, const QByteArray& data, bool compress);
 

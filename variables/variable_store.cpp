@@ -3,9 +3,9 @@
 #include "variables/number_text.h"
 #include "variables/publication_files.h"
 #include "variables/substitution.h"
+#include "platform/atomic_file.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <algorithm>
 #include <map>
@@ -324,35 +324,15 @@ void VariableStore::saveVariablesToFile(const QString& path)
 {
     const QString hostPath = files_ ? files_->hostPath(path) : path;
     // Written beside the target and renamed, so a failed save keeps the old
-    // file. Unbuffered, so a short write (disk full, size limit) is seen
-    // here: a buffered QSaveFile can report success for a truncated file.
+    // file; a short write (disk full, size limit) is reported.
     QByteArray content;
     for (const VariableEntry& e : globals_.entries()) {
         content.append(codePage_->encode(escapeLineBreaks(e.name + u'=' + e.value)));
         content.append("\r\n");
     }
-    QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setLastErrorText(file.errorString());
-        return;
-    }
-    qint64 done = 0;
-    while (done < content.size()) {
-        const qint64 n = file.write(content.constData() + done, content.size() - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done < content.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        setLastErrorText(error.isEmpty() || error == u"Unknown error"
-                             ? QStringLiteral("The file could not be written completely.")
-                             : error);
-        return;
-    }
-    if (!file.commit()) {
-        setLastErrorText(file.errorString());
+    QString why;
+    if (writeFileAtomic(hostPath, content, {}, &why) != 0) {
+        setLastErrorText(why);
         return;
     }
     clearLastErrorText();

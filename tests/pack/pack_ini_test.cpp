@@ -70,6 +70,7 @@ TEST(PackIni, WriteThenReadGivesTheSameHeader)
     ini.header.iconFile = QStringLiteral("C:\\a.ico");
     ini.names.append({QStringLiteral("C/x.png"), QStringLiteral("C:\\x.png")});
     ini.kinds.append({QStringLiteral("C/x.png"), 0});
+    ini.exclude = QStringList{QStringLiteral("*.psd"), QStringLiteral("drafts/old")};
     PackIni back;
     ASSERT_TRUE(parsePackIni(writePackIni(ini), back, nullptr));
     EXPECT_EQ(back.header.reservedValue, -7);
@@ -79,4 +80,35 @@ TEST(PackIni, WriteThenReadGivesTheSameHeader)
     EXPECT_EQ(back.header.iconFile, QStringLiteral("C:\\a.ico"));
     EXPECT_EQ(back.names, ini.names);
     EXPECT_EQ(back.kinds, ini.kinds);
+    EXPECT_EQ(back.exclude, ini.exclude);
+}
+
+TEST(PackIni, ExcludeTakesOnePatternALine)
+{
+    PackIni ini;
+    QString error;
+    ASSERT_TRUE(parsePackIni(QStringLiteral("[exclude]\n*.psd\n; a comment\n  drafts/  \n\\raw\\*.wav\na=b.txt\n"), ini,
+                             &error))
+        << qPrintable(error);
+    EXPECT_EQ(ini.exclude, (QStringList{"*.psd", "drafts", "raw/*.wav", "a=b.txt"}));
+    EXPECT_FALSE(parsePackIni(QStringLiteral("[exclude]\n/\n"), ini, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("line 2"))) << qPrintable(error);
+}
+
+TEST(PackIni, ExcludePatternsMatchNamesOrWholePaths)
+{
+    const ExcludePatterns patterns(QStringList{"*.psd", "drafts", "raw/*.wav", "notes?.txt", "[ab].bin"});
+    struct Case {
+        const char* path;
+        const char* pattern;  // "" when nothing matches
+    } cases[] = {
+        {"cover.psd", "*.psd"},       {"images/deep/COVER.PSD", "*.psd"},  // any folder, any case
+        {"drafts", "drafts"},         {"chapter/drafts", "drafts"},        // a name in any folder
+        {"drafts.txt", ""},           {"raw/a.wav", "raw/*.wav"},
+        {"raw/sub/a.wav", ""},        {"music/raw/a.wav", ""},  // "*" stays in one part; whole paths
+        {"notes1.txt", "notes?.txt"}, {"notes12.txt", ""},
+        {"a.bin", "[ab].bin"},        {"c.bin", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(patterns.match(QString::fromLatin1(c.path)), QString::fromLatin1(c.pattern)) << c.path;
 }

@@ -8,9 +8,19 @@
 
 #include <zlib.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "startup/container_library.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
+#include "tools/pack/check.h"
 #include "tools/pack/packer.h"
 
 using namespace tavrin;
@@ -130,9 +140,17 @@ TEST(Packer, PacksAFolder)
     o.sourceDir = t.file(QStringLiteral("src"));
     o.output = t.file(QStringLiteral("out.pkg"));
     QString error;
-    int progressCalls = 0;
-    ASSERT_TRUE(packFolder(o, &error, [&](int, int, const QString&) { ++progressCalls; })) << qPrintable(error);
-    EXPECT_EQ(progressCalls, 5);
+    // Progress counts the bytes read, never backwards, up to the whole.
+    qint64 lastDone = -1, lastTotal = -1;
+    bool forward = true;
+    ASSERT_TRUE(packFolder(o, &error, [&](qint64 done, qint64 total, const QString&) {
+        forward = forward && done >= lastDone && done <= total;
+        lastDone = done;
+        lastTotal = total;
+    })) << qPrintable(error);
+    EXPECT_TRUE(forward);
+    EXPECT_EQ(lastTotal, lastDone);
+    EXPECT_GE(lastTotal, 100000 + 5);
     LibraryHeader h;
     const QList<Seen> seen = readAll(o.output, &h);
     EXPECT_EQ(h.singleInstance, 1);
@@ -167,7 +185,11 @@ TEST(Packer, ExecutableOffsetsAreAbsolute)
     TempFolder t;
     t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\n");
     t.write(QStringLiteral("src/a.txt"), "alpha");
-    const QString runtime = t.write(QStringLiteral("runtime"), QByteArray(12345, 'R'));
+    const QByteArray program = QByteArray("\x7F"
+                                          "ELF") +
+        QByteArray(12341, 'R');
+    const QString runtime = t.write(QStringLiteral("runtime"), program);
+    QFile::setPermissions(runtime, QFile::permissions(runtime) | QFile::ExeOwner);
     PackOptions o;
     o.sourceDir = t.file(QStringLiteral("src"));
     o.output = t.file(QStringLiteral("pub"));
@@ -176,7 +198,7 @@ TEST(Packer, ExecutableOffsetsAreAbsolute)
     QString error;
     ASSERT_TRUE(packFolder(o, &error)) << qPrintable(error);
     EXPECT_TRUE(QFileInfo(o.output).isExecutable());
-    EXPECT_TRUE(TempFolder::read(o.output).startsWith(QByteArray(12345, 'R')));
+    EXPECT_TRUE(TempFolder::read(o.output).startsWith(program));
     ContainerLibrary lib;
     ASSERT_EQ(lib.open(o.output), 0);
     EXPECT_GE(lib.findMember(QStringLiteral("a.txt"))->offset, 12345);
@@ -193,9 +215,9 @@ TEST(Packer, FailuresLeaveNoOutputAndKeepAnOldOne)
         QByteArray data;
         const char* message;
     } cases[] = {
-        {"no description", "x.txt", "x", "no RUNTIME.PUB"},
-        {"bad pack.ini", "pack.ini", "[library]\nRunMode=x\n", "pack.ini line 2"},
-        {"missing [names] file", "pack.ini", "[names]\nnot/there.png=A\n", "not in the folder"},
+        {"no description", "x.txt", "x", ": no RUNTIME.PUB"},
+        {"bad pack.ini", "pack.ini", "[library]\nRunMode=x\n", "pack.ini: line 2: "},
+        {"missing [names] file", "pack.ini", "[names]\nnot/there.png=A\n", "pack.ini: [names] lists not/there.png"},
     };
     for (const Case& c : cases) {
         TempFolder src;
@@ -216,7 +238,10 @@ TEST(Packer, FailuresLeaveNoOutputAndKeepAnOldOne)
     o.output = out;
     QString error;
     EXPECT_FALSE(packFolder(o, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("not a folder")));
+    EXPECT_EQ(error, o.sourceDir + QStringLiteral(": cannot read: No such file or directory"));
+    o.sourceDir = out;
+    EXPECT_FALSE(packFolder(o, &error));
+    EXPECT_EQ(error, out + QStringLiteral(": not a folder"));
 }
 
 // A container written by hand, with names the packer would never choose,
@@ -248,7 +273,11 @@ TEST(Packer, UnpackThenPackRoundTrip)
         .add("DUP.TXT", "second")  // same name, other case: the later one is found
         .add("pack.ini", "a member called pack.ini")
         .add("Plug.dll", "MZ", true, 10)
-        .add("empty.bin", QByteArray());
+        .add("empty.bin", QByteArray())
+        // Files the packer leaves out by itself come back all the same.
+        .add(".profile", "hidden")
+        .add("drafts\\old.txt~", "a backup")
+        .add(".git\\config", "in a version-control folder");
     c.members[1].width = 2;
     c.members[1].height = 1;
     c.members[1].alpha = 1;
@@ -340,4 +369,342 @@ TEST(Packer, PackageFormForSwitches)
     ASSERT_TRUE(listContainer(o.output, false, out, &error)) << qPrintable(error);
     out.flush();
     EXPECT_TRUE(text.contains(QLatin1String("Form: package")));
+}
+
+namespace {
+
+// A source folder with a description and one text file.
+PackOptions smallSource(const TempFolder& t)
+{
+    t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\n");
+    t.write(QStringLiteral("src/a.txt"), "alpha");
+    PackOptions o;
+    o.sourceDir = t.file(QStringLiteral("src"));
+    return o;
+}
+
+mode_t typeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Runs `work` on another thread; a call that blocks (on a FIFO) fails the
+// test instead of hanging it, and `unblock` then frees it.
+template <typename Work>
+bool finishesSoon(Work work, const std::function<void()>& unblock)
+{
+    auto result = std::async(std::launch::async, work);
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    unblock();
+    result.wait();
+    return false;
+}
+
+}  // namespace
+
+// The output is replaced only when it is a regular file (or nothing); a
+// device or a FIFO is written through, a link keeps pointing at its file.
+TEST(Packer, OutputIsWrittenWhereItPoints)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(const TempFolder&)> make;  // the -o given; "" skips (no root)
+        const char* error;                               // "" for success
+        std::function<void(const TempFolder&, const QString&)> check;
+    } cases[] = {
+        {"a device like /dev/null",
+         [](const TempFolder& t) {
+             const QString d = t.file(QStringLiteral("null"));
+             return ::mknod(QFile::encodeName(d).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? d : QString();
+         },
+         "", [](const TempFolder&, const QString& d) { EXPECT_EQ(typeOf(d), mode_t(S_IFCHR)); }},
+        {"a device like /dev/full",
+         [](const TempFolder& t) {
+             const QString d = t.file(QStringLiteral("full"));
+             return ::mknod(QFile::encodeName(d).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? d : QString();
+         },
+         ": cannot write: No space left on device",
+         [](const TempFolder&, const QString& d) { EXPECT_EQ(typeOf(d), mode_t(S_IFCHR)); }},
+        {"a link to an old container",
+         [](const TempFolder& t) {
+             t.write(QStringLiteral("real.pkg"), "old");
+             EXPECT_EQ(::symlink("real.pkg", QFile::encodeName(t.file(QStringLiteral("link.pkg"))).constData()), 0);
+             return t.file(QStringLiteral("link.pkg"));
+         },
+         "",
+         [](const TempFolder& t, const QString& link) {
+             EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
+             EXPECT_EQ(readAll(t.file(QStringLiteral("real.pkg"))).size(), 2);
+         }},
+        {"a folder", [](const TempFolder& t) { return QFileInfo(t.write(QStringLiteral("quiz/keep"), "k")).path(); },
+         ": cannot write: Is a directory",
+         [](const TempFolder& t, const QString&) {
+             EXPECT_EQ(TempFolder::read(t.file(QStringLiteral("quiz/keep"))), QByteArray("k"));
+         }},
+        {"a missing folder", [](const TempFolder& t) { return t.file(QStringLiteral("nonexistent/dir/x.pkg")); },
+         ": cannot create: No such file or directory", [](const TempFolder&, const QString&) {}},
+        {"a FIFO nobody reads",
+         [](const TempFolder& t) {
+             const QString p = t.file(QStringLiteral("pipe"));
+             EXPECT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+             return p;
+         },
+         ": cannot write: a named pipe that no program reads",
+         [](const TempFolder&, const QString& p) { EXPECT_EQ(typeOf(p), mode_t(S_IFIFO)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        PackOptions o = smallSource(t);
+        o.output = c.make(t);
+        if (o.output.isEmpty())
+            continue;
+        QString error;
+        const bool ok = packFolder(o, &error);
+        EXPECT_EQ(ok, *c.error == 0) << qPrintable(error);
+        if (*c.error) {
+            EXPECT_EQ(error, o.output + QString::fromLatin1(c.error));
+        }
+        c.check(t, o.output);
+        // Nothing left behind beside the output.
+        for (const QString& e :
+             QDir(t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(e.contains(QLatin1String(".tavrin-"))) << qPrintable(e);
+    }
+}
+
+TEST(Packer, AFifoWithAReaderGetsTheContainer)
+{
+    TempFolder t;
+    PackOptions o = smallSource(t);
+    o.output = t.file(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(o.output).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(o.output).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QString error;
+    ASSERT_TRUE(packFolder(o, &error)) << qPrintable(error);
+    QByteArray received(65536, '\0');
+    const ssize_t n = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    received.truncate(n);
+    const QString copy = t.write(QStringLiteral("copy.pkg"), received);
+    EXPECT_EQ(readAll(copy).size(), 2);
+    EXPECT_EQ(typeOf(o.output), mode_t(S_IFIFO));
+}
+
+// --list, --unpack and --check read regular files only: a FIFO would block.
+TEST(Packer, ReadsOnlyRegularFiles)
+{
+    TempFolder t;
+    const QString pipe = t.file(QStringLiteral("pipe.pkg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = QFileInfo(t.write(QStringLiteral("dir.pkg/x"), "x")).path();
+    const QString missing = t.file(QStringLiteral("nope.pkg"));
+    auto unblock = [&]() {
+        // A writer that opens and closes lets a blocked reader see the end.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    };
+    struct Case {
+        QString path;
+        QString error;
+    } cases[] = {
+        {pipe, pipe + QStringLiteral(": cannot read: a named pipe, not a file")},
+        {folder, folder + QStringLiteral(": cannot read: Is a directory")},
+        {missing, missing + QStringLiteral(": cannot read: No such file or directory")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        QString listError, unpackError, checkError;
+        QString text;
+        QTextStream out(&text);
+        EXPECT_TRUE(finishesSoon([&] { return listContainer(c.path, false, out, &listError); }, unblock));
+        EXPECT_EQ(listError, c.error);
+        EXPECT_TRUE(finishesSoon(
+            [&] { return unpackContainer(c.path, t.file(QStringLiteral("out")), false, &unpackError); }, unblock));
+        EXPECT_EQ(unpackError, c.error);
+        EXPECT_FALSE(QFileInfo::exists(t.file(QStringLiteral("out"))));
+        if (c.path != folder) {  // a folder is a source folder to --check
+            EXPECT_TRUE(finishesSoon([&] { return checkPublication(c.path, false, out, &checkError); }, unblock));
+            EXPECT_EQ(checkError, c.error);
+        }
+    }
+}
+
+// The runtime put in front of an executable must be one.
+TEST(Packer, TheRuntimeMustBeAPlainProgram)
+{
+    TempFolder t;
+    const QByteArray elf = QByteArray("\x7F"
+                                      "ELF") +
+        QByteArray(2000, '\0');
+    auto executable = [](const QString& path) {
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+        return path;
+    };
+    const QString good = executable(t.write(QStringLiteral("tavrin"), elf));
+    // A publication made with it: the runtime and a container.
+    PackOptions made = smallSource(t);
+    made.output = t.file(QStringLiteral("made"));
+    made.executable = true;
+    made.runtimePath = good;
+    QString error;
+    ASSERT_TRUE(packFolder(made, &error)) << qPrintable(error);
+    const QString text = executable(t.write(QStringLiteral("script.sh"), "#!/bin/sh\necho hi\n"));
+    const QString notExecutable = t.write(QStringLiteral("plain-elf"), elf);
+    struct Case {
+        QString runtime;
+        const char* error;
+    } cases[] = {
+        {text, ": not a runtime: not an ELF program"},
+        {notExecutable, ": not a runtime: not executable"},
+        {made.output, ": not a plain runtime: a publication is appended to it already"},
+        {t.file(QStringLiteral("missing")), ": cannot read: No such file or directory"},
+        {t.path(), ": cannot read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.runtime));
+        PackOptions o = made;
+        o.output = t.write(QStringLiteral("out"), "old");
+        o.runtimePath = c.runtime;
+        EXPECT_FALSE(packFolder(o, &error));
+        EXPECT_TRUE(error.startsWith(c.runtime + QString::fromLatin1(c.error))) << qPrintable(error);
+        EXPECT_EQ(TempFolder::read(o.output), QByteArray("old"));
+    }
+}
+
+// Hidden files, version-control folders, editor backups, the output itself
+// and what pack.ini [exclude] names stay out, and the report says why.
+TEST(Packer, LeavesOutWhatIsNotPartOfThePublication)
+{
+    TempFolder t;
+    PackOptions o = smallSource(t);
+    t.write(QStringLiteral("src/.hidden"), "h");
+    t.write(QStringLiteral("src/.git/config"), "g");
+    t.write(QStringLiteral("src/sub/.svn/entries"), "s");
+    t.write(QStringLiteral("src/sub/.hg/store"), "s");
+    t.write(QStringLiteral("src/CVS/Root"), "c");
+    t.write(QStringLiteral("src/notes.txt~"), "backup");
+    t.write(QStringLiteral("src/sub/keep.txt"), "kept");
+    t.write(QStringLiteral("src/art/cover.PSD"), "psd");
+    t.write(QStringLiteral("src/drafts/one.txt"), "d");
+    t.write(QStringLiteral("src/raw/take.wav"), "w");
+    t.write(QStringLiteral("src/raw/deep/take.wav"), "kept: * stays in one folder");
+    t.write(QStringLiteral("src/.well-known.txt"), "listed in [names], so packed");
+    t.write(QStringLiteral("src/pack.ini"), "[names]\n.well-known.txt=wk.txt\n[exclude]\n*.psd\ndrafts\nraw/*.wav\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file(QStringLiteral("src/pipe"))).constData(), 0600), 0);
+    // A previous run's output inside the source folder.
+    o.output = t.file(QStringLiteral("src/out.pkg"));
+    QString error;
+    ASSERT_TRUE(packFolder(o, &error)) << qPrintable(error);
+    PackReport report;
+    ASSERT_TRUE(packFolder(o, &error, {}, &report)) << qPrintable(error);
+
+    QStringList names;
+    for (const Seen& s : readAll(o.output))
+        names.append(s.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"RUNTIME.PUB", "a.txt", "raw\\deep\\take.wav", "sub\\keep.txt", "wk.txt"}));
+    QStringList leftOut;
+    for (const PackReport::LeftOut& l : report.leftOut)
+        leftOut.append(l.path + QStringLiteral(" (") + l.why + u')');
+    leftOut.sort();
+    EXPECT_EQ(leftOut,
+              (QStringList{
+                  ".git/ (a version-control folder)",
+                  ".hidden (a hidden file)",
+                  "CVS/ (a version-control folder)",
+                  "art/cover.PSD (pack.ini [exclude] *.psd)",
+                  "drafts/ (pack.ini [exclude] drafts)",
+                  "notes.txt~ (an editor's backup)",
+                  "out.pkg (the output file)",
+                  "pipe (a named pipe)",
+                  "raw/take.wav (pack.ini [exclude] raw/*.wav)",
+                  "sub/.hg/ (a version-control folder)",
+                  "sub/.svn/ (a version-control folder)",
+              }));
+}
+
+// What --check finds is reported while packing; the container is written
+// unless the packing is strict, which keeps the old one.
+TEST(Packer, CheckFindingsAreWarningsUnlessStrict)
+{
+    TempFolder t;
+    t.write(QStringLiteral("src/RUNTIME.PUB"),
+            "Title=T\nNoSuchKey=1\nStartupAction=SetVar \"[A]\" \"1\"\xC2\xB6NoSuchAction\n");
+    PackOptions o;
+    o.sourceDir = t.file(QStringLiteral("src"));
+    o.output = t.write(QStringLiteral("out.pkg"), "old");
+    PackReport report;
+    QString error;
+    ASSERT_TRUE(packFolder(o, &error, {}, &report)) << qPrintable(error);
+    ASSERT_EQ(report.warnings.size(), 2) << qPrintable(report.warnings.join(u'\n'));
+    EXPECT_TRUE(report.warnings[0].startsWith(QLatin1String("RUNTIME.PUB:2: "))) << qPrintable(report.warnings[0]);
+    EXPECT_EQ(report.warnings[1],
+              QStringLiteral("RUNTIME.PUB:3: StartupAction=, script line 2: unknown action \"NoSuchAction\""));
+    EXPECT_EQ(readAll(o.output).size(), 1);
+
+    t.write(QStringLiteral("out.pkg"), "old");
+    o.strict = true;
+    PackReport strict;
+    EXPECT_FALSE(packFolder(o, &error, {}, &strict));
+    EXPECT_EQ(error,
+              t.file(QStringLiteral("src/RUNTIME.PUB")) +
+                  QStringLiteral(": 2 problems found by the check; nothing written (--strict)"));
+    EXPECT_EQ(strict.warnings, report.warnings);
+    EXPECT_EQ(TempFolder::read(o.output), QByteArray("old"));
+
+    // A clean description packs without a word, strict or not.
+    t.write(QStringLiteral("src/RUNTIME.PUB"), "Title=T\n");
+    PackReport clean;
+    EXPECT_TRUE(packFolder(o, &error, {}, &clean)) << qPrintable(error);
+    EXPECT_TRUE(clean.warnings.isEmpty());
+}
+
+// A member deflated only when that makes it smaller.
+TEST(Packer, StoresWhatDoesNotShrink)
+{
+    TempFolder t;
+    PackOptions o = smallSource(t);
+    QByteArray noise(200000, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    t.write(QStringLiteral("src/noise.txt"), noise);
+    t.write(QStringLiteral("src/text.txt"), QByteArray(50000, 'a'));
+    t.write(QStringLiteral("src/tiny.txt"), "x");
+    t.write(QStringLiteral("src/zzz-last.txt"), noise.left(1000));  // the last member, stored after deflating
+    o.output = t.file(QStringLiteral("out.pkg"));
+    QString error;
+    ASSERT_TRUE(packFolder(o, &error)) << qPrintable(error);
+    ContainerLibrary lib;
+    ASSERT_EQ(lib.open(o.output), 0) << qPrintable(lib.lastOpenError());
+    struct Case {
+        const char* name;
+        bool compressed;
+        QByteArray content;
+    } cases[] = {
+        {"noise.txt", false, noise},
+        {"text.txt", true, QByteArray(50000, 'a')},
+        {"tiny.txt", false, "x"},
+        {"zzz-last.txt", false, noise.left(1000)},
+    };
+    for (const Case& c : cases) {
+        const LibRec* m = lib.findMember(QString::fromLatin1(c.name));
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(m->compressed(), c.compressed) << c.name;
+        EXPECT_EQ(m->storedSize, c.compressed ? m->storedSize : c.content.size()) << c.name;
+        EXPECT_EQ(lib.loadMemberToMemory(QString::fromLatin1(c.name)).data, c.content) << c.name;
+    }
+    // Nothing of the deflated attempt is left between the members.
+    const LibRec* last = lib.findMember(QStringLiteral("zzz-last.txt"));
+    ContainerLibrary again;
+    EXPECT_EQ(again.open(o.output), 0);
+    EXPECT_LT(QFileInfo(o.output).size(), last->offset + last->storedSize + 4096);
 }

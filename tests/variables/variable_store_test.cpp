@@ -4,7 +4,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <csignal>
 #include <map>
@@ -381,6 +387,30 @@ TEST_F(StoreTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(lastError().isEmpty());
     EXPECT_EQ(TempFolder::read(path), QByteArray("Old=1\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"vars.txt"});  // no temporary left
+}
+
+// A link stays a link (the file it names is saved) and a device is written
+// through, its error reported: neither is replaced by a regular file.
+TEST_F(StoreTest, SaveWritesThroughLinksAndDevices)
+{
+    TempFolder folder;
+    const QString real = folder.write("real.txt", "Old=1\r\n");
+    const QString link = folder.file("link.txt");
+    ASSERT_EQ(::symlink("real.txt", QFile::encodeName(link).constData()), 0);
+    store.assignVariable(u"A", "1");
+    store.saveVariablesToFile(link);
+    EXPECT_EQ(lastError(), "");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TempFolder::read(real), QByteArray("A=1\r\n"));
+
+    const QString full = folder.file("full");  // like /dev/full; needs root
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        return;
+    store.saveVariablesToFile(full);
+    EXPECT_EQ(lastError(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(full).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(StoreTest, HashCharacterOnlyWhenNoVariableHasTheName)

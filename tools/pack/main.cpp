@@ -8,18 +8,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "tools/pack/check.h"
 #include "tools/pack/packer.h"
 
 namespace {
 
-const char kUsage[] = "usage: tavrin-pack SRC_DIR -o OUT.pkg\n"
-                      "       tavrin-pack SRC_DIR --exe -o OUT [--runtime RUNTIME]\n"
+const char kUsage[] = "usage: tavrin-pack SRC_DIR -o OUT.pkg [--verbose] [--strict]\n"
+                      "       tavrin-pack SRC_DIR --exe -o OUT [--runtime RUNTIME] [--verbose] [--strict]\n"
                       "       tavrin-pack --list FILE [--package]\n"
                       "       tavrin-pack --unpack FILE -o DIR [--package]\n"
                       "       tavrin-pack --check SRC_DIR|FILE [--package]\n"
                       "\n"
+                      "--verbose lists the files packing leaves out; --strict writes nothing when\n"
+                      "the check finds problems in the description.\n"
                       "--package reads FILE as a package for a publication switch (no run-mode\n"
                       "fields in its header); a .pkg is tried that way when the other fails.\n";
 
@@ -31,6 +34,47 @@ int usage(const QString& why)
     return 2;
 }
 
+// Every message: "tavrin-pack: FILE: message".
+int failed(const QString& error)
+{
+    std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
+    return 1;
+}
+
+// A percentage on one line of the terminal, rewritten as it grows; nothing
+// when standard error is not a terminal (a log or a pipe).
+class ProgressLine {
+public:
+    explicit ProgressLine(const char* verb) : verb_(verb), shown_(::isatty(2) == 1) {}
+    ~ProgressLine() { finish(); }
+    void operator()(qint64 done, qint64 total, const QString& name)
+    {
+        if (!shown_ || total <= 0)
+            return;
+        const int percent = int(done * 100 / total);
+        if (percent == last_ && name == lastName_)
+            return;
+        last_ = percent;
+        lastName_ = name;
+        std::fprintf(stderr, "\r%s %3d%% %-60.60s", verb_, percent, qPrintable(name));
+        std::fflush(stderr);
+        started_ = true;
+    }
+    void finish()
+    {
+        if (started_)
+            std::fprintf(stderr, "\r%-80s\r", "");
+        started_ = false;
+    }
+
+private:
+    const char* verb_;
+    bool shown_;
+    bool started_ = false;
+    int last_ = -1;
+    QString lastName_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -38,7 +82,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString output, list, unpack, source, runtime, check;
-    bool exe = false, package = false;
+    bool exe = false, package = false, verbose = false, strict = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -66,6 +110,10 @@ int main(int argc, char** argv)
             exe = true;
         } else if (a == QLatin1String("--package")) {
             package = true;
+        } else if (a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
+            verbose = true;
+        } else if (a == QLatin1String("--strict")) {
+            strict = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -78,13 +126,6 @@ int main(int argc, char** argv)
         }
     }
 
-    const bool progressShown = ::isatty(2);
-    auto progress = [progressShown](int done, int total, const QString& name) {
-        if (progressShown)
-            std::fprintf(stderr, "\r[%d/%d] %-60.60s", done, total, qPrintable(name));
-        if (progressShown && done == total)
-            std::fputc('\n', stderr);
-    };
     QString error;
     if (!list.isEmpty()) {
         if (!source.isEmpty() || !unpack.isEmpty() || !output.isEmpty() || exe)
@@ -92,8 +133,7 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         if (!tavrin::pack::listContainer(list, package, out, &error)) {
             out.flush();
-            std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
-            return 1;
+            return failed(error);
         }
         return 0;
     }
@@ -104,7 +144,7 @@ int main(int argc, char** argv)
         const int problems = tavrin::pack::checkPublication(check, package, out, &error);
         out.flush();
         if (problems < 0)
-            std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
+            return failed(error);
         return problems == 0 ? 0 : 1;
     }
     if (!unpack.isEmpty()) {
@@ -112,11 +152,10 @@ int main(int argc, char** argv)
             return usage(QStringLiteral("--unpack takes a file and -o DIR"));
         if (output.isEmpty())
             return usage(QStringLiteral("--unpack needs -o DIR"));
-        if (!tavrin::pack::unpackContainer(unpack, output, package, &error, progress)) {
-            std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
-            return 1;
-        }
-        return 0;
+        ProgressLine progress("unpacking");
+        const bool ok = tavrin::pack::unpackContainer(unpack, output, package, &error, std::ref(progress));
+        progress.finish();
+        return ok ? 0 : failed(error);
     }
     if (source.isEmpty())
         return usage(QString());
@@ -126,11 +165,33 @@ int main(int argc, char** argv)
     o.sourceDir = source;
     o.output = output;
     o.executable = exe;
+    o.strict = strict;
     if (exe)
         o.runtimePath = runtime.isEmpty() ? QDir(app.applicationDirPath()).filePath(QStringLiteral("tavrin")) : runtime;
-    if (!tavrin::pack::packFolder(o, &error, progress)) {
-        std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(error));
-        return 1;
+    tavrin::pack::PackReport report;
+    ProgressLine progress("packing");
+    const bool ok = tavrin::pack::packFolder(o, &error, std::ref(progress), &report);
+    progress.finish();
+    if (verbose) {
+        for (const auto& left : report.leftOut)
+            std::fprintf(stdout, "left out: %s (%s)\n", qPrintable(left.path), qPrintable(left.why));
+        std::fflush(stdout);
     }
+    // The check's findings, as warnings: the container is written all the
+    // same unless --strict.
+    const QString description =
+        report.descriptionPath.isEmpty() ? QStringLiteral("RUNTIME.PUB") : report.descriptionPath;
+    for (const QString& warning : report.warnings) {
+        QString line = warning;
+        line.replace(0, int(QStringLiteral("RUNTIME.PUB").size()), description);
+        std::fprintf(stderr, "tavrin-pack: %s\n", qPrintable(line));
+    }
+    if (!ok)
+        return failed(error);
+    if (!report.warnings.isEmpty())
+        std::fprintf(stderr,
+                     "tavrin-pack: %s: %lld problem%s found by the check; packed all the same (--strict refuses)\n",
+                     qPrintable(description), static_cast<long long>(report.warnings.size()),
+                     report.warnings.size() == 1 ? "" : "s");
     return 0;
 }

@@ -98,7 +98,7 @@ bool parsePackIni(const QString& text, PackIni& ini, QString* error)
             continue;
         auto bad = [&](const QString& why) {
             if (error)
-                *error = QStringLiteral("pack.ini line %1: %2").arg(i + 1).arg(why);
+                *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
             return false;
         };
         if (trimmed.startsWith(u'[')) {
@@ -106,8 +106,20 @@ bool parsePackIni(const QString& text, PackIni& ini, QString* error)
                 return bad(QStringLiteral("unclosed section name"));
             section = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
             if (section != QLatin1String("library") && section != QLatin1String("names") &&
-                section != QLatin1String("kinds"))
+                section != QLatin1String("kinds") && section != QLatin1String("exclude"))
                 return bad(QStringLiteral("unknown section [%1]").arg(section));
+            continue;
+        }
+        if (section == QLatin1String("exclude")) {
+            // The whole line is the pattern: "=" may be part of a file name.
+            QString pattern = normalizeRelativePath(trimmed);
+            while (pattern.endsWith(u'/'))
+                pattern.chop(1);
+            if (pattern.isEmpty())
+                return bad(QStringLiteral("empty pattern"));
+            if (!QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).isValid())
+                return bad(QStringLiteral("bad pattern \"%1\"").arg(trimmed));
+            ini.exclude.append(pattern);
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -159,7 +171,28 @@ QString writePackIni(const PackIni& ini)
         for (const auto& [path, kind] : ini.kinds)
             out += path + u'=' + QString::number(kind) + u'\n';
     }
+    if (!ini.exclude.isEmpty())
+        out += QStringLiteral("\n[exclude]\n") + ini.exclude.join(u'\n') + u'\n';
     return out;
+}
+
+ExcludePatterns::ExcludePatterns(const QStringList& patterns)
+{
+    for (const QString& p : patterns) {
+        // The path conversion: "*" and "?" never match "/".
+        QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(p),
+                                      QRegularExpression::CaseInsensitiveOption);
+        patterns_.append(Pattern{p, expression, p.contains(u'/')});
+    }
+}
+
+QString ExcludePatterns::match(const QString& relativePath) const
+{
+    const QString name = relativePath.section(u'/', -1);
+    for (const Pattern& p : patterns_)
+        if (p.expression.match(p.wholePath ? relativePath : name).hasMatch())
+            return p.text;
+    return QString();
 }
 
 }  // namespace tavrin::pack

@@ -9,15 +9,20 @@
 #include <QtCore/QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
-#include <unistd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "imaging/image_info.h"
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/path_resolver.h"
 #include "startup/container_library.h"
 #include "startup/container_writer.h"
+#include "tools/pack/check.h"
 #include "tools/pack/pack_ini.h"
 
 namespace tavrin::pack {
@@ -34,6 +39,17 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
+// "FILE: message", the one form of every message about a file.
+QString about(const QString& file, const QString& message)
+{
+    return file + QStringLiteral(": ") + message;
+}
+
+QString systemReason(int errnoValue)
+{
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
+}
+
 bool extensionIn(const QString& path, std::initializer_list<const char*> list)
 {
     const QString ext = PathResolver::extensionPart(path);
@@ -43,44 +59,84 @@ bool extensionIn(const QString& path, std::initializer_list<const char*> list)
     return false;
 }
 
-// A file written to a temporary name and moved into place, so a failed run
-// never leaves a partial file or destroys an existing one.
-class AtomicOutput {
+QString fileTypeName(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return QStringLiteral("a folder");
+    case S_IFIFO: return QStringLiteral("a named pipe");
+    case S_IFCHR: return QStringLiteral("a character device");
+    case S_IFBLK: return QStringLiteral("a block device");
+    case S_IFSOCK: return QStringLiteral("a socket");
+    default: return QStringLiteral("not a regular file");
+    }
+}
+
+// mkdir -p that keeps the system's reason for a failure (0 or errno).
+int makeFolders(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString done;
+    for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        done += u'/' + part;
+        const QByteArray bytes = QFile::encodeName(done);
+        if (::mkdir(bytes.constData(), 0777) == 0)
+            continue;
+        const int e = errno;
+        struct stat st {};
+        if (e == EEXIST && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        return e == EEXIST ? ENOTDIR : e;
+    }
+    return 0;
+}
+
+// An output file's permissions: read and write as the umask allows, and
+// for a program the matching execute bits.
+mode_t outputMode(bool executable)
+{
+    const mode_t mode = defaultNewFileMode();
+    return executable ? mode | ((mode & 0444) >> 2) : mode;
+}
+
+// A source file read through, counting bytes for the progress line.
+// Bytes read a second time (a member deflated, then stored) count once.
+class CountingReader : public QIODevice {
 public:
-    explicit AtomicOutput(const QString& target) : target_(QFileInfo(target).absoluteFilePath())
+    CountingReader(QIODevice& source, const std::function<void(qint64)>& onRead) : source_(source), onRead_(onRead)
     {
-        QByteArray tmpl = QFile::encodeName(target_) + ".part-XXXXXX";
-        const int fd = ::mkstemp(tmpl.data());
-        if (fd < 0)
-            return;
-        tmp_ = QFile::decodeName(tmpl);
-        if (!file_.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
-            ::close(fd);
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    ~AtomicOutput()
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return source_.size(); }
+    bool seek(qint64 pos) override
     {
-        if (!committed_ && !tmp_.isEmpty())
-            QFile::remove(tmp_);
-    }
-    bool ok() const { return file_.isOpen(); }
-    QFile& file() { return file_; }
-    bool commit(bool executable)
-    {
-        if (!file_.flush())
+        if (!QIODevice::seek(pos) || !source_.seek(pos))
             return false;
-        ::fchmod(file_.handle(), executable ? 0755 : 0644);
-        file_.close();
-        if (::rename(QFile::encodeName(tmp_).constData(), QFile::encodeName(target_).constData()) != 0)
-            return false;
-        committed_ = true;
+        position_ = pos;
         return true;
     }
 
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = source_.read(data, max);
+        if (n > 0) {
+            position_ += n;
+            if (position_ > counted_) {
+                if (onRead_)
+                    onRead_(position_ - counted_);
+                counted_ = position_;
+            }
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
 private:
-    QString target_;
-    QString tmp_;
-    QFile file_;
-    bool committed_ = false;
+    QIODevice& source_;
+    std::function<void(qint64)> onRead_;
+    qint64 position_ = 0;
+    qint64 counted_ = 0;
 };
 
 struct SourceFile {
@@ -89,6 +145,107 @@ struct SourceFile {
     QString memberName;
     int kind = 0;
     int order = -1;  // position in [names] when listed there
+    qint64 size = 0;
+};
+
+// Walks the source folder, deciding for each entry whether it is packed.
+class SourceWalk {
+public:
+    SourceWalk(const QDir& root, const PackIni& ini, const QString& output, PackReport& report)
+        : root_(root), exclude_(ini.exclude), report_(report)
+    {
+        for (const auto& entry : ini.names)
+            listed_.insert(entry.first.toCaseFolded());
+        for (const auto& entry : ini.kinds)
+            listed_.insert(entry.first.toCaseFolded());
+        struct stat st {};
+        if (!output.isEmpty() && ::stat(QFile::encodeName(output).constData(), &st) == 0) {
+            outputDevice_ = st.st_dev;
+            outputInode_ = st.st_ino;
+            outputExists_ = true;
+        }
+        outputPath_ = QFileInfo(output).absoluteFilePath();
+    }
+
+    QList<SourceFile> files;
+
+    void walk(const QString& relativeFolder)
+    {
+        QDir dir(relativeFolder.isEmpty() ? root_.absolutePath() : root_.filePath(relativeFolder));
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& e : entries) {
+            const QString rel = relativeFolder.isEmpty() ? e.fileName() : relativeFolder + u'/' + e.fileName();
+            if (rel.compare(QLatin1String("pack.ini"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (e.isDir()) {
+                if (e.isSymLink()) {
+                    leaveOut(rel + u'/', QStringLiteral("a link to a folder"));
+                    continue;
+                }
+                if (QString why = exclusion(rel, true); !why.isEmpty() && !listedBelow(rel)) {
+                    leaveOut(rel + u'/', why);
+                    continue;
+                }
+                walk(rel);
+                continue;
+            }
+            if (QString why = exclusion(rel, false); !why.isEmpty() && !listed_.contains(rel.toCaseFolded())) {
+                leaveOut(rel, why);
+                continue;
+            }
+            struct stat st {};
+            if (::stat(QFile::encodeName(e.absoluteFilePath()).constData(), &st) != 0) {
+                leaveOut(rel, QStringLiteral("a link to nothing"));
+                continue;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                // Reading a FIFO or a device could block or never end.
+                leaveOut(rel, fileTypeName(st.st_mode));
+                continue;
+            }
+            if ((outputExists_ && st.st_dev == outputDevice_ && st.st_ino == outputInode_) ||
+                e.absoluteFilePath() == outputPath_) {
+                leaveOut(rel, QStringLiteral("the output file"));
+                continue;
+            }
+            SourceFile sf;
+            sf.absolutePath = e.absoluteFilePath();
+            sf.relativePath = rel;
+            sf.size = st.st_size;
+            files.append(sf);
+        }
+    }
+
+private:
+    QString exclusion(const QString& rel, bool folder) const
+    {
+        const QString why = defaultExclusion(rel.section(u'/', -1), folder);
+        if (!why.isEmpty())
+            return why;
+        const QString pattern = exclude_.match(rel);
+        return pattern.isEmpty() ? QString() : QStringLiteral("pack.ini [exclude] %1").arg(pattern);
+    }
+    // A file named in [names] or [kinds] is packed even where the packer
+    // would leave it out by itself (an unpacked ".profile" member packs again).
+    bool listedBelow(const QString& relFolder) const
+    {
+        const QString prefix = relFolder.toCaseFolded() + u'/';
+        for (const QString& path : listed_)
+            if (path.startsWith(prefix))
+                return true;
+        return false;
+    }
+    void leaveOut(const QString& rel, const QString& why) { report_.leftOut.append({rel, why}); }
+
+    const QDir& root_;
+    ExcludePatterns exclude_;
+    PackReport& report_;
+    QSet<QString> listed_;
+    QString outputPath_;
+    bool outputExists_ = false;
+    dev_t outputDevice_ = 0;
+    ino_t outputInode_ = 0;
 };
 
 // A safe relative path for a member name, for unpacking.
@@ -181,43 +338,105 @@ QByteArray decodeDescription(const QByteArray& stored)
     return CodePage::windows1252().decode(stored).toUtf8();
 }
 
-bool packFolder(const PackOptions& o, QString* error, const Progress& progress)
+QString defaultExclusion(const QString& name, bool isFolder)
 {
+    static const char* const kVersionControl[] = {".git", ".svn", ".hg", "CVS"};
+    if (isFolder)
+        for (const char* vcs : kVersionControl)
+            if (name == QLatin1String(vcs))
+                return QStringLiteral("a version-control folder");
+    if (name.startsWith(u'.'))
+        return isFolder ? QStringLiteral("a hidden folder") : QStringLiteral("a hidden file");
+    if (!isFolder && name.endsWith(u'~'))
+        return QStringLiteral("an editor's backup");
+    return QString();
+}
+
+bool checkRegularFile(const QString& path, QString* error)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return fail(error, about(path, QStringLiteral("cannot read: ") + systemReason(errno)));
+    if (S_ISDIR(st.st_mode))
+        return fail(error, about(path, QStringLiteral("cannot read: ") + systemReason(EISDIR)));
+    if (!S_ISREG(st.st_mode))
+        return fail(error, about(path, QStringLiteral("cannot read: %1, not a file").arg(fileTypeName(st.st_mode))));
+    return true;
+}
+
+bool checkRuntime(const QString& path, QString* error)
+{
+    if (!checkRegularFile(path, error))
+        return false;
+    const QByteArray bytes = QFile::encodeName(path);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, about(path, QStringLiteral("cannot read: ") + systemReason(errno)));
+    char magic[4] = {};
+    const ssize_t n = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    if (n != 4 ||
+        std::memcmp(magic,
+                    "\x7F"
+                    "ELF",
+                    4) != 0)
+        return fail(error, about(path, QStringLiteral("not a runtime: not an ELF program")));
+    if (::access(bytes.constData(), X_OK) != 0)
+        return fail(error, about(path, QStringLiteral("not a runtime: not executable")));
+    // A publication made earlier: its runtime would run its own publication,
+    // never the one appended after it. Refused rather than cut back, since
+    // the runtime's end cannot be told for sure from the appended container.
+    ContainerLibrary lib;
+    if (lib.open(path) == lib_code::Ok)
+        return fail(error,
+                    about(path,
+                          QStringLiteral("not a plain runtime: a publication is appended to it already "
+                                         "(give the runtime itself, build/bin/tavrin)")));
+    return true;
+}
+
+bool packFolder(const PackOptions& o, QString* error, const Progress& progress, PackReport* reportOut)
+{
+    PackReport ownReport;
+    PackReport& report = reportOut ? *reportOut : ownReport;
     const QFileInfo srcInfo(o.sourceDir);
+    if (!srcInfo.exists())
+        return fail(error, about(o.sourceDir, QStringLiteral("cannot read: ") + systemReason(ENOENT)));
     if (!srcInfo.isDir())
-        return fail(error, QStringLiteral("%1 is not a folder").arg(o.sourceDir));
+        return fail(error, about(o.sourceDir, QStringLiteral("not a folder")));
     const QDir src(srcInfo.absoluteFilePath());
+    const QString iniPath = QDir(o.sourceDir).filePath(kPackIni);
 
     PackIni ini;
     if (QFile f(src.filePath(kPackIni)); f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("cannot read pack.ini"));
-        if (!parsePackIni(QString::fromUtf8(f.readAll()), ini, error))
-            return false;
+            return fail(error, about(iniPath, QStringLiteral("cannot read: ") + f.errorString()));
+        QString why;
+        if (!parsePackIni(QString::fromUtf8(f.readAll()), ini, &why))
+            return fail(error, about(iniPath, why));
     }
+    if (o.executable && !o.namesOnly && !checkRuntime(o.runtimePath, error))
+        return false;
 
-    QList<SourceFile> files;
-    bool haveDescription = false;
-    QDirIterator it(src.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString abs = it.next();
-        SourceFile sf;
-        sf.absolutePath = abs;
-        sf.relativePath = src.relativeFilePath(abs);
-        if (sf.relativePath.compare(kPackIni, Qt::CaseInsensitive) == 0)
-            continue;
+    SourceWalk walk(src, ini, o.namesOnly ? QString() : o.output, report);
+    walk.walk(QString());
+    QList<SourceFile> files = walk.files;
+    QString descriptionRel;
+    for (SourceFile& sf : files) {
         if (sf.relativePath.compare(kDescription, Qt::CaseInsensitive) == 0) {
-            if (haveDescription)
-                return fail(error, QStringLiteral("two description files in %1").arg(o.sourceDir));
-            haveDescription = true;
+            if (!descriptionRel.isEmpty())
+                return fail(
+                    error,
+                    about(o.sourceDir,
+                          QStringLiteral("two description files, %1 and %2").arg(descriptionRel, sf.relativePath)));
+            descriptionRel = sf.relativePath;
         }
         sf.memberName = defaultMemberName(sf.relativePath);
         sf.kind = kindForFile(sf.relativePath);
-        files.append(sf);
     }
-    if (!haveDescription)
-        return fail(error, QStringLiteral("%1 has no RUNTIME.PUB").arg(o.sourceDir));
+    if (descriptionRel.isEmpty())
+        return fail(error, about(o.sourceDir, QStringLiteral("no RUNTIME.PUB in the folder")));
+    report.descriptionPath = QDir(o.sourceDir).filePath(descriptionRel);
 
     QHash<QString, int> byPath;
     for (int i = 0; i < files.size(); ++i)
@@ -226,15 +445,33 @@ bool packFolder(const PackOptions& o, QString* error, const Progress& progress)
         auto f = byPath.constFind(ini.names[i].first);
         if (f == byPath.constEnd())
             return fail(
-                error, QStringLiteral("pack.ini [names] lists %1, which is not in the folder").arg(ini.names[i].first));
+                error,
+                about(iniPath, QStringLiteral("[names] lists %1, which is not in the folder").arg(ini.names[i].first)));
         files[*f].memberName = ini.names[i].second;
         files[*f].order = i;
     }
     for (const auto& [path, kind] : ini.kinds) {
         auto f = byPath.constFind(path);
         if (f == byPath.constEnd())
-            return fail(error, QStringLiteral("pack.ini [kinds] lists %1, which is not in the folder").arg(path));
+            return fail(error,
+                        about(iniPath, QStringLiteral("[kinds] lists %1, which is not in the folder").arg(path)));
         files[*f].kind = kind;
+    }
+
+    // The description first read as the runtime will, on a container of
+    // names only (quick whatever the media weigh).
+    if (o.check && !o.namesOnly) {
+        QString why;
+        const CheckReport found = checkSourceFolder(o.sourceDir, &why);
+        if (!found.readable)
+            return fail(error, why);
+        report.warnings = found.problemLines();
+        if (o.strict && !report.warnings.isEmpty())
+            return fail(error,
+                        about(report.descriptionPath,
+                              QStringLiteral("%1 problem%2 found by the check; nothing written (--strict)")
+                                  .arg(found.problemCount())
+                                  .arg(found.problemCount() == 1 ? "" : "s")));
     }
 
     // Sorted by path, so a container is the same every time; members that
@@ -257,21 +494,37 @@ bool packFolder(const PackOptions& o, QString* error, const Progress& progress)
             ordered[positions[i]] = group[i];
     }
 
-    AtomicOutput out(o.output);
-    if (!out.ok())
-        return fail(error, QStringLiteral("cannot create %1").arg(o.output));
-    if (o.executable) {
+    AtomicFileOptions outOptions;
+    outOptions.mode = outputMode(o.executable);
+    outOptions.sync = !o.namesOnly;
+    AtomicFile out(o.output, outOptions);
+    auto writeFailed = [&]() {
+        return fail(error, about(o.output, QStringLiteral("cannot write: ") + out.errorString()));
+    };
+    if (!out.open())
+        return fail(error,
+                    about(o.output,
+                          (out.failedStep() == AtomicFile::Step::Target ? QStringLiteral("cannot write: ")
+                                                                        : QStringLiteral("cannot create: ")) +
+                              out.errorString()));
+    qint64 total = 0;
+    for (const SourceFile& sf : ordered)
+        total += o.namesOnly ? 0 : sf.size;
+    qint64 done = 0;
+    if (o.executable && !o.namesOnly) {
         QFile runtime(o.runtimePath);
         if (!runtime.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("cannot read the runtime %1").arg(o.runtimePath));
-        if (!out.file().write(runtime.readAll()) || runtime.error() != QFile::NoError)
-            return fail(error, QStringLiteral("cannot copy the runtime"));
+            return fail(error, about(o.runtimePath, QStringLiteral("cannot read: ") + runtime.errorString()));
+        const QByteArray program = runtime.readAll();
+        if (runtime.error() != QFile::NoError)
+            return fail(error, about(o.runtimePath, QStringLiteral("cannot read: ") + runtime.errorString()));
+        if (!out.write(program))
+            return writeFailed();
     }
     ContainerWriter writer(out.file());
-    for (int i = 0; i < ordered.size(); ++i) {
-        const SourceFile& sf = ordered[i];
+    for (const SourceFile& sf : ordered) {
         if (progress)
-            progress(i + 1, int(ordered.size()), sf.memberName);
+            progress(done, total, sf.memberName);
         LibRec meta;
         meta.name = sf.memberName;
         meta.kind = static_cast<quint8>(sf.kind);
@@ -281,34 +534,59 @@ bool packFolder(const PackOptions& o, QString* error, const Progress& progress)
             meta.imageHeight = info.height;
             meta.hasAlpha = info.hasAlpha;
         }
+        const QString shown = QDir(o.sourceDir).filePath(sf.relativePath);
+        QFile f(sf.absolutePath);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, about(shown, QStringLiteral("cannot read: ") + f.errorString()));
         bool ok;
-        if (sf.relativePath.compare(kDescription, Qt::CaseInsensitive) == 0) {
-            QFile f(sf.absolutePath);
-            if (!f.open(QIODevice::ReadOnly))
-                return fail(error, QStringLiteral("cannot read %1").arg(sf.relativePath));
+        if (sf.relativePath == descriptionRel) {
             QByteArray stored;
-            if (!encodeDescription(f.readAll(), stored, error))
-                return false;
+            const QByteArray text = f.readAll();
+            if (f.error() != QFile::NoError)
+                return fail(error, about(shown, QStringLiteral("cannot read: ") + f.errorString()));
+            QString why;
+            if (!encodeDescription(text, stored, &why))
+                return fail(error, about(shown, why));
             ok = writer.addMember(meta, stored, true);
+        } else if (o.namesOnly) {
+            ok = writer.addMember(meta, QByteArray(), false);
         } else {
-            QFile f(sf.absolutePath);
-            if (!f.open(QIODevice::ReadOnly))
-                return fail(error, QStringLiteral("cannot read %1").arg(sf.relativePath));
-            ok = writer.addMember(meta, f, !isCompressedFormat(sf.relativePath));
+            CountingReader counted(f, [&](qint64 n) {
+                done += n;
+                if (progress)
+                    progress(std::min(done, total), total, sf.memberName);
+            });
+            ok = writer.addMember(meta, counted, !isCompressedFormat(sf.relativePath));
         }
-        if (!ok)
-            return fail(error, writer.error());
+        if (!ok) {
+            if (out.file().error() != QFileDevice::NoError) {
+                out.noteFileError();
+                return writeFailed();
+            }
+            if (f.error() != QFile::NoError)
+                return fail(error, about(shown, QStringLiteral("cannot read: ") + f.errorString()));
+            return fail(error, about(o.output, writer.error()));
+        }
     }
-    if (!writer.finish(ini.header))
-        return fail(error, writer.error());
-    if (!out.commit(o.executable))
-        return fail(error, QStringLiteral("cannot write %1").arg(o.output));
+    if (!writer.finish(ini.header)) {
+        if (out.file().error() != QFileDevice::NoError) {
+            out.noteFileError();
+            return writeFailed();
+        }
+        return fail(error, about(o.output, writer.error()));
+    }
+    if (!out.commit())
+        return writeFailed();
+    if (progress)
+        progress(total, total, QString());
     return true;
 }
 
 namespace {
 bool openForReading(ContainerLibrary& lib, const QString& container, bool packageForm, QString* error)
 {
+    if (!checkRegularFile(container, error))
+        return false;
     OpenOptions opt;
     opt.forSwitch = packageForm;
     if (lib.open(container, opt) != lib_code::Ok) {
@@ -319,9 +597,9 @@ bool openForReading(ContainerLibrary& lib, const QString& container, bool packag
             opt.forSwitch = true;
             if (lib.open(container, opt) == lib_code::Ok)
                 return true;
-            return fail(error, QStringLiteral("%1: %2").arg(container, first));
+            return fail(error, about(container, QStringLiteral("not a container: ") + first));
         }
-        return fail(error, QStringLiteral("%1: %2").arg(container, lib.lastOpenError()));
+        return fail(error, about(container, QStringLiteral("not a container: ") + lib.lastOpenError()));
     }
     return true;
 }
@@ -360,9 +638,9 @@ bool unpackContainer(const QString& container, const QString& outputDir, bool pa
         return false;
     QDir dir(outputDir);
     if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        return fail(error, QStringLiteral("%1 is not empty; unpack into a new folder").arg(outputDir));
-    if (!QDir().mkpath(outputDir))
-        return fail(error, QStringLiteral("cannot create %1").arg(outputDir));
+        return fail(error, about(outputDir, QStringLiteral("not empty; unpack into a new folder")));
+    if (const int e = makeFolders(outputDir))
+        return fail(error, about(outputDir, QStringLiteral("cannot create: ") + systemReason(e)));
     dir.setPath(QFileInfo(outputDir).absoluteFilePath());
 
     PackIni ini;
@@ -403,36 +681,50 @@ bool unpackContainer(const QString& container, const QString& outputDir, bool pa
         const bool duplicate = std::count_if(members.begin(), members.end(), [&m](const LibRec& o) {
                                    return o.name.compare(m.name, Qt::CaseInsensitive) == 0;
                                }) > 1;
-        if (defaultMemberName(rel) != m.name || duplicate)
+        // Named in [names] also when the packer would leave the file out by
+        // itself (".profile", "notes~"), so that it packs again.
+        bool leftOutByDefault = false;
+        for (const QString& part : rel.split(u'/'))
+            leftOutByDefault = leftOutByDefault || !defaultExclusion(part, part != rel.section(u'/', -1)).isEmpty();
+        if (defaultMemberName(rel) != m.name || duplicate || leftOutByDefault)
             ini.names.append({rel, m.name});
         if (kindForFile(rel) != m.kind)
             ini.kinds.append({rel, m.kind});
 
-        const QString target = dir.filePath(rel);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            return fail(error, QStringLiteral("cannot create the folder for %1").arg(rel));
-        AtomicOutput out(target);
-        if (!out.ok())
-            return fail(error, QStringLiteral("cannot create %1").arg(target));
+        const QString target = QDir(outputDir).filePath(rel);
+        if (const int e = makeFolders(QFileInfo(dir.filePath(rel)).absolutePath()))
+            return fail(error, about(QFileInfo(target).path(), QStringLiteral("cannot create: ") + systemReason(e)));
+        AtomicFileOptions options;
+        options.sync = false;  // a folder of many files; the run can be repeated
+        AtomicFile out(dir.filePath(rel), options);
+        if (!out.open())
+            return fail(error, about(target, QStringLiteral("cannot create: ") + out.errorString()));
         bool ok;
         if (isDescription) {
-            MemoryResult r;
-            r.code = 2;
             QByteArray data;
             ok = lib.copyMember(m, [&data](const char* d, qint64 n) {
                 data.append(d, n);
                 return true;
             });
-            ok = ok && out.file().write(decodeDescription(data)) >= 0;
+            ok = ok && out.write(decodeDescription(data));
         } else {
-            ok = lib.copyMember(m, out.file());
+            ok = lib.copyMember(m, [&out](const char* d, qint64 n) { return out.write(QByteArrayView(d, n)); });
         }
-        if (!ok || !out.commit(false))
-            return fail(error, QStringLiteral("member \"%1\" cannot be read: the container is damaged").arg(m.name));
+        if (out.failedStep() != AtomicFile::Step::None)
+            return fail(error, about(target, QStringLiteral("cannot write: ") + out.errorString()));
+        if (!ok)
+            return fail(
+                error,
+                about(container, QStringLiteral("member \"%1\" cannot be read: the container is damaged").arg(m.name)));
+        if (!out.commit())
+            return fail(error, about(target, QStringLiteral("cannot write: ") + out.errorString()));
     }
-    AtomicOutput iniOut(dir.filePath(kPackIni));
-    if (!iniOut.ok() || iniOut.file().write(writePackIni(ini).toUtf8()) < 0 || !iniOut.commit(false))
-        return fail(error, QStringLiteral("cannot write pack.ini"));
+    const QString iniTarget = QDir(outputDir).filePath(kPackIni);
+    AtomicFileOptions options;
+    options.sync = false;
+    QString why;
+    if (writeFileAtomic(dir.filePath(kPackIni), writePackIni(ini).toUtf8(), options, &why) != 0)
+        return fail(error, about(iniTarget, QStringLiteral("cannot write: ") + why));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The packer: a publication source folder <-> a container.
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTextStream>
 
 #include <functional>
@@ -12,16 +14,49 @@ struct PackOptions {
     QString output;
     bool executable = false;  // runtime + appended library
     QString runtimePath;      // the runtime to put in front (executable only)
+    // The description is read as --check reads it first; what it finds is
+    // reported (PackReport::warnings) and, when strict, nothing is written.
+    bool check = true;
+    bool strict = false;
+    // Members get their names, kinds and image sizes but no content: what
+    // the check needs, without copying a publication's media.
+    bool namesOnly = false;
 };
 
-// Progress: (done, total, member name).
-using Progress = std::function<void(int, int, const QString&)>;
+// What packing left out and what the check found.
+struct PackReport {
+    struct LeftOut {
+        QString path;  // relative, "/" separated; a folder ends in "/"
+        QString why;
+    };
+    QList<LeftOut> leftOut;
+    QStringList warnings;     // "RUNTIME.PUB:LINE: text", as --check writes them
+    QString descriptionPath;  // the source folder's description file
+};
 
-// Each returns true on success; `error` says what went wrong.
-bool packFolder(const PackOptions& options, QString* error, const Progress& progress = {});
+// Progress: (done, total, member name); packing counts bytes read from the
+// source files, unpacking counts members.
+using Progress = std::function<void(qint64, qint64, const QString&)>;
+
+// Each returns true on success; `error` says what went wrong, in the form
+// "FILE: message" (the file concerned and the system's reason).
+bool packFolder(const PackOptions& options, QString* error, const Progress& progress = {},
+                PackReport* report = nullptr);
 bool unpackContainer(const QString& container, const QString& outputDir, bool packageForm, QString* error,
                      const Progress& progress = {});
 bool listContainer(const QString& container, bool packageForm, QTextStream& out, QString* error);
+
+// A file the packer reads (a container, a runtime) must be a regular file:
+// anything else (a FIFO would block) is refused. False with `error` set.
+bool checkRegularFile(const QString& path, QString* error);
+// The runtime put in front of an executable: a regular, executable ELF
+// program that has no publication appended yet.
+bool checkRuntime(const QString& path, QString* error);
+
+// Why the packer leaves a file or folder out by itself ("" when it does not):
+// dot-files and dot-folders, version-control folders and editor backups
+// ("name~"). `name` is the last part of the path.
+QString defaultExclusion(const QString& name, bool isFolder);
 
 // The member kind a file gets from its extension, and whether it is stored
 // without compression because its format is compressed already.
