@@ -9,6 +9,7 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 
+#include "description/object_properties.h"
 #include "objects/flow_progress.h"
 #include "objects/object_context.h"
 #include "objects/repositor.h"
@@ -22,6 +23,8 @@
 #include "window/work_form.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -140,7 +143,7 @@ void TTavrinLinkedArticle::buildChains()
     QList<TTavrinLinkedArticle*> firsts;
     for (TTavrinLinkedArticle* f : frames) {
         f->chainBuilt_ = true;
-        const QString file = f->text("TextFile").toUpper();
+        const QString file = f->text(P::TextFile).toUpper();
         if (file.isEmpty())
             continue;
         TTavrinLinkedArticle*& last = lastOfFile[file];
@@ -182,8 +185,8 @@ void TTavrinLinkedArticle::flow(bool reset)
     }
 
     const QString file = resolvedFileName();
-    if (!text("TextFile").isEmpty()) {
-        if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text("TextFile"))) {
+    if (!text(P::TextFile).isEmpty()) {
+        if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text(P::TextFile))) {
             // The source is read again when asked, when first made, and when
             // the file name (with its variables) now names another file.
             const bool fresh = !source_ || reset || file.compare(sourceFile_, Qt::CaseInsensitive) != 0;
@@ -194,7 +197,7 @@ void TTavrinLinkedArticle::flow(bool reset)
                 sourceFile_ = file;
                 if (loadTextFileInto(*source_, file, *bytes, true, publicationCodePage(*this))) {
                     makeVariableFields(*this, *source_);
-                    if (value("OverrideFont").toBool())
+                    if (value(P::OverrideFont).toBool())
                         applyFontToDocument(*source_, documentFont(*this), FontStyleMode::Add);
                 }
             }
@@ -317,7 +320,7 @@ void TTavrinLinkedArticle::notice(ObjectNotice n, const QString& text)
 
 void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
 {
-    if (fileUsesVariables() && text("TextFile").toUpper().contains(name.toUpper())) {
+    if (fileUsesVariables() && text(P::TextFile).toUpper().contains(name.toUpper())) {
         requestReflow();
         return;
     }
@@ -352,10 +355,10 @@ void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
         richtext::refreshField(*first->source_, field, shown);
 }
 
-void TTavrinLinkedArticle::propertyChanged(const char* property)
+void TTavrinLinkedArticle::propertyApplied(QByteArrayView p)
 {
-    TBaseArticle::propertyChanged(property);
     // A new TextFile is stored only; the chain keeps its links.
+    TBaseArticle::propertyApplied(p);
 }
 
 void TTavrinLinkedArticle::lineChanged()

@@ -3,6 +3,7 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
 
+#include "description/object_properties.h"
 #include "objects/object_context.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
@@ -13,6 +14,8 @@
 #include "window/work_form.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 TTavrinText::~TTavrinText() = default;
 
@@ -61,7 +64,7 @@ void TTavrinText::realign()
 {
     if (!view_)
         return;
-    const int h = value("HorzMargin").toInt(), v = value("VertMargin").toInt();
+    const int h = value(P::HorzMargin).toInt(), v = value(P::VertMargin).toInt();
     view_->setGeometry(clientRect().adjusted(h, v, -h, -v));
 }
 
@@ -99,10 +102,9 @@ void TTavrinText::applyFont(int mode)
     refreshText();
 }
 
-void TTavrinText::propertyChanged(const char* property)
+void TTavrinText::propertyApplied(QByteArrayView p)
 {
-    const QByteArrayView p(property);
-    if (p == "HorzMargin" || p == "VertMargin")
+    if (!reading() && (p == P::HorzMargin || p == P::VertMargin))
         realign();
 }
 

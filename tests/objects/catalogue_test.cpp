@@ -29,7 +29,7 @@ TEST(Catalogue, EveryTypeMakesItsClass)
     for (int type = 2; type <= 24; ++type) {
         TTavrinObj* o = createCatalogueObject(type, &page, &f.context);
         ASSERT_NE(o, nullptr) << type;
-        EXPECT_EQ(o->objType(), type);
+        EXPECT_EQ(int(o->objType()), type);
         EXPECT_EQ(catalogueClassName(*o), description::objectClassName(type)) << type;
         EXPECT_EQ(o->parentWidget(), &page);
         EXPECT_FALSE(o->testAttribute(Qt::WA_NativeWindow)) << "objects are never native windows";

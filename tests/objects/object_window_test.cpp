@@ -157,7 +157,7 @@ TEST_F(ObjectWindow, PagesHoldRealObjectsFoundByNameWithoutCase)
     ASSERT_TRUE(form->firstPaintDone());
     TTavrinObj* counter = object("counter");
     ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->objType(), 3);
+    EXPECT_EQ(counter->objType(), ObjectType::PushButton);
     EXPECT_EQ(counter->geometry(), QRect(10, 30, 100, 24));
     EXPECT_EQ(counter->ownerPage(), form->pageList()->pageAt(1)->surface());
     ASSERT_NE(object("INNER"), nullptr) << "groups are searched";

@@ -48,7 +48,7 @@ public:
     void objectKey(int object, const KeyRow& row, const RecordValue& v) override
     {
         // A web browser's FILENAME= is an address.
-        if (object >= 0 && object < objects.size() && objects[object].type != kWebBrowserType &&
+        if (object >= 0 && object < objects.size() && objects[object].type != ObjectType::WebBrowser &&
             row.propertyFor(objects[object].type))
             note(row, v);
         DescriptionModel::objectKey(object, row, v);
