@@ -9,13 +9,14 @@
 #include <QtWidgets/QScrollBar>
 
 #include "description/object_properties.h"
+#include "description/publication_settings.h"
 #include "objects/object_context.h"
 #include "objects/object_painting.h"
+#include "objects/object_window.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
 #include "richtext/variable_fields.h"
 #include "variables/substitution.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -47,8 +48,8 @@ TSpecialWPRichText* TBaseArticle::makeControl(bool wordWrap, bool scrollBars)
     v->setWordWrap(wordWrap);
     v->setScrollBars(scrollBars);
     v->setLeftOffset(4);
-    if (ObjectContext* c = context(); c && c->form())
-        v->setLinkColour(colourFromValue(quint32(c->form()->settings().linkColor)));
+    if (ObjectContext* c = context(); c && c->window())
+        v->setLinkColour(colourFromValue(quint32(c->window()->settings().linkColor)));
     v->onHyperlink = [this](const richtext::Hyperlink& link) { hyperlinkClicked(link); };
     v->onMouseEnter = [this] { mouseEntered(); };
     v->onMouseLeave = [this] {
@@ -95,9 +96,9 @@ void TBaseArticle::showCopyMenu(const QPoint& at)
 {
     if (!view_)
         return;
-    const TWorkForm* form = context() ? context()->form() : nullptr;
-    auto caption = [form](const char* key, const char* fallback) {
-        const QString t = form ? form->settings().texts.value(QString::fromLatin1(key)) : QString();
+    const ObjectWindow* host = context() ? context()->window() : nullptr;
+    auto caption = [host](const char* key, const char* fallback) {
+        const QString t = host ? host->settings().texts.value(QString::fromLatin1(key)) : QString();
         return t.isEmpty() ? QString::fromLatin1(fallback) : t;
     };
     QMenu menu(view_);

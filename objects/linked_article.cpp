@@ -12,6 +12,7 @@
 #include "description/object_properties.h"
 #include "objects/flow_progress.h"
 #include "objects/object_context.h"
+#include "objects/object_window.h"
 #include "objects/repositor.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
@@ -20,7 +21,6 @@
 #include "richtext/variable_fields.h"
 #include "window/page_list.h"
 #include "window/page_surface.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -129,9 +129,9 @@ void TTavrinLinkedArticle::buildChains()
     if (chainBuilt_)
         return;
     QList<TTavrinLinkedArticle*> frames;
-    const TWorkForm* form = context() ? context()->form() : nullptr;
-    if (form && form->pageList()) {
-        const TTVPageList* pages = form->pageList();
+    const ObjectWindow* host = context() ? context()->window() : nullptr;
+    if (host && host->pages()) {
+        const TTVPageList* pages = host->pages();
         for (int i = 0; i < pages->pageCount(); ++i)
             if (TTVPage* p = pages->pageAt(i))
                 collectFrames(p->surface(), frames);
@@ -405,15 +405,15 @@ void TTavrinLinkedArticle::jumpToBookmark(const QString& name)
 
 void TTavrinLinkedArticle::showOwnPage()
 {
-    TWorkForm* form = context() ? context()->form() : nullptr;
+    ObjectWindow* host = context() ? context()->window() : nullptr;
     TTavrinBackground* surface = ownerPage();
-    if (!form || !form->pageList() || !surface)
+    if (!host || !host->pages() || !surface)
         return;
-    const TTVPageList* pages = form->pageList();
+    const TTVPageList* pages = host->pages();
     for (int i = 1; i < pages->pageCount(); ++i) {
         if (pages->pageAt(i) && pages->pageAt(i)->surface() == surface) {
             if (pages->pageIndex() != i)
-                form->showPage(i);
+                host->showPage(i);
             return;
         }
     }

@@ -6,8 +6,8 @@
 #include "objects/article.h"
 #include "objects/linked_article.h"
 #include "objects/object_families.h"
-#include "objects/text_object.h"
 #include "objects/repositor.h"
+#include "objects/text_object.h"
 
 namespace tavrin {
 

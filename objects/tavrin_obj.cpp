@@ -12,7 +12,6 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/page_surface.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -287,8 +286,7 @@ bool TTavrinObj::event(QEvent* e)
 {
     if (e->type() == ActionRequestEvent::eventType()) {
         auto* request = static_cast<ActionRequestEvent*>(e);
-        const TWorkForm* form = context_ ? context_->form() : nullptr;
-        if (!context_ || (form && form->closing())) {
+        if (!context_ || context_->closing()) {
             request->claim();
             return true;
         }

@@ -4,14 +4,15 @@
 #include <QtWidgets/QScrollBar>
 
 #include "description/object_properties.h"
+#include "description/publication_settings.h"
 #include "objects/object_context.h"
+#include "objects/object_window.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
 #include "platform/code_page.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 #include "richtext/variable_fields.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -44,8 +45,8 @@ void TTavrinText::createControl()
     view_->setScrollBars(false);
     view_->setBlockSelection(false);
     view_->setLeftOffset(0);
-    if (ObjectContext* c = context(); c && c->form())
-        view_->setLinkColour(colourFromValue(quint32(c->form()->settings().linkColor)));
+    if (ObjectContext* c = context(); c && c->window())
+        view_->setLinkColour(colourFromValue(quint32(c->window()->settings().linkColor)));
     view_->onHyperlink = [this](const richtext::Hyperlink& link) { followHyperlink(*this, link, false); };
     updateCursor();
     view_->show();
