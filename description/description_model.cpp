@@ -88,7 +88,7 @@ int DescriptionModel::createObject(int page, int parent, int type)
     if (page < 0 || page >= pages.size() || !isObjectType(type))
         return -1;
     ModelObject o;
-    o.type = type;
+    o.type = ObjectType(type);
     o.page = page;
     o.parent = parent;
     objects.append(o);

@@ -10,6 +10,7 @@
 #include <QtCore/QVariant>
 
 #include "description/load_target.h"
+#include "description/object_type.h"
 
 namespace tavrin::description {
 
@@ -26,7 +27,7 @@ struct ModelPage {
 };
 
 struct ModelObject {
-    int type = 0;
+    ObjectType type{};
     int page = -1;
     int parent = -1;  // group or container handle, -1 on the page
     bool read = false;

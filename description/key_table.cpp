@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 
+#include "description/object_properties.h"
 #include "description/publication_settings.h"
 
 namespace tavrin::description {
@@ -11,19 +12,29 @@ using enum ValueType;
 using C = Conversion;
 using R = Rule;
 using PS = PublicationSettings;
+namespace P = property;
 
-// Object families by type number.
+// Object families as bits of a mask.
 // The rows are aligned as a table.
 // clang-format off
-constexpr ObjectMask kArticle = objectBit(2), kPushBtn = objectBit(3), kPicture = objectBit(4),
-                     kRect = objectBit(5), kCircle = objectBit(6), kLine = objectBit(7), kText = objectBit(8),
-                     kEdit = objectBit(9), kListBox = objectBit(10), kCombo = objectBit(11),
-                     kCheck = objectBit(12), kRadio = objectBit(13), kBrowser = objectBit(14),
-                     kTimer = objectBit(15), kTrack = objectBit(16), kRoundRect = objectBit(17),
-                     kMedia = objectBit(18), kAnimator = objectBit(19), kGroup = objectBit(20),
-                     kContainer = objectBit(21), kFlash = objectBit(22), kPolygon = objectBit(23),
-                     kLinked = objectBit(24);
-constexpr ObjectMask kEvery = 0x01FFFFFCu;  // types 2 to 24
+using T = ObjectType;
+constexpr ObjectMask kArticle = objectBit(T::Article), kPushBtn = objectBit(T::PushButton),
+                     kPicture = objectBit(T::Picture), kRect = objectBit(T::Rectangle),
+                     kCircle = objectBit(T::Circle), kLine = objectBit(T::Line), kText = objectBit(T::Text),
+                     kEdit = objectBit(T::EditField), kListBox = objectBit(T::ListBox),
+                     kCombo = objectBit(T::ComboBox), kCheck = objectBit(T::CheckBox),
+                     kRadio = objectBit(T::RadioButton), kBrowser = objectBit(T::WebBrowser),
+                     kTimer = objectBit(T::Timer), kTrack = objectBit(T::TrackBar),
+                     kRoundRect = objectBit(T::RoundRect), kMedia = objectBit(T::MediaPlayer),
+                     kAnimator = objectBit(T::Animator), kGroup = objectBit(T::Group),
+                     kContainer = objectBit(T::Container), kFlash = objectBit(T::Flash),
+                     kPolygon = objectBit(T::Polygon), kLinked = objectBit(T::LinkedArticle);
+constexpr ObjectMask kEvery = [] {
+    ObjectMask m = 0;
+    for (int t = int(kFirstObjectType); t <= int(kLastObjectType); ++t)
+        m |= objectBit(ObjectType(t));
+    return m;
+}();
 constexpr ObjectMask kStateButtons = kCheck | kRadio;
 constexpr ObjectMask kButtons = kPushBtn | kStateButtons;
 constexpr ObjectMask kFontObjects =
@@ -177,133 +188,133 @@ const std::vector<KeyRow>& rows() {
 
         // Objects: structure and the keys every object takes
         structure("OBJECTTYPE=", Integer, R::ObjectType),
-        object("NAME=", Text, {{{kEvery, "Name"}}}),
-        object("X=", Integer, {{{kEvery, "Left"}}}, C::AsGiven, nullptr, R::OriginX),
-        object("Y=", Integer, {{{kEvery, "Top"}}}, C::AsGiven, nullptr, R::OriginY),
-        object("W=", Integer, {{{kEvery, "Width"}}}),
-        object("H=", Integer, {{{kEvery, "Height"}}}),
-        object("VISIBLE=", Boolean, {{{kEvery, "VisibleState"}}}, C::AsGiven, "Yes"),
-        object("ENABLED=", Boolean, {{{kEvery, "EnabledState"}}}, C::AsGiven, "Yes"),
-        object("LINECOLOR=", Integer, {{{kEvery, "LineColor"}}}, C::AsGiven, "0"),
-        object("LINEWIDTH=", Integer, {{{kEvery, "LineWidth"}}}, C::AsGiven, "1"),
-        object("LINESTYLE=", Integer, {{{kEvery, "LineStyle"}}}, C::AsGiven, "0"),
-        object("FILLCOLOR=", Integer, {{{kEvery, "FillColor"}}}, C::AsGiven, "-16777201"),
-        object("FILLPATTERN=", Integer, {{{kEvery, "FillPattern"}}}, C::AsGiven, "0"),
-        object("FILLMODE=", Boolean, {{{kEvery, "Transparent"}}}, C::AsGiven, "No"),
-        object("TABORDER=", Integer, {{{kEvery, "TabOrder"}}}),
-        object("ANCHOR=", Integer, {{{kEvery, "Anchor"}}}, C::AsGiven, "0"),
+        object("NAME=", Text, {{{kEvery, P::Name}}}),
+        object("X=", Integer, {{{kEvery, P::Left}}}, C::AsGiven, nullptr, R::OriginX),
+        object("Y=", Integer, {{{kEvery, P::Top}}}, C::AsGiven, nullptr, R::OriginY),
+        object("W=", Integer, {{{kEvery, P::Width}}}),
+        object("H=", Integer, {{{kEvery, P::Height}}}),
+        object("VISIBLE=", Boolean, {{{kEvery, P::VisibleState}}}, C::AsGiven, "Yes"),
+        object("ENABLED=", Boolean, {{{kEvery, P::EnabledState}}}, C::AsGiven, "Yes"),
+        object("LINECOLOR=", Integer, {{{kEvery, P::LineColor}}}, C::AsGiven, "0"),
+        object("LINEWIDTH=", Integer, {{{kEvery, P::LineWidth}}}, C::AsGiven, "1"),
+        object("LINESTYLE=", Integer, {{{kEvery, P::LineStyle}}}, C::AsGiven, "0"),
+        object("FILLCOLOR=", Integer, {{{kEvery, P::FillColor}}}, C::AsGiven, "-16777201"),
+        object("FILLPATTERN=", Integer, {{{kEvery, P::FillPattern}}}, C::AsGiven, "0"),
+        object("FILLMODE=", Boolean, {{{kEvery, P::Transparent}}}, C::AsGiven, "No"),
+        object("TABORDER=", Integer, {{{kEvery, P::TabOrder}}}),
+        object("ANCHOR=", Integer, {{{kEvery, P::Anchor}}}, C::AsGiven, "0"),
         structure("GROUPBEGIN", Marker, R::GroupBegin),
         structure("GROUPEND", Marker, R::GroupEnd),
         structure("CONTAINERBEGIN", Marker, R::ContainerBegin),
         structure("CONTAINEREND", Marker, R::ContainerEnd),
 
         // Objects: keys taken by particular objects
-        object("TEXTCOLOR=", Integer, {{{kFontObjects, "Font.Color"}}}),
-        object("FONT=", Text, {{{kFontObjects, "Font.Name"}}}),
-        object("WORDWRAP=", Boolean, {{{kEdit, "WordWrap"}, {kArticle, "WordWrap"}}}),
-        objectFile("FILENAME=", {{{kPicture | kAnimator | kPolygon, "ImageFile"},
-                                  {kLinked | kArticle, "TextFile"},
-                                  {kBrowser, "DefaultURL"},
-                                  {kMedia | kFlash, "FileName"}}}),
-        object("TEXT=", Text, {{{kButtons | kCombo | kListBox | kEdit | kText | kLinked, "Txt"}}}, C::Joins),
-        objectScript("OBJACTION=", Text, {{{kButtons | kPicture | kAnimator | kMedia | kPolygon, "ClickAction"},
-                                           {kCombo | kListBox | kEdit | kTrack, "ChangeAction"},
-                                           {kTimer, "TimerAction"},
-                                           {kBrowser, "BeforeAction"},
-                                           {kContainer, "SizeAction"}}}),
-        object("ALIGN=", Integer, {{{kButtons, "Alignment"}, {kTrack, "Orientation"}}}),
-        object("KEY=", Integer, {{{kButtons | kCombo | kListBox | kEdit, "HotKey"}}}),
-        object("FONTSIZE=", Integer, {{{kFontObjects, "Font.Size"}}}),
-        object("FONTSTYLE=", Integer, {{{kFontObjects, "Font.Style"}}}),
-        object("VARNAME=", Text, {{{kStateButtons | kCombo | kListBox | kEdit | kTimer | kTrack | kMedia, "VarName"},
-                                   {kBrowser, "StatusVarName"}}},
+        object("TEXTCOLOR=", Integer, {{{kFontObjects, P::FontColor}}}),
+        object("FONT=", Text, {{{kFontObjects, P::FontName}}}),
+        object("WORDWRAP=", Boolean, {{{kEdit, P::WordWrap}, {kArticle, P::WordWrap}}}),
+        objectFile("FILENAME=", {{{kPicture | kAnimator | kPolygon, P::ImageFile},
+                                  {kLinked | kArticle, P::TextFile},
+                                  {kBrowser, P::DefaultURL},
+                                  {kMedia | kFlash, P::FileName}}}),
+        object("TEXT=", Text, {{{kButtons | kCombo | kListBox | kEdit | kText | kLinked, P::Txt}}}, C::Joins),
+        objectScript("OBJACTION=", Text, {{{kButtons | kPicture | kAnimator | kMedia | kPolygon, P::ClickAction},
+                                           {kCombo | kListBox | kEdit | kTrack, P::ChangeAction},
+                                           {kTimer, P::TimerAction},
+                                           {kBrowser, P::BeforeAction},
+                                           {kContainer, P::SizeAction}}}),
+        object("ALIGN=", Integer, {{{kButtons, P::Alignment}, {kTrack, P::Orientation}}}),
+        object("KEY=", Integer, {{{kButtons | kCombo | kListBox | kEdit, P::HotKey}}}),
+        object("FONTSIZE=", Integer, {{{kFontObjects, P::FontSize}}}),
+        object("FONTSTYLE=", Integer, {{{kFontObjects, P::FontStyle}}}),
+        object("VARNAME=", Text, {{{kStateButtons | kCombo | kListBox | kEdit | kTimer | kTrack | kMedia, P::VarName},
+                                   {kBrowser, P::StatusVarName}}},
                C::VariableName),
-        object("INITSTATE=", Integer, {{{kStateButtons, "InitialState"}, {kTrack, "InitialValue"}}}),
+        object("INITSTATE=", Integer, {{{kStateButtons, P::InitialState}, {kTrack, P::InitialValue}}}),
         object("HINT=", Text,
-               {{{kButtons | kCombo | kListBox | kEdit | kPicture | kTrack | kAnimator | kArticle | kPolygon, "Hint"}}},
+               {{{kButtons | kCombo | kListBox | kEdit | kPicture | kTrack | kAnimator | kArticle | kPolygon, P::Hint}}},
                C::Joins),
-        objectScript("OBJENTERACTION=", Text, {{{kEnterExit, "EnterAction"}, {kBrowser, "DownloadBeginAction"}}}),
-        objectScript("OBJEXITACTION=", Text, {{{kEnterExit, "ExitAction"}, {kBrowser, "DownloadCompleteAction"}}}),
+        objectScript("OBJENTERACTION=", Text, {{{kEnterExit, P::EnterAction}, {kBrowser, P::DownloadBeginAction}}}),
+        objectScript("OBJEXITACTION=", Text, {{{kEnterExit, P::ExitAction}, {kBrowser, P::DownloadCompleteAction}}}),
         object("SCROLLBAR=", Boolean,
-               {{{kEdit, "ScrollBar"}, {kPicture | kArticle, "ScrollBars"}, {kBrowser, "HideScrollBars"}}}),
-        object("FONTCHARSET=", Integer, {{{kFontObjects, "Font.Charset"}}}),
-        object("DRAGMODE=", Integer, {{{kText | kPolygon, "DragMode"}}}),
-        objectScript("DROPACTION=", Text, {{{kText | kPolygon, "DropAction"}}}),
-        object("DROPTARGET=", Text, {{{kText | kPolygon, "DropTargets"}}}),
-        object("AUTOSTART=", Boolean, {{{kTimer | kAnimator | kFlash, "AutoStart"}}}),
-        objectScript("DBLCLICK=", Text, {{{kListBox, "DblClickAction"}}}),
-        object("IMAGESTYLE=", Integer, {{{kPushBtn, "ImageStyle"}, {kFlash, "ScaleMode"}}}),
-        objectFile("UPIMAGE=", {{{kPushBtn, "UpImage"}}}),
-        objectFile("DOWNIMAGE=", {{{kPushBtn, "DownImage"}}}),
-        objectFile("OVERIMAGE=", {{{kPushBtn, "OverImage"}}}),
-        object("UPTRANSCOLOR=", Integer, {{{kPushBtn, "UpTransparentColor"}}}),
-        object("DOWNTRANSCOLOR=", Integer, {{{kPushBtn, "DownTransparentColor"}}}),
-        object("OVERTRANSCOLOR=", Integer, {{{kPushBtn, "OverTransparentColor"}}}),
+               {{{kEdit, P::ScrollBar}, {kPicture | kArticle, P::ScrollBars}, {kBrowser, P::HideScrollBars}}}),
+        object("FONTCHARSET=", Integer, {{{kFontObjects, P::FontCharset}}}),
+        object("DRAGMODE=", Integer, {{{kText | kPolygon, P::DragMode}}}),
+        objectScript("DROPACTION=", Text, {{{kText | kPolygon, P::DropAction}}}),
+        object("DROPTARGET=", Text, {{{kText | kPolygon, P::DropTargets}}}),
+        object("AUTOSTART=", Boolean, {{{kTimer | kAnimator | kFlash, P::AutoStart}}}),
+        objectScript("DBLCLICK=", Text, {{{kListBox, P::DblClickAction}}}),
+        object("IMAGESTYLE=", Integer, {{{kPushBtn, P::ImageStyle}, {kFlash, P::ScaleMode}}}),
+        objectFile("UPIMAGE=", {{{kPushBtn, P::UpImage}}}),
+        objectFile("DOWNIMAGE=", {{{kPushBtn, P::DownImage}}}),
+        objectFile("OVERIMAGE=", {{{kPushBtn, P::OverImage}}}),
+        object("UPTRANSCOLOR=", Integer, {{{kPushBtn, P::UpTransparentColor}}}),
+        object("DOWNTRANSCOLOR=", Integer, {{{kPushBtn, P::DownTransparentColor}}}),
+        object("OVERTRANSCOLOR=", Integer, {{{kPushBtn, P::OverTransparentColor}}}),
         // A name in the authoring tool's button library, not a publication file.
-        object("LIBIMAGE=", Text, {{{kPushBtn, "LibImage"}}}),
-        object("OVERLAYTEXT=", Boolean, {{{kPushBtn, "OverlayText"}}}),
-        object("BEVELWIDTH=", Integer, {{{kPushBtn, "BevelWidth"}}}),
-        objectScript("OBJRACTION=", Text, {{{kPushBtn | kPicture | kPolygon, "RClickAction"}}}),
-        object("XPTHEME=", Boolean, {{{kButtons | kCombo, "UseXPTheme"}}}),
-        object("DEPRESSEFFECT=", Boolean, {{{kPushBtn, "DepressEffect"}}}),
-        object("MIN=", Integer, {{{kTrack, "Minimum"}}}),
-        object("MAX=", Integer, {{{kTrack, "Maximum"}}}),
-        object("THUMBSIZE=", Integer, {{{kTrack, "ThumbHeight"}}}),
-        object("TRACKSIZE=", Integer, {{{kTrack, "TrackWidth"}}}),
-        objectFile("THUMBIMAGE=", {{{kTrack, "ThumbImageFile"}}}),
-        objectFile("TRACKIMAGE=", {{{kTrack, "TrackImageFile"}}}),
-        object("THUMBTRANSCOLOR=", Integer, {{{kTrack, "ThumbTransColor"}}}),
-        object("TRACKTRANSCOLOR=", Integer, {{{kTrack, "TrackTransColor"}}}),
+        object("LIBIMAGE=", Text, {{{kPushBtn, P::LibImage}}}),
+        object("OVERLAYTEXT=", Boolean, {{{kPushBtn, P::OverlayText}}}),
+        object("BEVELWIDTH=", Integer, {{{kPushBtn, P::BevelWidth}}}),
+        objectScript("OBJRACTION=", Text, {{{kPushBtn | kPicture | kPolygon, P::RClickAction}}}),
+        object("XPTHEME=", Boolean, {{{kButtons | kCombo, P::UseXPTheme}}}),
+        object("DEPRESSEFFECT=", Boolean, {{{kPushBtn, P::DepressEffect}}}),
+        object("MIN=", Integer, {{{kTrack, P::Minimum}}}),
+        object("MAX=", Integer, {{{kTrack, P::Maximum}}}),
+        object("THUMBSIZE=", Integer, {{{kTrack, P::ThumbHeight}}}),
+        object("TRACKSIZE=", Integer, {{{kTrack, P::TrackWidth}}}),
+        objectFile("THUMBIMAGE=", {{{kTrack, P::ThumbImageFile}}}),
+        objectFile("TRACKIMAGE=", {{{kTrack, P::TrackImageFile}}}),
+        object("THUMBTRANSCOLOR=", Integer, {{{kTrack, P::ThumbTransColor}}}),
+        object("TRACKTRANSCOLOR=", Integer, {{{kTrack, P::TrackTransColor}}}),
         // Typed as an integer in the table, but the text (a script) is stored.
-        objectScript("CHANGINGACTION=", Integer, {{{kTrack, "ChangingAction"}}}),
-        object("HMARGIN=", Integer, {{{kText | kContainer, "HorzMargin"}}}),
-        object("VMARGIN=", Integer, {{{kText | kContainer, "VertMargin"}}}),
-        object("EDITLEN=", Integer, {{{kEdit, "MaxLength"}}}),
-        object("EDITMASK=", Text, {{{kEdit, "EditMask"}}}),
-        object("EDITMULTILINE=", Boolean, {{{kEdit, "MultiLine"}}}),
-        object("EDITCASE=", Integer, {{{kEdit, "CharCase"}}}),
-        object("EDITPASSWORD=", Boolean, {{{kEdit, "PasswordMode"}}}),
-        object("EDITNUMBER=", Boolean, {{{kEdit, "NumbersOnly"}}}),
-        object("PICTSTYLE=", Integer, {{{kPicture | kMedia, "PaintMode"}, {kPolygon, "UseImageRgn"}}}),
-        object("PICTTRANSCOLOR=", Integer, {{{kPicture | kPolygon, "TransColor"}}}),
-        object("PICTMOUSEPAN=", Boolean, {{{kPicture, "MouseScrollable"}}}),
-        object("PICTZOOMFACTOR=", Integer, {{{kPicture, "ZoomFactor"}}}),
-        object("CENTERED=", Boolean, {{{kPicture, "Centered"}}}),
-        object("OPACITYEX=", Integer, {{{kPicture | kPolygon, "Opacity"}}}),
-        object("INTERVAL=", Integer, {{{kTimer, "Interval"}}}),
-        object("RUNONCE=", Boolean, {{{kTimer, "RunOnce"}}}),
-        object("AUTOSTOP=", Boolean, {{{kTimer, "AutoStop"}}}),
-        object("VARTYPE=", Integer, {{{kCombo | kListBox, "VariableType"}}}),
-        object("SORTED=", Boolean, {{{kCombo | kListBox, "Sorted"}}}),
-        object("MULTISELECT=", Boolean, {{{kListBox, "MultiSelect"}}}),
-        object("ALLOWCOPY=", Boolean, {{{kLinked | kArticle, "AllowCopy"}}}),
-        object("OVERRIDEFONT=", Boolean, {{{kLinked | kArticle, "OverrideFont"}}}),
-        object("TITLEVARNAME=", Text, {{{kBrowser, "TitleVarName"}}}, C::VariableName),
-        object("URLVARNAME=", Text, {{{kBrowser, "URLVarName"}}}, C::VariableName),
-        object("CONTEXTMENU=", Boolean, {{{kBrowser | kFlash, "AllowContextMenu"}}}),
-        object("SILENTMODE=", Boolean, {{{kBrowser, "SilentMode"}}}),
-        object("TRAPPOPUPS=", Boolean, {{{kBrowser, "TrapPopupWindows"}}}),
-        object("SHOWTOOLBAR=", Boolean, {{{kBrowser, "ShowToolBar"}}}),
-        object("SHOWSTATUSBAR=", Boolean, {{{kBrowser, "ShowStatusBar"}}}),
-        objectScript("NAVCOMPACTION=", Text, {{{kBrowser, "AfterAction"}, {kFlash, "LoadedAction"}}}),
+        objectScript("CHANGINGACTION=", Integer, {{{kTrack, P::ChangingAction}}}),
+        object("HMARGIN=", Integer, {{{kText | kContainer, P::HorzMargin}}}),
+        object("VMARGIN=", Integer, {{{kText | kContainer, P::VertMargin}}}),
+        object("EDITLEN=", Integer, {{{kEdit, P::MaxLength}}}),
+        object("EDITMASK=", Text, {{{kEdit, P::EditMask}}}),
+        object("EDITMULTILINE=", Boolean, {{{kEdit, P::MultiLine}}}),
+        object("EDITCASE=", Integer, {{{kEdit, P::CharCase}}}),
+        object("EDITPASSWORD=", Boolean, {{{kEdit, P::PasswordMode}}}),
+        object("EDITNUMBER=", Boolean, {{{kEdit, P::NumbersOnly}}}),
+        object("PICTSTYLE=", Integer, {{{kPicture | kMedia, P::PaintMode}, {kPolygon, P::UseImageRgn}}}),
+        object("PICTTRANSCOLOR=", Integer, {{{kPicture | kPolygon, P::TransColor}}}),
+        object("PICTMOUSEPAN=", Boolean, {{{kPicture, P::MouseScrollable}}}),
+        object("PICTZOOMFACTOR=", Integer, {{{kPicture, P::ZoomFactor}}}),
+        object("CENTERED=", Boolean, {{{kPicture, P::Centered}}}),
+        object("OPACITYEX=", Integer, {{{kPicture | kPolygon, P::Opacity}}}),
+        object("INTERVAL=", Integer, {{{kTimer, P::Interval}}}),
+        object("RUNONCE=", Boolean, {{{kTimer, P::RunOnce}}}),
+        object("AUTOSTOP=", Boolean, {{{kTimer, P::AutoStop}}}),
+        object("VARTYPE=", Integer, {{{kCombo | kListBox, P::VariableType}}}),
+        object("SORTED=", Boolean, {{{kCombo | kListBox, P::Sorted}}}),
+        object("MULTISELECT=", Boolean, {{{kListBox, P::MultiSelect}}}),
+        object("ALLOWCOPY=", Boolean, {{{kLinked | kArticle, P::AllowCopy}}}),
+        object("OVERRIDEFONT=", Boolean, {{{kLinked | kArticle, P::OverrideFont}}}),
+        object("TITLEVARNAME=", Text, {{{kBrowser, P::TitleVarName}}}, C::VariableName),
+        object("URLVARNAME=", Text, {{{kBrowser, P::URLVarName}}}, C::VariableName),
+        object("CONTEXTMENU=", Boolean, {{{kBrowser | kFlash, P::AllowContextMenu}}}),
+        object("SILENTMODE=", Boolean, {{{kBrowser, P::SilentMode}}}),
+        object("TRAPPOPUPS=", Boolean, {{{kBrowser, P::TrapPopupWindows}}}),
+        object("SHOWTOOLBAR=", Boolean, {{{kBrowser, P::ShowToolBar}}}),
+        object("SHOWSTATUSBAR=", Boolean, {{{kBrowser, P::ShowStatusBar}}}),
+        objectScript("NAVCOMPACTION=", Text, {{{kBrowser, P::AfterAction}, {kFlash, P::LoadedAction}}}),
         // On a Flash object the value is inverted by the object.
-        object("ENHSECURITY=", Boolean, {{{kBrowser, "EnhancedSecurity"}, {kFlash, "AllowScriptAccess"}}}),
-        object("SHOWCONTROLS=", Boolean, {{{kMedia, "ShowControls"}}}),
-        object("LOOPPLAYBACK=", Boolean, {{{kMedia | kFlash, "Loop"}}}),
-        objectScript("OBJDONEACTION=", Text, {{{kAnimator | kMedia | kFlash, "DoneAction"}}}),
-        objectScript("OBJCANCELACTION=", Text, {{{kMedia | kFlash, "CancelAction"}}}),
-        objectScript("OBJPLAYACTION=", Text, {{{kMedia, "PlayAction"}}}),
-        object("X1=", Integer, {{{kLine, "X1"}}}, C::AsGiven, nullptr, R::OriginX),
-        object("Y1=", Integer, {{{kLine, "Y1"}}}, C::AsGiven, nullptr, R::OriginY),
-        object("X2=", Integer, {{{kLine, "X2"}}}, C::AsGiven, nullptr, R::OriginX),
-        object("Y2=", Integer, {{{kLine, "Y2"}}}, C::AsGiven, nullptr, R::OriginY),
-        object("ENDCAPS=", Integer, {{{kLine, "EndCaps"}}}),
-        object("POINTS=", Text, {{{kPolygon, "Points"}}}),
-        object("LOOPTIMES=", Integer, {{{kAnimator, "LoopCount"}}}),
-        object("AUTOSIZE=", Boolean, {{{kStateButtons, "AutoSize"}, {kAnimator, "AutoSizing"}}}),
-        object("AUTOREWIND=", Boolean, {{{kAnimator | kFlash, "AutoRewind"}}}),
-        object("USEBKNDCOLOR=", Boolean, {{{kFlash, "UseBackgroundColor"}}}),
-        object("USEINTERNALLOOP=", Boolean, {{{kFlash, "UseFlashLoopSettings"}}}),
+        object("ENHSECURITY=", Boolean, {{{kBrowser, P::EnhancedSecurity}, {kFlash, P::AllowScriptAccess}}}),
+        object("SHOWCONTROLS=", Boolean, {{{kMedia, P::ShowControls}}}),
+        object("LOOPPLAYBACK=", Boolean, {{{kMedia | kFlash, P::Loop}}}),
+        objectScript("OBJDONEACTION=", Text, {{{kAnimator | kMedia | kFlash, P::DoneAction}}}),
+        objectScript("OBJCANCELACTION=", Text, {{{kMedia | kFlash, P::CancelAction}}}),
+        objectScript("OBJPLAYACTION=", Text, {{{kMedia, P::PlayAction}}}),
+        object("X1=", Integer, {{{kLine, P::X1}}}, C::AsGiven, nullptr, R::OriginX),
+        object("Y1=", Integer, {{{kLine, P::Y1}}}, C::AsGiven, nullptr, R::OriginY),
+        object("X2=", Integer, {{{kLine, P::X2}}}, C::AsGiven, nullptr, R::OriginX),
+        object("Y2=", Integer, {{{kLine, P::Y2}}}, C::AsGiven, nullptr, R::OriginY),
+        object("ENDCAPS=", Integer, {{{kLine, P::EndCaps}}}),
+        object("POINTS=", Text, {{{kPolygon, P::Points}}}),
+        object("LOOPTIMES=", Integer, {{{kAnimator, P::LoopCount}}}),
+        object("AUTOSIZE=", Boolean, {{{kStateButtons, P::AutoSize}, {kAnimator, P::AutoSizing}}}),
+        object("AUTOREWIND=", Boolean, {{{kAnimator | kFlash, P::AutoRewind}}}),
+        object("USEBKNDCOLOR=", Boolean, {{{kFlash, P::UseBackgroundColor}}}),
+        object("USEINTERNALLOOP=", Boolean, {{{kFlash, P::UseFlashLoopSettings}}}),
         // Recognised, no effect on any object
         object("VALIGN=", Integer, {}),
         object("EDITSCROLLBAR=", Boolean, {}),
@@ -333,7 +344,7 @@ const QHash<QByteArray, const KeyRow*>& index() {
     return kIndex;
 }
 
-// The object catalogue by type number.
+// The object classes, in type order.
 constexpr const char* kObjectClasses[] = {
     "TTavrinArticle",    "TTavrinPushBtn",  "TTavrinPicture",    "TTavrinRect",       "TTavrinCircle",
     "TTavrinLine",       "TTavrinText",     "TTavrinEditField",  "TTavrinListBox",    "TTavrinComboBox",
@@ -342,18 +353,22 @@ constexpr const char* kObjectClasses[] = {
     "TTavrinFlash",      "TTavrinPolygon",  "TTavrinLinkedArticle",
 };
 // clang-format on
-static_assert(std::size(kObjectClasses) == kLastObjectType - kFirstObjectType + 1);
+static_assert(std::size(kObjectClasses) == kObjectTypeCount);
 
 }  // namespace
 
-const char* KeyRow::propertyFor(int type) const
+const char* KeyRow::propertyFor(ObjectType type) const
 {
-    if (!isObjectType(type))
-        return nullptr;
     for (const ObjectProperty& p : objects)
         if (p.objects & objectBit(type))
             return p.property;
     return nullptr;
+}
+
+const char* KeyRow::propertyFor(int number) const
+{
+    const std::optional<ObjectType> type = objectTypeFromNumber(number);
+    return type ? propertyFor(*type) : nullptr;
 }
 
 ObjectMask KeyRow::objectMask() const
@@ -389,14 +404,15 @@ const KeyRow* findKey(const QString& key)
     return findKey(QByteArrayView(key.toLatin1()));
 }
 
-bool isObjectType(int type)
+QString objectClassName(ObjectType type)
 {
-    return type >= kFirstObjectType && type <= kLastObjectType;
+    return isObjectType(int(type)) ? QString::fromLatin1(kObjectClasses[objectTypeIndex(type)]) : QString();
 }
 
-QString objectClassName(int type)
+QString objectClassName(int number)
 {
-    return isObjectType(type) ? QString::fromLatin1(kObjectClasses[type - kFirstObjectType]) : QString();
+    const std::optional<ObjectType> type = objectTypeFromNumber(number);
+    return type ? objectClassName(*type) : QString();
 }
 
 }  // namespace tavrin::description

@@ -12,6 +12,8 @@
 #include <span>
 #include <variant>
 
+#include "description/object_type.h"
+
 namespace tavrin::description {
 
 struct PublicationSettings;
@@ -69,11 +71,11 @@ enum class Rule : quint8 {
     OriginY,
 };
 
-// Object type numbers as bits of a mask (type n is bit n).
+// Object types as bits of a mask (type n is bit n).
 using ObjectMask = quint32;
-constexpr ObjectMask objectBit(int type)
+constexpr ObjectMask objectBit(ObjectType type)
 {
-    return ObjectMask(1) << type;
+    return ObjectMask(1) << int(type);
 }
 
 // One object family and the property a key sets on it.
@@ -101,7 +103,9 @@ struct KeyRow {
     QString name() const { return QString::fromLatin1(key); }
     // The property this key sets on an object of `type`, or nullptr when that
     // object ignores the key.
-    const char* propertyFor(int type) const;
+    const char* propertyFor(ObjectType type) const;
+    // The same for an OBJECTTYPE number; nullptr outside 2 to 24.
+    const char* propertyFor(int number) const;
     // Every object type that takes the key.
     ObjectMask objectMask() const;
 };
@@ -112,13 +116,8 @@ std::span<const KeyRow> keyTable();
 const KeyRow* findKey(QByteArrayView key);
 const KeyRow* findKey(const QString& key);
 
-// The object classes by type number (2 to 24); empty for other numbers.
-QString objectClassName(int type);
-bool isObjectType(int type);
-constexpr int kFirstObjectType = 2;
-constexpr int kLastObjectType = 24;
-constexpr int kGroupType = 20;
-constexpr int kContainerType = 21;
-constexpr int kWebBrowserType = 14;
+// The object classes by type (OBJECTTYPE 2 to 24); empty for other numbers.
+QString objectClassName(ObjectType type);
+QString objectClassName(int number);
 
 }  // namespace tavrin::description

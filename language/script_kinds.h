@@ -2,6 +2,8 @@
 // Run flags, event kinds and object types handed with every script.
 #include <QtCore/QtGlobal>
 
+#include "description/object_type.h"
+
 namespace tavrin {
 
 namespace run_flag {
@@ -50,10 +52,11 @@ constexpr quint8 Function = 60;
 constexpr quint8 Plugin = 61;
 }  // namespace event_kind
 
+// The object type bytes of scripts that no page object runs.
 namespace object_type {
-constexpr quint8 Page = 25;
-constexpr quint8 Publication = 26;
-constexpr quint8 Plugin = 27;
+constexpr quint8 Page = quint8(ObjectType::Page);
+constexpr quint8 Publication = quint8(ObjectType::Publication);
+constexpr quint8 Plugin = quint8(ObjectType::Plugin);
 }  // namespace object_type
 
 }  // namespace tavrin

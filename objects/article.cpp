@@ -8,15 +8,19 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
+#include "description/object_properties.h"
+#include "description/publication_settings.h"
 #include "objects/object_context.h"
 #include "objects/object_painting.h"
+#include "objects/object_window.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
 #include "richtext/variable_fields.h"
 #include "variables/substitution.h"
-#include "window/work_form.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 // --- shared by the articles ---------------------------------------------------------
 
@@ -34,7 +38,7 @@ QString TBaseArticle::selectedText() const
 
 QString TBaseArticle::resolvedFileName() const
 {
-    const QString file = text("TextFile");
+    const QString file = text(P::TextFile);
     return context() ? substituteFileName(context()->variables(), file) : file.trimmed();
 }
 
@@ -44,8 +48,8 @@ TSpecialWPRichText* TBaseArticle::makeControl(bool wordWrap, bool scrollBars)
     v->setWordWrap(wordWrap);
     v->setScrollBars(scrollBars);
     v->setLeftOffset(4);
-    if (ObjectContext* c = context(); c && c->form())
-        v->setLinkColour(colourFromValue(quint32(c->form()->settings().linkColor)));
+    if (ObjectContext* c = context(); c && c->window())
+        v->setLinkColour(colourFromValue(quint32(c->window()->settings().linkColor)));
     v->onHyperlink = [this](const richtext::Hyperlink& link) { hyperlinkClicked(link); };
     v->onMouseEnter = [this] { mouseEntered(); };
     v->onMouseLeave = [this] {
@@ -77,7 +81,7 @@ void TBaseArticle::updateCopyMenu()
 {
     if (!view_)
         return;
-    const bool copy = value("AllowCopy").toBool();
+    const bool copy = value(P::AllowCopy).toBool();
     view_->setBlockSelection(copy);
     view_->setContextMenuPolicy(copy ? Qt::CustomContextMenu : Qt::NoContextMenu);
     QObject::disconnect(view_, &QWidget::customContextMenuRequested, nullptr, nullptr);
@@ -92,9 +96,9 @@ void TBaseArticle::showCopyMenu(const QPoint& at)
 {
     if (!view_)
         return;
-    const TWorkForm* form = context() ? context()->form() : nullptr;
-    auto caption = [form](const char* key, const char* fallback) {
-        const QString t = form ? form->settings().texts.value(QString::fromLatin1(key)) : QString();
+    const ObjectWindow* host = context() ? context()->window() : nullptr;
+    auto caption = [host](const char* key, const char* fallback) {
+        const QString t = host ? host->settings().texts.value(QString::fromLatin1(key)) : QString();
         return t.isEmpty() ? QString::fromLatin1(fallback) : t;
     };
     QMenu menu(view_);
@@ -132,9 +136,9 @@ void TBaseArticle::hyperlinkClicked(const richtext::Hyperlink& link)
         jumpToBookmark(*bookmark);
 }
 
-void TBaseArticle::propertyChanged(const char* property)
+void TBaseArticle::propertyApplied(QByteArrayView p)
 {
-    if (QByteArrayView(property) == "AllowCopy")
+    if (!reading() && p == P::AllowCopy)
         updateCopyMenu();
 }
 
@@ -176,8 +180,8 @@ void TTavrinArticle::createControl()
 {
     if (view_)
         return;
-    makeControl(value("WordWrap").toBool(), value("ScrollBars").toBool());
-    if (!text("TextFile").isEmpty())
+    makeControl(value(P::WordWrap).toBool(), value(P::ScrollBars).toBool());
+    if (!text(P::TextFile).isEmpty())
         loadText(false);
 }
 
@@ -192,9 +196,9 @@ void TTavrinArticle::loadText(bool reset)
     doc.setDefaultFont(documentFont(*this));
     doc.clear();
     const QString file = resolvedFileName();
-    if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text("TextFile"))) {
-        if (loadTextFileInto(v, file, *bytes, value("WordWrap").toBool(), publicationCodePage(*this))) {
-            if (value("OverrideFont").toBool())
+    if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text(P::TextFile))) {
+        if (loadTextFileInto(v, file, *bytes, value(P::WordWrap).toBool(), publicationCodePage(*this))) {
+            if (value(P::OverrideFont).toBool())
                 applyFontToDocument(doc, documentFont(*this), FontStyleMode::Add);
         }
     }
@@ -221,16 +225,17 @@ void TTavrinArticle::jumpToBookmark(const QString& name)
     view_->setFirstVisibleLine(view_->lineOfPosition(at));
 }
 
-void TTavrinArticle::propertyChanged(const char* property)
+void TTavrinArticle::propertyApplied(QByteArrayView p)
 {
-    TBaseArticle::propertyChanged(property);
-    const QByteArrayView p(property);
-    if (p == "TextFile") {
+    TBaseArticle::propertyApplied(p);
+    if (reading())
+        return;
+    if (p == P::TextFile) {
         loadText(false);
-    } else if (p == "ScrollBars" || p == "WordWrap") {
+    } else if (p == P::ScrollBars || p == P::WordWrap) {
         if (view_) {
-            view_->setScrollBars(value("ScrollBars").toBool());
-            view_->setWordWrap(value("WordWrap").toBool());
+            view_->setScrollBars(value(P::ScrollBars).toBool());
+            view_->setWordWrap(value(P::WordWrap).toBool());
         }
         loadText(true);
     }
@@ -257,7 +262,7 @@ void TTavrinArticle::notice(ObjectNotice n, const QString& text)
 
 void TTavrinArticle::variableChanged(const QString& name, const QString& value)
 {
-    if (fileUsesVariables() && text("TextFile").toUpper().contains(name.toUpper())) {
+    if (fileUsesVariables() && text(P::TextFile).toUpper().contains(name.toUpper())) {
         loadText(true);
         return;
     }

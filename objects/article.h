@@ -5,6 +5,7 @@
 // scrolling article with its saved scroll position.
 #include <QtCore/QPointer>
 
+#include "description/object_properties.h"
 #include "objects/rich_text_view.h"
 #include "objects/tavrin_obj.h"
 #include "richtext/text_loading.h"
@@ -26,15 +27,15 @@ public:
     QString selectedText() const;
     // TextFile with its variables substituted.
     QString resolvedFileName() const;
-    bool fileUsesVariables() const { return text("TextFile").contains(u'['); }
+    bool fileUsesVariables() const { return text(property::TextFile).contains(u'['); }
 
     virtual void loadText(bool reset) = 0;
     virtual void jumpToBookmark(const QString& name) = 0;
-    // A property was set after reading (TextFile, AllowCopy ...): the
-    // article applies it.
-    virtual void propertyChanged(const char* property);
 
 protected:
+    // A property set after reading (TextFile, AllowCopy ...): the article
+    // applies it; while reading, the after-load notice applies them all.
+    void propertyApplied(QByteArrayView property) override;
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
     void lineChanged() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -63,11 +64,13 @@ public:
 
     void loadText(bool reset) override;
     void jumpToBookmark(const QString& name) override;
-    void propertyChanged(const char* property) override;
     int savedScrollPosition() const { return savedLine_; }
 
     void notice(ObjectNotice notice, const QString& text) override;
     void variableChanged(const QString& name, const QString& value) override;
+
+protected:
+    void propertyApplied(QByteArrayView property) override;
 
 private:
     void createControl();

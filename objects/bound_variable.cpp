@@ -1,21 +1,24 @@
 #include "objects/bound_variable.h"
 
+#include "description/object_properties.h"
 #include "objects/object_context.h"
 #include "objects/tavrin_obj.h"
 #include "variables/variable_store.h"
 
 namespace tavrin {
 
+namespace P = property;
+
 bool hasBoundVariable(const TTavrinObj& o)
 {
-    return !o.text("VarName").isEmpty();
+    return !o.text(P::VarName).isEmpty();
 }
 
 bool isBoundTo(const TTavrinObj& o, const QString& changedName)
 {
     if (!hasBoundVariable(o))
         return false;
-    QString n = o.text("VarName").trimmed().toUpper();
+    QString n = o.text(P::VarName).trimmed().toUpper();
     if (!n.startsWith(u'['))
         n.prepend(u'[');
     if (!n.endsWith(u']'))
@@ -28,13 +31,13 @@ QString boundVariableValue(const TTavrinObj& o)
     if (!o.context() || !hasBoundVariable(o))
         return QString();
     VariableStore& store = o.context()->variables();
-    return store.lookupVariable(store.normalizeVariableName(o.text("VarName")));
+    return store.lookupVariable(store.normalizeVariableName(o.text(P::VarName)));
 }
 
 void assignBoundVariable(const TTavrinObj& o, const QString& value)
 {
     if (o.context() && hasBoundVariable(o))
-        o.context()->variables().assignVariable(o.text("VarName"), value);
+        o.context()->variables().assignVariable(o.text(P::VarName), value);
 }
 
 bool readWholeNumber(const QString& text, int* number)

@@ -5,7 +5,11 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
+#include "description/object_properties.h"
+
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -14,7 +18,7 @@ constexpr int kSpacing = 4;
 
 }  // namespace
 
-TTavrinCheckBox::TTavrinCheckBox(QWidget* parent, ObjectContext* context, int objType)
+TTavrinCheckBox::TTavrinCheckBox(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinButton(parent, context, objType)
 {
     // Always transparent: the box and the caption over the page.
@@ -39,7 +43,7 @@ void TTavrinCheckBox::doClick()
 void TTavrinCheckBox::afterLoad()
 {
     // At a normal start a variable is written only by a checked box.
-    if (hasVarName() && value("InitialState").toInt() == 1)
+    if (hasVarName() && value(P::InitialState).toInt() == 1)
         assignBound(QStringLiteral("Checked"));
 }
 
@@ -50,7 +54,7 @@ void TTavrinCheckBox::boundVariableChanged(const QString& v)
 
 void TTavrinCheckBox::valueChanged(QByteArrayView p)
 {
-    if (p == "AutoSize" || p == "Alignment")
+    if (p == P::AutoSize || p == P::Alignment)
         applyAutoSize();
     update();
 }
@@ -71,7 +75,7 @@ QSize TTavrinCheckBox::autoSizeFor() const
         const QSize s = fm.boundingRect(QRect(), Qt::TextShowMnemonic, caption).size();
         tw = s.width();
         th = s.height();
-        if (value("Alignment").toInt() == 2)
+        if (value(P::Alignment).toInt() == 2)
             th += 17;
         else
             tw += 17;
@@ -81,7 +85,7 @@ QSize TTavrinCheckBox::autoSizeFor() const
 
 void TTavrinCheckBox::applyAutoSize()
 {
-    if (value("AutoSize").toBool())
+    if (value(P::AutoSize).toBool())
         resize(autoSizeFor());
 }
 
@@ -92,7 +96,7 @@ void TTavrinCheckBox::drawShape(QPainter& painter, const ShapeStyle&)
     const QSize textSize = caption.isEmpty() ? QSize() : fm.boundingRect(QRect(), Qt::TextShowMnemonic, caption).size();
     const int tw = textSize.width(), th = textSize.height();
     const int spacing = caption.isEmpty() ? 0 : kSpacing;
-    const int alignment = value("Alignment").toInt();
+    const int alignment = value(P::Alignment).toInt();
     const QRect r = rect();
     QRect box, captionBox;
     if (alignment == 2) {
@@ -115,7 +119,7 @@ void TTavrinCheckBox::drawShape(QPainter& painter, const ShapeStyle&)
     option.state |= state() == button_state::Checked ? QStyle::State_On : QStyle::State_Off;
     if (state() == button_state::BeingPressed)
         option.state |= QStyle::State_Sunken;
-    if (value("UseXPTheme").toBool() && mouseInside() && isEnabled())
+    if (value(P::UseXPTheme).toBool() && mouseInside() && isEnabled())
         option.state |= QStyle::State_MouseOver;
     const bool radio = buttonStyle() == TTavrinBtnStyles::bsRadio;
     painter.save();

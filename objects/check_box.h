@@ -8,7 +8,7 @@ namespace tavrin {
 
 class TTavrinCheckBox : public TTavrinButton {
 public:
-    TTavrinCheckBox(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinCheckBox(QWidget* parent, ObjectContext* context, ObjectType objType);
 
     TTavrinBtnStyles buttonStyle() const override { return TTavrinBtnStyles::bsToggle; }
     bool checked() const { return state() == button_state::Checked; }

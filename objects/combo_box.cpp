@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QComboBox>
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
@@ -9,7 +10,9 @@
 
 namespace tavrin {
 
-TTavrinComboBox::TTavrinComboBox(QWidget* parent, ObjectContext* context, int objType)
+namespace P = property;
+
+TTavrinComboBox::TTavrinComboBox(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinItemList(parent, context, objType)
 {
     auto* combo = new QComboBox(this);
@@ -32,8 +35,8 @@ void TTavrinComboBox::updateCursor()
 
 TTavrinListBoxVariableTypes TTavrinComboBox::variableType() const
 {
-    return value("VariableType").toInt() == 1 ? TTavrinListBoxVariableTypes::vtIndex
-                                              : TTavrinListBoxVariableTypes::vtText;
+    return value(P::VariableType).toInt() == 1 ? TTavrinListBoxVariableTypes::vtIndex
+                                               : TTavrinListBoxVariableTypes::vtText;
 }
 
 QStringList TTavrinComboBox::items() const
@@ -74,7 +77,7 @@ void TTavrinComboBox::rebuildItems()
         ? substituteVariables(context()->variables(), txt(), SubstitutionMode::Value)
         : txt();
     QStringList list = list_items::splitItems(shown);
-    if (value("Sorted").toBool())
+    if (value(P::Sorted).toBool())
         list.sort(Qt::CaseInsensitive);
     settingSelection_ = true;
     c->clear();
@@ -111,7 +114,7 @@ void TTavrinComboBox::userSelected()
         return;
     assignBoundVariable(*this, v);
     if (!eventsSuspended())
-        runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
+        runObjectScript(text(P::ChangeAction), event_kind::SelectionChanged, script_mode::Deferred);
 }
 
 void TTavrinComboBox::itemsChanged()

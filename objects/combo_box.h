@@ -10,7 +10,7 @@ namespace tavrin {
 
 class TTavrinComboBox : public TTavrinItemList {
 public:
-    TTavrinComboBox(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinComboBox(QWidget* parent, ObjectContext* context, ObjectType objType);
 
     QComboBox* comboBox() const;
     QStringList items() const;

@@ -2,14 +2,15 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include "objects/object_layer.h"
+#include "objects/object_window.h"
 #include "objects/repositor.h"
 #include "objects/tavrin_obj.h"
 #include "window/page_list.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -27,12 +28,15 @@ bool onShownPage(const TTavrinObj& object)
 
 QWidget* CustomWindowObjects::findPageObject(const QString& name)
 {
-    const int current = form_.pageList()->pageIndex();
+    if (!window_ || !window_->pages())
+        return nullptr;
+    const int current = window_->pages()->pageIndex();
+    const std::vector<ObjectHostWindow::PageObject> objects = window_->pageObjects();
     const auto find = [&](bool currentPage) -> QWidget* {
-        for (const ObjectRecord& r : form_.objects()) {
+        for (const ObjectHostWindow::PageObject& r : objects) {
             if ((r.page == current) != currentPage)
                 continue;
-            auto* o = dynamic_cast<TTavrinObj*>(r.widget.data());
+            auto* o = dynamic_cast<TTavrinObj*>(r.widget);
             // Objects shown in custom windows have no page now.
             if (!o || !o->ownerPage() || o->name().compare(name, Qt::CaseInsensitive) != 0)
                 continue;
@@ -92,12 +96,12 @@ void CustomWindowObjects::alignObjects(QWidget* surface, QRect client)
 
 QWidget* CustomWindowObjects::mainWindow()
 {
-    return &form_;
+    return window_ ? window_->mainWindow() : nullptr;
 }
 
 QPoint CustomWindowObjects::fixedOrigin()
 {
-    QWidget* client = form_.centralWidget();
+    QWidget* client = window_ ? window_->mainWindow()->centralWidget() : nullptr;
     if (!client)
         return {};
     QPoint origin = client->pos();
@@ -110,7 +114,8 @@ void CustomWindowObjects::help()
 {
     // The main window's F1: the publication's help file.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(&form_, &f1);
+    if (window_)
+        QApplication::sendEvent(window_->mainWindow(), &f1);
 }
 
 bool CustomWindowObjects::hotKey(QWidget* surface, QKeyEvent* event)

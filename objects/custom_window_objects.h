@@ -6,12 +6,16 @@
 
 namespace tavrin {
 
+class ObjectHostWindow;
 class ObjectLayer;
-class TWorkForm;
 
 class CustomWindowObjects : public CustomWindowSite {
 public:
-    CustomWindowObjects(TWorkForm& form, ObjectLayer& layer) : form_(form), layer_(layer) {}
+    CustomWindowObjects(ObjectHostWindow* window, ObjectLayer& layer) : window_(window), layer_(layer) {}
+    // Custom windows keep their site until they close, which may be after
+    // the main window has gone (they close with it): without a window no
+    // page object is found and there is no main window to place them in.
+    void setWindow(ObjectHostWindow* window) { window_ = window; }
 
     QWidget* findPageObject(const QString& name) override;
     bool fillsParent(QWidget* object) override;
@@ -26,7 +30,7 @@ public:
     bool hotKey(QWidget* surface, QKeyEvent* event) override;
 
 private:
-    TWorkForm& form_;
+    ObjectHostWindow* window_;
     ObjectLayer& layer_;
 };
 

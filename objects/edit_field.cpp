@@ -10,12 +10,15 @@
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QPlainTextEdit>
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
 #include "variables/variable_store.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 const char* const kIncompleteMaskText = "Invalid input value. Use ESC to abandon changes.";
 
@@ -111,7 +114,7 @@ EditMask convertEditMask(const QString& text)
     return m;
 }
 
-TTavrinEditField::TTavrinEditField(QWidget* parent, ObjectContext* context, int objType)
+TTavrinEditField::TTavrinEditField(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinInput(parent, context, objType)
 {
     rebuildEditor();
@@ -128,7 +131,7 @@ QPlainTextEdit* TTavrinEditField::multiLineEdit() const
 
 int TTavrinEditField::maxLength() const
 {
-    const int n = value("MaxLength").toInt();
+    const int n = value(P::MaxLength).toInt();
     return n > 0 ? qMin(n, kDefaultMaxLength) : kDefaultMaxLength;
 }
 
@@ -140,11 +143,11 @@ void TTavrinEditField::rebuildEditor()
     if (multiLine()) {
         auto* e = new QPlainTextEdit(this);
         e->setFrameShape(QFrame::NoFrame);
-        e->setLineWrapMode(value("WordWrap").toBool() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        const bool bars = value("ScrollBar").toBool();
+        e->setLineWrapMode(value(P::WordWrap).toBool() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        const bool bars = value(P::ScrollBar).toBool();
         e->setVerticalScrollBarPolicy(bars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        e->setHorizontalScrollBarPolicy(bars && !value("WordWrap").toBool() ? Qt::ScrollBarAsNeeded
-                                                                            : Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(bars && !value(P::WordWrap).toBool() ? Qt::ScrollBarAsNeeded
+                                                                             : Qt::ScrollBarAlwaysOff);
         e->setPlainText(QString(kept).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         connect(e, &QPlainTextEdit::textChanged, this, [this] { textChangedByEdit(); });
         e->viewport()->installEventFilter(this);  // drops land on the viewport
@@ -168,13 +171,13 @@ void TTavrinEditField::applyEditSettings()
     QLineEdit* e = lineEdit();
     if (!e)
         return;
-    const bool numbers = value("NumbersOnly").toBool();
+    const bool numbers = value(P::NumbersOnly).toBool();
     e->setMaxLength(maxLength());
-    e->setInputMask(convertEditMask(text("EditMask")).qtMask);
+    e->setInputMask(convertEditMask(text(P::EditMask)).qtMask);
     // A masked entry starts at its first position.
     if (!e->inputMask().isEmpty())
         e->setCursorPosition(0);
-    if (value("PasswordMode").toBool()) {
+    if (value(P::PasswordMode).toBool()) {
         e->setEchoMode(QLineEdit::Password);
         // Every character shows as "*".
         e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -183,18 +186,32 @@ void TTavrinEditField::applyEditSettings()
         e->setStyleSheet(QString());
     }
     delete e->validator();
-    const int charCase = value("CharCase").toInt();
+    const int charCase = value(P::CharCase).toInt();
     if (numbers || charCase == 1 || charCase == 2)
         e->setValidator(new EditCaseValidator(charCase, numbers, e));
+}
+
+bool TTavrinEditField::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::CharCase)
+        return valueInRange(v, 0, 2);
+    // A password or digits-only field has no edit mask; digits are never hidden.
+    if (p == P::PasswordMode && v.toBool())
+        setValue(P::EditMask, QString());
+    if (p == P::NumbersOnly && v.toBool()) {
+        setValue(P::EditMask, QString());
+        setValue(P::PasswordMode, false);
+    }
+    return true;
 }
 
 void TTavrinEditField::valueChanged(QByteArrayView p)
 {
     if (building_)
         return;
-    if (p == "MultiLine" || p == "WordWrap" || p == "ScrollBar" || p == "NumbersOnly") {
+    if (p == P::MultiLine || p == P::WordWrap || p == P::ScrollBar || p == P::NumbersOnly) {
         rebuildEditor();
-    } else if (p == "MaxLength" || p == "EditMask" || p == "PasswordMode" || p == "CharCase") {
+    } else if (p == P::MaxLength || p == P::EditMask || p == P::PasswordMode || p == P::CharCase) {
         applyEditSettings();
     }
 }
@@ -223,7 +240,7 @@ QString TTavrinEditField::editText() const
     QLineEdit* e = lineEdit();
     if (!e)
         return QString();
-    const EditMask mask = convertEditMask(text("EditMask"));
+    const EditMask mask = convertEditMask(text(P::EditMask));
     if (mask.qtMask.isEmpty() || mask.keepLiterals)
         return e->text();
     // Without the literals the text is the typed characters only.
@@ -241,7 +258,7 @@ void TTavrinEditField::textChangedByEdit()
         return;
     assignBoundVariable(*this, editText());
     if (!eventsSuspended())
-        runObjectScript(text("ChangeAction"), event_kind::EditChanged, script_mode::Deferred);
+        runObjectScript(text(P::ChangeAction), event_kind::EditChanged, script_mode::Deferred);
 }
 
 void TTavrinEditField::setFromVariable(const QString& v)
@@ -249,7 +266,7 @@ void TTavrinEditField::setFromVariable(const QString& v)
     if (editText() == v)
         return;
     // A numbers field keeps its text when the variable holds anything else.
-    if (value("NumbersOnly").toBool() && !v.isEmpty() && !readWholeNumber(v, nullptr))
+    if (value(P::NumbersOnly).toBool() && !v.isEmpty() && !readWholeNumber(v, nullptr))
         return;
     updatingFromVariable_ = true;
     const QString shown = v.left(maxLength());
@@ -295,12 +312,12 @@ bool TTavrinEditField::filterMultiLineKey(QPlainTextEdit& e, QKeyEvent& key)
         (typed[0] == u'\r' || typed[0] == u'\n' || typed[0] == u'\t' || typed[0].unicode() == 8 ||
          typed[0].unicode() == 127))
         return false;  // line breaks, tabs and deletions keep their meaning
-    if (value("NumbersOnly").toBool()) {
+    if (value(P::NumbersOnly).toBool()) {
         for (QChar c : typed)
             if (!c.isDigit())
                 return true;  // swallowed
     }
-    const int charCase = value("CharCase").toInt();
+    const int charCase = value(P::CharCase).toInt();
     if (charCase == 1)
         typed = typed.toUpper();
     else if (charCase == 2)

@@ -2,6 +2,7 @@
 // TTavrinEditField: a masked single-line edit or a multi-line edit that
 // keeps its variable equal to its text, runs its change script on every
 // change by the user, and follows the variable silently.
+#include "description/object_properties.h"
 #include "objects/input_control.h"
 
 class QLineEdit;
@@ -24,12 +25,12 @@ extern const char* const kIncompleteMaskText;
 
 class TTavrinEditField : public TTavrinInput {
 public:
-    TTavrinEditField(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinEditField(QWidget* parent, ObjectContext* context, ObjectType objType);
 
     // The text as the variable holds it (line breaks CR LF; without the
     // literals of a mask that does not keep them).
     QString editText() const;
-    bool multiLine() const { return value("MultiLine").toBool(); }
+    bool multiLine() const { return value(property::MultiLine).toBool(); }
     QLineEdit* lineEdit() const;
     QPlainTextEdit* multiLineEdit() const;
 
@@ -38,6 +39,7 @@ public:
 protected:
     void updateCursor() override { setCursor(Qt::IBeamCursor); }
     void valueChanged(QByteArrayView property) override;
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
     void layoutInner() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool filterMultiLineKey(QPlainTextEdit& edit, QKeyEvent& key);

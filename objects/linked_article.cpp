@@ -9,8 +9,10 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 
+#include "description/object_properties.h"
 #include "objects/flow_progress.h"
 #include "objects/object_context.h"
+#include "objects/object_window.h"
 #include "objects/repositor.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
@@ -19,9 +21,10 @@
 #include "richtext/variable_fields.h"
 #include "window/page_list.h"
 #include "window/page_surface.h"
-#include "window/work_form.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -126,9 +129,9 @@ void TTavrinLinkedArticle::buildChains()
     if (chainBuilt_)
         return;
     QList<TTavrinLinkedArticle*> frames;
-    const TWorkForm* form = context() ? context()->form() : nullptr;
-    if (form && form->pageList()) {
-        const TTVPageList* pages = form->pageList();
+    const ObjectWindow* host = context() ? context()->window() : nullptr;
+    if (host && host->pages()) {
+        const TTVPageList* pages = host->pages();
         for (int i = 0; i < pages->pageCount(); ++i)
             if (TTVPage* p = pages->pageAt(i))
                 collectFrames(p->surface(), frames);
@@ -140,7 +143,7 @@ void TTavrinLinkedArticle::buildChains()
     QList<TTavrinLinkedArticle*> firsts;
     for (TTavrinLinkedArticle* f : frames) {
         f->chainBuilt_ = true;
-        const QString file = f->text("TextFile").toUpper();
+        const QString file = f->text(P::TextFile).toUpper();
         if (file.isEmpty())
             continue;
         TTavrinLinkedArticle*& last = lastOfFile[file];
@@ -182,8 +185,8 @@ void TTavrinLinkedArticle::flow(bool reset)
     }
 
     const QString file = resolvedFileName();
-    if (!text("TextFile").isEmpty()) {
-        if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text("TextFile"))) {
+    if (!text(P::TextFile).isEmpty()) {
+        if (const std::optional<QByteArray> bytes = readPublicationTextFile(*this, text(P::TextFile))) {
             // The source is read again when asked, when first made, and when
             // the file name (with its variables) now names another file.
             const bool fresh = !source_ || reset || file.compare(sourceFile_, Qt::CaseInsensitive) != 0;
@@ -194,7 +197,7 @@ void TTavrinLinkedArticle::flow(bool reset)
                 sourceFile_ = file;
                 if (loadTextFileInto(*source_, file, *bytes, true, publicationCodePage(*this))) {
                     makeVariableFields(*this, *source_);
-                    if (value("OverrideFont").toBool())
+                    if (value(P::OverrideFont).toBool())
                         applyFontToDocument(*source_, documentFont(*this), FontStyleMode::Add);
                 }
             }
@@ -317,7 +320,7 @@ void TTavrinLinkedArticle::notice(ObjectNotice n, const QString& text)
 
 void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
 {
-    if (fileUsesVariables() && text("TextFile").toUpper().contains(name.toUpper())) {
+    if (fileUsesVariables() && text(P::TextFile).toUpper().contains(name.toUpper())) {
         requestReflow();
         return;
     }
@@ -352,10 +355,10 @@ void TTavrinLinkedArticle::variableChanged(const QString& name, const QString&)
         richtext::refreshField(*first->source_, field, shown);
 }
 
-void TTavrinLinkedArticle::propertyChanged(const char* property)
+void TTavrinLinkedArticle::propertyApplied(QByteArrayView p)
 {
-    TBaseArticle::propertyChanged(property);
     // A new TextFile is stored only; the chain keeps its links.
+    TBaseArticle::propertyApplied(p);
 }
 
 void TTavrinLinkedArticle::lineChanged()
@@ -402,15 +405,15 @@ void TTavrinLinkedArticle::jumpToBookmark(const QString& name)
 
 void TTavrinLinkedArticle::showOwnPage()
 {
-    TWorkForm* form = context() ? context()->form() : nullptr;
+    ObjectWindow* host = context() ? context()->window() : nullptr;
     TTavrinBackground* surface = ownerPage();
-    if (!form || !form->pageList() || !surface)
+    if (!host || !host->pages() || !surface)
         return;
-    const TTVPageList* pages = form->pageList();
+    const TTVPageList* pages = host->pages();
     for (int i = 1; i < pages->pageCount(); ++i) {
         if (pages->pageAt(i) && pages->pageAt(i)->surface() == surface) {
             if (pages->pageIndex() != i)
-                form->showPage(i);
+                host->showPage(i);
             return;
         }
     }

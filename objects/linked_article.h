@@ -25,7 +25,6 @@ public:
     // Goes to the first frame of the chain, which flows it again.
     void loadText(bool reset) override;
     void jumpToBookmark(const QString& name) override;
-    void propertyChanged(const char* property) override;
     // Builds every chain of the publication (or, without a window, of the
     // widget tree the frame is in) unless it was built.
     void buildChains();
@@ -47,6 +46,7 @@ public:
     static std::optional<QTextDocumentFragment> cutOverflow(QTextDocument& document, QSize area);
 
 protected:
+    void propertyApplied(QByteArrayView property) override;
     void lineChanged() override;
     void resizeEvent(QResizeEvent* event) override;
 

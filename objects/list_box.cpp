@@ -4,12 +4,15 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
 #include "variables/substitution.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 namespace list_items {
 
@@ -65,7 +68,7 @@ public:
 
 }  // namespace
 
-TTavrinListBox::TTavrinListBox(QWidget* parent, ObjectContext* context, int objType)
+TTavrinListBox::TTavrinListBox(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinItemList(parent, context, objType)
 {
     auto* list = new QListWidget(this);
@@ -74,7 +77,7 @@ TTavrinListBox::TTavrinListBox(QWidget* parent, ObjectContext* context, int objT
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(list, &QListWidget::itemSelectionChanged, this, [this] { userSelectionChanged(); });
     connect(list, &QListWidget::itemDoubleClicked, this,
-            [this] { runObjectScript(text("DblClickAction"), event_kind::ListDoubleClick, script_mode::Deferred); });
+            [this] { runObjectScript(text(P::DblClickAction), event_kind::ListDoubleClick, script_mode::Deferred); });
     setInnerControl(list);
 }
 
@@ -91,8 +94,8 @@ void TTavrinListBox::updateCursor()
 
 TTavrinListBoxVariableTypes TTavrinListBox::variableType() const
 {
-    return value("VariableType").toInt() == 1 ? TTavrinListBoxVariableTypes::vtIndex
-                                              : TTavrinListBoxVariableTypes::vtText;
+    return value(P::VariableType).toInt() == 1 ? TTavrinListBoxVariableTypes::vtIndex
+                                               : TTavrinListBoxVariableTypes::vtText;
 }
 
 QStringList TTavrinListBox::items() const
@@ -109,9 +112,9 @@ void TTavrinListBox::valueChanged(QByteArrayView p)
     QListWidget* l = listWidget();
     if (!l)
         return;
-    if (p == "MultiSelect")
+    if (p == P::MultiSelect)
         l->setSelectionMode(multiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    else if (p == "Sorted" && value("Sorted").toBool())
+    else if (p == P::Sorted && value(P::Sorted).toBool())
         l->sortItems();
 }
 
@@ -126,7 +129,7 @@ void TTavrinListBox::rebuildItems()
     settingSelection_ = true;
     l->clear();
     l->addItems(list_items::splitItems(shown));
-    if (value("Sorted").toBool())
+    if (value(P::Sorted).toBool())
         l->sortItems();
     settingSelection_ = false;
 }
@@ -192,7 +195,7 @@ void TTavrinListBox::userSelectionChanged()
         return;
     assignBoundVariable(*this, v);
     if (!eventsSuspended())
-        runObjectScript(text("ChangeAction"), event_kind::SelectionChanged, script_mode::Deferred);
+        runObjectScript(text(P::ChangeAction), event_kind::SelectionChanged, script_mode::Deferred);
 }
 
 void TTavrinListBox::itemsChanged()

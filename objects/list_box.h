@@ -5,6 +5,7 @@
 // value rules are shared with the combo box.
 #include <QtCore/QStringList>
 
+#include "description/object_properties.h"
 #include "objects/input_control.h"
 
 class QListWidget;
@@ -29,12 +30,12 @@ QString valueForRow(const QStringList& items, TTavrinListBoxVariableTypes type, 
 
 class TTavrinListBox : public TTavrinItemList {
 public:
-    TTavrinListBox(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinListBox(QWidget* parent, ObjectContext* context, ObjectType objType);
 
     QListWidget* listWidget() const;
     QStringList items() const;
     TTavrinListBoxVariableTypes variableType() const;
-    bool multiSelect() const { return value("MultiSelect").toBool(); }
+    bool multiSelect() const { return value(property::MultiSelect).toBool(); }
     // The value of the current selection.
     QString selectionValue() const;
     // Selects from a value as a script's change of the variable does.

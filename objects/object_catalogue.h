@@ -1,9 +1,10 @@
 #pragma once
-// The object type catalogue: the object made for each OBJECTTYPE (2 to 24)
-// with its defaults, and how a description key sets an object's state.
+// The object type catalogue: the object made for each ObjectType with its
+// defaults, and how a description key reaches an object's property.
 #include <QtCore/QString>
 
 #include "description/key_table.h"
+#include "description/object_type.h"
 #include "description/record_reader.h"
 
 class QWidget;
@@ -14,8 +15,10 @@ class ObjectContext;
 class TTavrinObj;
 
 // A new object of `type` as a child of `parent` with its class defaults, in
-// its being-read state; null for a number outside 2 to 24.
-TTavrinObj* createCatalogueObject(int type, QWidget* parent, ObjectContext* context);
+// its being-read state; null for a type that is no page object.
+TTavrinObj* createCatalogueObject(ObjectType type, QWidget* parent, ObjectContext* context);
+// The same for an OBJECTTYPE number; null outside 2 to 24.
+TTavrinObj* createCatalogueObject(int number, QWidget* parent, ObjectContext* context);
 // The class the catalogue makes for `type` (as the object's metaobject
 // cannot tell: the classes carry no Q_OBJECT).
 QString catalogueClassName(const TTavrinObj& object);
@@ -24,7 +27,7 @@ QString catalogueClassName(const TTavrinObj& object);
 // or an enumeration value out of range, is ignored.
 void applyObjectKey(TTavrinObj& object, const description::KeyRow& row, const description::RecordValue& value);
 // Sets one property by its key-table name (the keys and the actions that
-// set properties by name come here).
+// set properties by name come here): TTavrinObj::applyProperty.
 void setObjectProperty(TTavrinObj& object, const char* property, const QVariant& value);
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
 #include "objects/object_context.h"
 
+#include "description/publication_settings.h"
+#include "objects/object_window.h"
 #include "objects/tavrin_obj.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -74,19 +75,42 @@ void ObjectContext::removed(TTavrinObj* object)
     objects_.remove(object);
 }
 
+void ObjectContext::setWindow(ObjectWindow* window)
+{
+    window_ = window;
+    windowGone_ = false;
+}
+
+void ObjectContext::windowGone()
+{
+    window_ = nullptr;
+    windowGone_ = true;
+}
+
 bool ObjectContext::eventsSuspended() const
 {
-    return form_ ? form_->eventsSuspended() : suspended_;
+    if (windowGone_)
+        return true;
+    return window_ ? window_->eventsSuspended() : suspended_;
 }
 
 ImageCache* ObjectContext::images() const
 {
-    return form_ ? form_->imageCache() : images_;
+    if (windowGone_)
+        return nullptr;
+    return window_ ? window_->imageCache() : images_;
 }
 
 bool ObjectContext::showMarquee() const
 {
-    return form_ ? form_->settings().showMarquee : showMarquee_;
+    if (windowGone_)
+        return false;
+    return window_ ? window_->settings().showMarquee : showMarquee_;
+}
+
+bool ObjectContext::closing() const
+{
+    return windowGone_ || (window_ && window_->closing());
 }
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
 #pragma once
 // What every page object shares: the variable store and interpreter its
-// scripts run on, the window's state it reads (events suspended, keyboard
-// marquee, cursors) and the index of objects by the variables they show.
+// scripts run on, the window it reads (through ObjectWindow: events
+// suspended, keyboard marquee, pages ...), the cursors and the index of
+// objects by the variables they show.
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -13,8 +14,8 @@ namespace tavrin {
 
 class ImageCache;
 class Interpreter;
+class ObjectWindow;
 class TTavrinObj;
-class TWorkForm;
 class VariableStore;
 
 // "[NAME]" of every variable reference in `text` that a change of that
@@ -47,8 +48,13 @@ public:
 
     VariableStore& variables() const { return variables_; }
     Interpreter& interpreter() const { return interpreter_; }
-    void setForm(TWorkForm* form) { form_ = form; }
-    TWorkForm* form() const { return form_; }
+    // The main window the objects live in; null without one (tests).
+    void setWindow(ObjectWindow* window);
+    ObjectWindow* window() const { return window_; }
+    // The window is being destroyed: objects no longer reach it, and count
+    // it as closing (their scripts do not run, events stay suspended), so
+    // objects hidden or deleted with the window call nothing of it.
+    void windowGone();
     // The window's image cache (button and track bar images); set directly
     // in tests. Null: objects draw without images.
     ImageCache* images() const;
@@ -59,6 +65,8 @@ public:
     void setEventsSuspended(bool on) { suspended_ = on; }
     bool showMarquee() const;
     void setShowMarquee(bool on) { showMarquee_ = on; }
+    // The window is closing or gone: requests for object scripts are dropped.
+    bool closing() const;
 
     // Cursor 1 (hot spot) and 3 (drag); the application cursor is the page's.
     QCursor hotSpotCursor{Qt::PointingHandCursor};
@@ -72,7 +80,8 @@ public:
 private:
     VariableStore& variables_;
     Interpreter& interpreter_;
-    TWorkForm* form_ = nullptr;
+    ObjectWindow* window_ = nullptr;
+    bool windowGone_ = false;
     ImageCache* images_ = nullptr;
     bool suspended_ = false;
     bool showMarquee_ = false;

@@ -5,13 +5,19 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/object_context.h"
 #include "variables/substitution.h"
 
 namespace tavrin {
 
+namespace P = property;
+
 namespace {
+
+// Paint modes 0 to 6 (pictures and media players).
+constexpr int kLastPaintMode = 6;
 
 QPen shapePen(const ShapeStyle& s)
 {
@@ -43,9 +49,9 @@ void TTavrinDragObj::updateCursor()
     ObjectContext* c = context();
     if (!c)
         return;
-    if (!text("ClickAction").isEmpty())
+    if (!text(P::ClickAction).isEmpty())
         setCursor(c->hotSpotCursor);
-    else if (value("DragMode").toInt() & 3)
+    else if (value(P::DragMode).toInt() & 3)
         setCursor(c->dragCursor);
     else
         unsetCursor();
@@ -53,7 +59,7 @@ void TTavrinDragObj::updateCursor()
 
 // --- shapes --------------------------------------------------------------------------
 
-TTavrinRoundRect::TTavrinRoundRect(QWidget* parent, ObjectContext* context, int objType)
+TTavrinRoundRect::TTavrinRoundRect(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)
 {
     lockTransparency(true);
@@ -69,7 +75,7 @@ void TTavrinRoundRect::drawShape(QPainter& painter, const ShapeStyle& s)
     painter.drawRoundedRect(r, radius, radius);
 }
 
-TTavrinCircle::TTavrinCircle(QWidget* parent, ObjectContext* context, int objType)
+TTavrinCircle::TTavrinCircle(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)
 {
     lockTransparency(true);
@@ -83,37 +89,66 @@ void TTavrinCircle::drawShape(QPainter& painter, const ShapeStyle& s)
     painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
 }
 
-TTavrinLine::TTavrinLine(QWidget* parent, ObjectContext* context, int objType) : TTavrinObj(parent, context, objType)
+TTavrinLine::TTavrinLine(QWidget* parent, ObjectContext* context, ObjectType objType)
+    : TTavrinObj(parent, context, objType)
 {
     lockTransparency(true);
 }
 
 void TTavrinLine::placeBetweenPoints()
 {
-    const QPoint a(value("X1").toInt(), value("Y1").toInt()), b(value("X2").toInt(), value("Y2").toInt());
+    const QPoint a(value(P::X1).toInt(), value(P::Y1).toInt()), b(value(P::X2).toInt(), value(P::Y2).toInt());
     const int pad = qMax(1, lineWidth());
     setGeometry(QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())))
                     .adjusted(-pad, -pad, pad, pad));
 }
 
+void TTavrinLine::propertyApplied(QByteArrayView p)
+{
+    // The end points are read in the order X1, Y1, X2, Y2.
+    if (p == P::Y2)
+        placeBetweenPoints();
+}
+
 void TTavrinLine::drawShape(QPainter& painter, const ShapeStyle& s)
 {
     const QPoint origin = pos();
-    const QPointF a(value("X1").toInt() - origin.x() + 0.5, value("Y1").toInt() - origin.y() + 0.5);
-    const QPointF b(value("X2").toInt() - origin.x() + 0.5, value("Y2").toInt() - origin.y() + 0.5);
+    const QPointF a(value(P::X1).toInt() - origin.x() + 0.5, value(P::Y1).toInt() - origin.y() + 0.5);
+    const QPointF b(value(P::X2).toInt() - origin.x() + 0.5, value(P::Y2).toInt() - origin.y() + 0.5);
     painter.setPen(shapePen(s));
     painter.drawLine(a, b);
 }
 
-TTavrinPolygon::TTavrinPolygon(QWidget* parent, ObjectContext* context, int objType)
+TTavrinPolygon::TTavrinPolygon(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinDragObj(parent, context, objType)
 {
     lockTransparency(true);
 }
 
+bool TTavrinPolygon::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::Opacity)
+        v = qBound(1, v.toInt(), 255);
+    else if (p == P::UseImageRgn)
+        v = v.toInt() == 1;  // PICTSTYLE 1: shaped by the image
+    return true;
+}
+
+// --- pictures --------------------------------------------------------------------------
+
+bool TTavrinPicture::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::PaintMode)
+        return valueInRange(v, 0, kLastPaintMode);
+    if (p == P::ZoomFactor)
+        v = qMax(10, v.toInt());
+    return true;
+}
+
 // --- timers, media, browser ----------------------------------------------------------
 
-TTavrinTimer::TTavrinTimer(QWidget* parent, ObjectContext* context, int objType) : TTavrinObj(parent, context, objType)
+TTavrinTimer::TTavrinTimer(QWidget* parent, ObjectContext* context, ObjectType objType)
+    : TTavrinObj(parent, context, objType)
 {
     setFixedSize(32, 32);
     hide();
@@ -124,16 +159,39 @@ void TTavrinTimer::setVisibleState(bool)
     hide();
 }
 
-TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, int objType)
+bool TTavrinTimer::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::Interval)
+        v = qAbs(v.toLongLong());
+    return true;
+}
+
+TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)
 {
     lockTransparency(false);
 }
 
-TTavrinWebBrowser::TTavrinWebBrowser(QWidget* parent, ObjectContext* context, int objType)
+bool TTavrinMediaPlayer::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::PaintMode)
+        return valueInRange(v, 0, kLastPaintMode);
+    return true;
+}
+
+TTavrinWebBrowser::TTavrinWebBrowser(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)
 {
     lockTransparency(false);
+}
+
+// --- Flash -------------------------------------------------------------------------------
+
+bool TTavrinFlash::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::AllowScriptAccess)
+        v = !v.toBool();  // the key says enhanced security
+    return true;
 }
 
 }  // namespace tavrin

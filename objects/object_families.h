@@ -33,7 +33,7 @@ public:
 
 class TTavrinRoundRect : public TTavrinObj {
 public:
-    TTavrinRoundRect(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinRoundRect(QWidget* parent, ObjectContext* context, ObjectType objType);
 
 protected:
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
@@ -41,7 +41,7 @@ protected:
 
 class TTavrinCircle : public TTavrinObj {
 public:
-    TTavrinCircle(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinCircle(QWidget* parent, ObjectContext* context, ObjectType objType);
 
 protected:
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
@@ -49,20 +49,22 @@ protected:
 
 class TTavrinLine : public TTavrinObj {
 public:
-    TTavrinLine(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinLine(QWidget* parent, ObjectContext* context, ObjectType objType);
     // The window spans the two end points (page or parent coordinates).
     void placeBetweenPoints();
 
 protected:
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
+    void propertyApplied(QByteArrayView property) override;
 };
 
 class TTavrinPolygon : public TTavrinDragObj {
 public:
-    TTavrinPolygon(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinPolygon(QWidget* parent, ObjectContext* context, ObjectType objType);
 
 protected:
     void drawShape(QPainter&, const ShapeStyle&) override {}
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 
 // The text, article and linked article are in text_object.h, article.h
@@ -71,6 +73,9 @@ protected:
 class TTavrinPicture : public TTavrinObj {
 public:
     using TTavrinObj::TTavrinObj;
+
+protected:
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 class TTavrinAnimator : public TTavrinObj {
 public:
@@ -80,23 +85,32 @@ public:
 // Invisible at run time, whatever VISIBLE says.
 class TTavrinTimer : public TTavrinObj {
 public:
-    TTavrinTimer(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinTimer(QWidget* parent, ObjectContext* context, ObjectType objType);
     void setVisibleState(bool on) override;
+
+protected:
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 
 class TTavrinMediaPlayer : public TTavrinObj {
 public:
-    TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, ObjectType objType);
+
+protected:
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 
 class TTavrinWebBrowser : public TTavrinObj {
 public:
-    TTavrinWebBrowser(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinWebBrowser(QWidget* parent, ObjectContext* context, ObjectType objType);
 };
 
 class TTavrinFlash : public TTavrinObj {
 public:
     using TTavrinObj::TTavrinObj;
+
+protected:
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 
 }  // namespace tavrin

@@ -7,32 +7,20 @@
 
 #include <algorithm>
 
+#include "description/publication_settings.h"
 #include "objects/custom_window_objects.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_families.h"
+#include "objects/object_window.h"
 #include "objects/repositor.h"
 #include "startup/container_library.h"
-#include "window/dialog_setup.h"
+#include "window/form_object_window.h"
 #include "window/page_list.h"
 #include "window/shortcut_keys.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
 namespace {
-
-ObjectNotice objectNoticeFor(PageNotice n)
-{
-    switch (n) {
-    case PageNotice::Loaded: return ObjectNotice::AfterLoad;
-    case PageNotice::VariableChanged: return ObjectNotice::VariableChanged;
-    case PageNotice::Leaving: return ObjectNotice::PageLeave;
-    case PageNotice::Entering: return ObjectNotice::PageEnter;
-    case PageNotice::Shown: return ObjectNotice::PageShown;
-    case PageNotice::Closing: return ObjectNotice::HostWindow;
-    }
-    return ObjectNotice::HostWindow;
-}
 
 TTavrinObj* findHotKeyIn(QWidget* parent, int code)
 {
@@ -57,38 +45,61 @@ ObjectLayer::~ObjectLayer() = default;
 
 void ObjectLayer::attach(TWorkForm& form)
 {
-    form_ = &form;
-    context_.setForm(&form);
-    customWindows_ = std::make_unique<CustomWindowObjects>(form, *this);
-    if (DialogSetup* setup = form.dialogSetup())
-        setup->popups().setCustomWindowSite(customWindows_.get());
-    form.addNoticeListener([this](PageNotice notice, int page, const QString& variable) {
-        if (!form_)
+    formWindow_ = std::make_unique<FormObjectWindow>(form);
+    attachWindow(*formWindow_);
+}
+
+void ObjectLayer::attachWindow(ObjectHostWindow& window)
+{
+    window_ = &window;
+    context_.setWindow(&window);
+    if (customWindows_)
+        customWindows_->setWindow(&window);
+    else
+        customWindows_ = std::make_unique<CustomWindowObjects>(&window, *this);
+    window.setCustomWindowSite(customWindows_.get());
+    window.addNoticeListener([this](ObjectNotice notice, int page, const QString& variable) {
+        if (!window_)
             return;
-        if (notice == PageNotice::VariableChanged) {
+        if (notice == ObjectNotice::VariableChanged) {
             // The window tells the page and the master page shown with it;
             // the index reaches every dependent object once.
-            if (page == 0 && form_->pageList()->pageIndex() != 0)
+            if (page == 0 && window_->pages()->pageIndex() != 0)
                 return;
             variableChanged(variable);
             return;
         }
-        if (notice == PageNotice::Loaded && page == 0)
+        if (notice == ObjectNotice::AfterLoad && page == 0)
             loadCursors();
-        TTVPage* p = form_->pageList()->pageAt(page);
+        TTVPage* p = window_->pages()->pageAt(page);
         if (p)
             pageNotice(notice, p->surface(), variable);
     });
 }
 
+void ObjectLayer::detach()
+{
+    if (!window_)
+        return;
+    // Called first in the window's destructor: its pop-up host is still
+    // there to forget the site; the objects and custom windows destroyed
+    // after it reach nothing of the window (the custom windows keep the
+    // site itself until they close).
+    window_->setCustomWindowSite(nullptr);
+    window_ = nullptr;
+    context_.windowGone();
+    customWindows_->setWindow(nullptr);
+    formWindow_.reset();
+}
+
 void ObjectLayer::loadCursors()
 {
-    if (!form_ || !form_->library())
+    if (!window_ || !window_->library())
         return;
     auto load = [this](const QString& name, const QCursor& fallback) {
         if (name.isEmpty())
             return fallback;
-        ContainerLibrary* library = form_->library();
+        ContainerLibrary* library = window_->library();
         const ObtainResult r = library->obtainFile(name);
         QPixmap pixmap;
         if (r.code != obtain_code::NotFound)
@@ -97,8 +108,8 @@ void ObjectLayer::loadCursors()
             library->deleteExtractedMember(name);
         return pixmap.isNull() ? fallback : QCursor(pixmap);
     };
-    context_.hotSpotCursor = load(form_->settings().hotspotCursor, QCursor(Qt::PointingHandCursor));
-    context_.dragCursor = load(form_->settings().dragCursor, QCursor(Qt::ClosedHandCursor));
+    context_.hotSpotCursor = load(window_->settings().hotspotCursor, QCursor(Qt::PointingHandCursor));
+    context_.dragCursor = load(window_->settings().dragCursor, QCursor(Qt::ClosedHandCursor));
 }
 
 QWidget* ObjectLayer::createObject(QWidget* parent, int, int type)
@@ -132,9 +143,8 @@ void ObjectLayer::fixTabOrder(QWidget* parent)
         QWidget::setTabOrder(objects[i - 1], objects[i]);
 }
 
-void ObjectLayer::pageNotice(PageNotice notice, QWidget* surface, const QString& variable)
+void ObjectLayer::pageNotice(ObjectNotice n, QWidget* surface, const QString& variable)
 {
-    const ObjectNotice n = objectNoticeFor(notice);
     if (n == ObjectNotice::VariableChanged) {
         variableChanged(variable);
         return;

@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "objects/object_context.h"
+#include "objects/object_notices.h"
 #include "window/object_factory.h"
 
 namespace tavrin {
 
 class CustomWindowObjects;
+class ObjectHostWindow;
 class TTavrinObj;
-enum class PageNotice;
 
 class ObjectLayer : public ObjectFactory, private QObject {
 public:
@@ -24,8 +25,11 @@ public:
 
     ObjectContext& context() { return context_; }
 
-    // ObjectFactory
+    // ObjectFactory: the window is seen through a FormObjectWindow.
     void attach(TWorkForm& form) override;
+    void detach() override;
+    // The objects live in `window` from now on (a fake in tests).
+    void attachWindow(ObjectHostWindow& window);
     QWidget* createObject(QWidget* parent, int page, int type) override;
     void objectKey(QWidget* object, const description::KeyRow& row, const description::RecordValue& value) override;
     void objectRead(QWidget* object) override;
@@ -35,7 +39,7 @@ public:
 
     // What a window notice means to the objects of `surface` (the whole
     // publication for a variable change).
-    void pageNotice(PageNotice notice, QWidget* surface, const QString& variable);
+    void pageNotice(ObjectNotice notice, QWidget* surface, const QString& variable);
     // The variable-changed notice, to the objects that depend on `name`.
     void variableChanged(const QString& name);
 
@@ -51,7 +55,9 @@ private:
     void loadCursors();
 
     ObjectContext context_;
-    TWorkForm* form_ = nullptr;
+    ObjectHostWindow* window_ = nullptr;
+    // The adapter attach() makes over the main window.
+    std::unique_ptr<ObjectHostWindow> formWindow_;
     // What the custom windows need of the objects (the window's pop-up host
     // is given it on attach).
     std::unique_ptr<CustomWindowObjects> customWindows_;

@@ -4,11 +4,14 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
+#include "description/object_properties.h"
 #include "imaging/image_cache.h"
 #include "objects/object_context.h"
 #include "variables/substitution.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -26,13 +29,13 @@ int textFlags(int alignment)
 
 }  // namespace
 
-TTavrinPushBtn::TTavrinPushBtn(QWidget* parent, ObjectContext* context, int objType)
+TTavrinPushBtn::TTavrinPushBtn(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinButton(parent, context, objType)
 {}
 
 TTavrinButtonImageStyles TTavrinPushBtn::imageStyle() const
 {
-    return TTavrinButtonImageStyles(qBound(0, value("ImageStyle").toInt(), 2));
+    return TTavrinButtonImageStyles(qBound(0, value(P::ImageStyle).toInt(), 2));
 }
 
 TTavrinBtnStyles TTavrinPushBtn::buttonStyle() const
@@ -51,11 +54,20 @@ void TTavrinPushBtn::transparencyRecomputed()
     setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent());
 }
 
+bool TTavrinPushBtn::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::ImageStyle)
+        return valueInRange(v, 0, 2);
+    if (p == P::BevelWidth)
+        return valueInRange(v, 0, 255);
+    return true;
+}
+
 void TTavrinPushBtn::valueChanged(QByteArrayView p)
 {
-    if (p == "UseXPTheme" || p == "LibImage" || p == "UpImage" || p == "DownImage" || p == "OverImage") {
+    if (p == P::UseXPTheme || p == P::LibImage || p == P::UpImage || p == P::DownImage || p == P::OverImage) {
         transparencyRecomputed();
-        if (p != "UseXPTheme")
+        if (p != P::UseXPTheme)
             refreshDependencies();
     }
     update();
@@ -64,7 +76,7 @@ void TTavrinPushBtn::valueChanged(QByteArrayView p)
 QStringList TTavrinPushBtn::dependentTexts() const
 {
     QStringList texts = TTavrinButton::dependentTexts();
-    for (const char* p : {"LibImage", "UpImage", "DownImage", "OverImage"})
+    for (const char* p : {P::LibImage, P::UpImage, P::DownImage, P::OverImage})
         if (!text(p).isEmpty())
             texts.append(text(p));
     return texts;
@@ -73,8 +85,8 @@ QStringList TTavrinPushBtn::dependentTexts() const
 bool TTavrinPushBtn::hasHoverLook() const
 {
     switch (imageStyle()) {
-    case TTavrinButtonImageStyles::tvbsLibrary: return !text("LibImage").isEmpty() || visualStyleInUse();
-    case TTavrinButtonImageStyles::tvbsIndividual: return !text("OverImage").isEmpty() || visualStyleInUse();
+    case TTavrinButtonImageStyles::tvbsLibrary: return !text(P::LibImage).isEmpty() || visualStyleInUse();
+    case TTavrinButtonImageStyles::tvbsIndividual: return !text(P::OverImage).isEmpty() || visualStyleInUse();
     default: return visualStyleInUse();
     }
 }
@@ -87,19 +99,19 @@ QString TTavrinPushBtn::imageForState(QString* colourProperty) const
         return text(file);
     };
     if (imageStyle() == TTavrinButtonImageStyles::tvbsLibrary)
-        return pick("LibImage", "");
+        return pick(P::LibImage, "");
     if (imageStyle() != TTavrinButtonImageStyles::tvbsIndividual)
         return QString();
     QString chosen;
     if (state() == button_state::Pressed) {
-        chosen = pick("DownImage", "DownTransparentColor");
+        chosen = pick(P::DownImage, P::DownTransparentColor);
         if (chosen.isEmpty())
-            chosen = pick("OverImage", "OverTransparentColor");
+            chosen = pick(P::OverImage, P::OverTransparentColor);
     } else if (state() == button_state::Hover) {
-        chosen = pick("OverImage", "OverTransparentColor");
+        chosen = pick(P::OverImage, P::OverTransparentColor);
     }
     if (chosen.isEmpty())
-        chosen = pick("UpImage", "UpTransparentColor");
+        chosen = pick(P::UpImage, P::UpTransparentColor);
     return chosen;
 }
 
@@ -108,9 +120,9 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
     const bool themed = visualStyleInUse();
     const bool pressed = state() == button_state::Pressed;
     const bool library = imageStyle() == TTavrinButtonImageStyles::tvbsLibrary;
-    const bool depress = value("DepressEffect").toBool();
-    const int alignment = value("Alignment").toInt();
-    const bool overlay = value("OverlayText").toBool();
+    const bool depress = value(P::DepressEffect).toBool();
+    const int alignment = value(P::Alignment).toInt();
+    const bool overlay = value(P::OverlayText).toBool();
     const bool embossed = !isEnabled() && ((isTransparent() && s.lineWidth == 0) || themed);
     const QString caption = prepareCaption(txt());
     QRect r = rect();
@@ -134,7 +146,7 @@ void TTavrinPushBtn::drawShape(QPainter& painter, const ShapeStyle& s)
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
         if (pressed && depress && !library)
             r.translate(1, 1);
-    } else if (const int w = value("BevelWidth").toInt(); w > 0) {
+    } else if (const int w = value(P::BevelWidth).toInt(); w > 0) {
         const QRect inside = r.adjusted(b, b, -b, -b);
         if (s.lineWidth > 0) {
             // Inside the border: pressed, a shadow strip left and top.

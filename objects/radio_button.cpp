@@ -1,6 +1,10 @@
 #include "objects/radio_button.h"
 
+#include "description/object_properties.h"
+
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -22,7 +26,7 @@ void TTavrinRadioBtn::doClick()
 
 void TTavrinRadioBtn::afterLoad()
 {
-    if (hasVarName() && value("InitialState").toInt() == 1)
+    if (hasVarName() && value(P::InitialState).toInt() == 1)
         assignBound(readableCaption());
 }
 

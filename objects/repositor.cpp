@@ -1,5 +1,6 @@
 #include "objects/repositor.h"
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/object_context.h"
 
@@ -70,7 +71,7 @@ void TTavrinRepositor::notice(ObjectNotice n, const QString& text)
     sendToChildren(this, n, text);
 }
 
-TTavrinGroup::TTavrinGroup(QWidget* parent, ObjectContext* context, int objType)
+TTavrinGroup::TTavrinGroup(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinRepositor(parent, context, objType)
 {
     lockTransparency(true);
@@ -105,8 +106,14 @@ void TTavrinContainer::resizeEvent(QResizeEvent* e)
     const ObjectContext* c = context();
     if (isEnabled() && c && !c->eventsSuspended() && size() != recorded_) {
         recorded_ = size();
-        runObjectScript(text("SizeAction"), event_kind::ContainerResized, script_mode::Deferred);
+        runObjectScript(text(property::SizeAction), event_kind::ContainerResized, script_mode::Deferred);
     }
+}
+
+void TTavrinContainer::propertyApplied(QByteArrayView p)
+{
+    if (!reading() && (p == property::HorzMargin || p == property::VertMargin))
+        realign();
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 // hides and enables its objects together) and the container (a box with
 // margins that lays out and clips its objects and runs a script when
 // resized). Both pass every page notice on to their objects.
+#include "description/object_properties.h"
 #include "objects/tavrin_obj.h"
 
 namespace tavrin {
@@ -24,7 +25,7 @@ public:
 
 class TTavrinGroup : public TTavrinRepositor {
 public:
-    TTavrinGroup(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinGroup(QWidget* parent, ObjectContext* context, ObjectType objType);
 
 protected:
     void drawShape(QPainter&, const ShapeStyle&) override {}
@@ -33,8 +34,8 @@ protected:
 class TTavrinContainer : public TTavrinRepositor {
 public:
     using TTavrinRepositor::TTavrinRepositor;
-    int horzMargin() const { return value("HorzMargin").toInt(); }
-    int vertMargin() const { return value("VertMargin").toInt(); }
+    int horzMargin() const { return value(property::HorzMargin).toInt(); }
+    int vertMargin() const { return value(property::VertMargin).toInt(); }
     // The client area: the bounds shrunk by LineWidth and the margins.
     QRect layoutArea() const;
     void realign();
@@ -43,6 +44,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Margins set after reading lay the objects out again.
+    void propertyApplied(QByteArrayView property) override;
 
 private:
     QSize recorded_;

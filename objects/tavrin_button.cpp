@@ -4,6 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
+#include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
@@ -12,6 +13,8 @@
 #include "variables/variable_store.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 void TTavrinButton::updateCursor()
 {
@@ -126,7 +129,7 @@ void TTavrinButton::enterEvent(QEnterEvent* e)
     if (isEnabled() && !mouseInside() && !tracking_ && hasHoverLook() && state_ != button_state::Hover &&
         buttonStyle() != TTavrinBtnStyles::bsToggle && buttonStyle() != TTavrinBtnStyles::bsRadio)
         setState(button_state::Hover);
-    else if (isEnabled() && !mouseInside() && value("UseXPTheme").toBool())
+    else if (isEnabled() && !mouseInside() && value(P::UseXPTheme).toBool())
         update();  // the hot look of a themed check or radio button
     TTavrinObj::enterEvent(e);
 }
@@ -136,7 +139,7 @@ void TTavrinButton::leaveEvent(QEvent* e)
     if (isEnabled() && mouseInside() && !tracking_ && state_ == button_state::Hover &&
         buttonStyle() != TTavrinBtnStyles::bsToggle && buttonStyle() != TTavrinBtnStyles::bsRadio)
         setState(button_state::Up);
-    else if (isEnabled() && mouseInside() && value("UseXPTheme").toBool())
+    else if (isEnabled() && mouseInside() && value(P::UseXPTheme).toBool())
         update();
     TTavrinObj::leaveEvent(e);
 }
@@ -201,7 +204,7 @@ void TTavrinButton::drawFocusRect(QPainter& painter, const QRect& r)
 
 void TTavrinButton::doClick()
 {
-    runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred);
+    runObjectScript(text(P::ClickAction), event_kind::ObjectClick, script_mode::Deferred);
 }
 
 bool TTavrinButton::varNameIs(const QString& name) const
@@ -222,7 +225,7 @@ void TTavrinButton::assignBound(const QString& value)
 void TTavrinButton::notice(ObjectNotice n, const QString& name)
 {
     if (n == ObjectNotice::AfterLoad) {
-        state_ = quint8(qBound(0, value("InitialState").toInt(), 2));
+        state_ = quint8(qBound(0, value(P::InitialState).toInt(), 2));
         afterLoad();
         update();
         updateTabStop();

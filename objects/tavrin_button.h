@@ -2,6 +2,7 @@
 // TTavrinButton: what push buttons, check boxes and radio buttons share: the
 // displayed state with its press and release machine, keyboard activation,
 // the bound variable and the disabled wash.
+#include "description/object_properties.h"
 #include "objects/tavrin_obj.h"
 
 namespace tavrin {
@@ -52,7 +53,7 @@ protected:
     virtual void captionVariableChanged() {}
 
     void setState(quint8 state);
-    bool hasVarName() const { return !text("VarName").isEmpty(); }
+    bool hasVarName() const { return !text(property::VarName).isEmpty(); }
     bool varNameIs(const QString& name) const;
     QString boundValue() const;
     void assignBound(const QString& value);

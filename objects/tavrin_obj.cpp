@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
 
+#include "description/object_properties.h"
 #include "language/action_request.h"
 #include "language/interpreter.h"
 #include "language/script_kinds.h"
@@ -11,11 +12,12 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/page_surface.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
-TTavrinObj::TTavrinObj(QWidget* parent, ObjectContext* context, int objType)
+namespace P = property;
+
+TTavrinObj::TTavrinObj(QWidget* parent, ObjectContext* context, ObjectType objType)
     : QWidget(parent), context_(context), objType_(objType)
 {
     // Objects do not take their parent's font or colours.
@@ -151,13 +153,112 @@ void TTavrinObj::setTextColour(quint32 colour)
 void TTavrinObj::setValue(const char* property, const QVariant& v)
 {
     values_.insert(QLatin1String(property), v);
-    static const char* const kDependent[] = {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"};
-    for (const char* p : kDependent)
-        if (qstrcmp(p, property) == 0)
+    const QByteArrayView p(property);
+    static const char* const kDependent[] = {P::VarName, P::ImageFile, P::TextFile, P::FileName, P::DefaultURL};
+    for (const char* d : kDependent)
+        if (p == d)
             refreshDependencies();
-    if (qstrcmp(property, "ClickAction") == 0 || qstrcmp(property, "DragMode") == 0)
+    if (p == P::ClickAction || p == P::DragMode)
         updateCursor();
-    valueChanged(QByteArrayView(property));
+    valueChanged(p);
+}
+
+namespace {
+
+QFont::Weight weightOf(int style)
+{
+    return (style & 1) ? QFont::Bold : QFont::Normal;
+}
+
+// The common state every object has, by property name: each row sets it
+// through the object's setter.
+struct CommonProperty {
+    const char* name;
+    void (*set)(TTavrinObj& o, const QVariant& v);
+};
+
+// The font's rows change the font in place and set it again (each of them
+// always has, the colour and character set too).
+template <typename Change>
+void changeFont(TTavrinObj& o, Change change)
+{
+    QFont f = o.font();
+    change(f);
+    o.setFont(f);
+}
+
+// clang-format off
+const CommonProperty kCommonProperties[] = {
+    {P::Name,         [](TTavrinObj& o, const QVariant& v) { o.setName(v.toString()); }},
+    {P::Left,         [](TTavrinObj& o, const QVariant& v) { o.move(v.toInt(), o.y()); }},
+    {P::Top,          [](TTavrinObj& o, const QVariant& v) { o.move(o.x(), v.toInt()); }},
+    {P::Width,        [](TTavrinObj& o, const QVariant& v) { o.resize(qMax(0, v.toInt()), o.height()); }},
+    {P::Height,       [](TTavrinObj& o, const QVariant& v) { o.resize(o.width(), qMax(0, v.toInt())); }},
+    {P::VisibleState, [](TTavrinObj& o, const QVariant& v) { o.setVisibleState(v.toBool()); }},
+    {P::EnabledState, [](TTavrinObj& o, const QVariant& v) { o.setEnabledState(v.toBool()); }},
+    {P::LineColor,    [](TTavrinObj& o, const QVariant& v) { o.setLineColor(quint32(v.toLongLong())); }},
+    {P::LineWidth,    [](TTavrinObj& o, const QVariant& v) { o.setLineWidth(v.toInt()); }},
+    {P::LineStyle,    [](TTavrinObj& o, const QVariant& v) { o.setLineStyle(v.toInt()); }},
+    {P::FillColor,    [](TTavrinObj& o, const QVariant& v) { o.setFillColor(quint32(v.toLongLong())); }},
+    {P::FillPattern,  [](TTavrinObj& o, const QVariant& v) { o.setFillPattern(v.toInt()); }},
+    {P::Transparent,  [](TTavrinObj& o, const QVariant& v) { o.setTransparent(v.toBool()); }},
+    {P::TabOrder,     [](TTavrinObj& o, const QVariant& v) { o.setTabOrder(v.toInt()); }},
+    {P::Anchor,       [](TTavrinObj& o, const QVariant& v) { o.setAnchor(v.toInt()); }},
+    {P::Txt,          [](TTavrinObj& o, const QVariant& v) { o.setTxt(v.toString()); }},
+    {P::Hint,         [](TTavrinObj& o, const QVariant& v) { o.setHint(v.toString()); }},
+    {P::HotKey,       [](TTavrinObj& o, const QVariant& v) { o.setHotKey(v.toInt()); }},
+    {P::FontName,     [](TTavrinObj& o, const QVariant& v) {
+         changeFont(o, [&](QFont& f) { f.setFamily(v.toString()); });
+     }},
+    // Points on a 96-dpi screen.
+    {P::FontSize,     [](TTavrinObj& o, const QVariant& v) {
+         changeFont(o, [&](QFont& f) { f.setPixelSize(qMax(1, (qAbs(v.toInt()) * 96 + 36) / 72)); });
+     }},
+    {P::FontStyle,    [](TTavrinObj& o, const QVariant& v) {
+         changeFont(o, [&](QFont& f) {
+             const int n = v.toInt();
+             f.setWeight(weightOf(n));
+             f.setItalic(n & 2);
+             f.setUnderline(n & 4);
+             f.setStrikeOut(n & 8);
+         });
+     }},
+    {P::FontColor,    [](TTavrinObj& o, const QVariant& v) {
+         changeFont(o, [&](QFont&) { o.setTextColour(quint32(v.toLongLong())); });
+     }},
+    {P::FontCharset,  [](TTavrinObj& o, const QVariant& v) {
+         changeFont(o, [&](QFont&) { o.setValue(P::FontCharset, v.toInt() & 0xFF); });
+     }},
+};
+// clang-format on
+
+const CommonProperty* commonProperty(QByteArrayView name)
+{
+    for (const CommonProperty& c : kCommonProperties)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+void TTavrinObj::applyProperty(const char* property, const QVariant& value)
+{
+    const QByteArrayView p(property);
+    if (const CommonProperty* common = commonProperty(p)) {
+        common->set(*this, value);
+        return;
+    }
+    QVariant v = value;
+    if (!acceptValue(p, v))
+        return;
+    setValue(property, v);
+    propertyApplied(p);
+}
+
+bool TTavrinObj::acceptValue(QByteArrayView, QVariant&)
+{
+    return true;
 }
 
 void TTavrinObj::endReading()
@@ -185,8 +286,7 @@ bool TTavrinObj::event(QEvent* e)
 {
     if (e->type() == ActionRequestEvent::eventType()) {
         auto* request = static_cast<ActionRequestEvent*>(e);
-        const TWorkForm* form = context_ ? context_->form() : nullptr;
-        if (!context_ || (form && form->closing())) {
+        if (!context_ || context_->closing()) {
             request->claim();
             return true;
         }
@@ -229,7 +329,7 @@ void TTavrinObj::mouseEntered()
         return;
     mouseInside_ = true;
     if (context_ && !context_->eventsSuspended())
-        runObjectScript(text("EnterAction"), event_kind::MouseEnter, script_mode::Immediate);
+        runObjectScript(text(P::EnterAction), event_kind::MouseEnter, script_mode::Immediate);
 }
 
 void TTavrinObj::mouseLeft()
@@ -238,7 +338,7 @@ void TTavrinObj::mouseLeft()
         return;
     mouseInside_ = false;
     if (context_ && !context_->eventsSuspended())
-        runObjectScript(text("ExitAction"), event_kind::MouseLeave, script_mode::Immediate);
+        runObjectScript(text(P::ExitAction), event_kind::MouseLeave, script_mode::Immediate);
 }
 
 void TTavrinObj::mousePressEvent(QMouseEvent* e)
@@ -269,12 +369,12 @@ void TTavrinObj::mouseReleaseEvent(QMouseEvent* e)
 
 void TTavrinObj::clicked()
 {
-    runObjectScript(text("ClickAction"), event_kind::ObjectClick, script_mode::Deferred);
+    runObjectScript(text(P::ClickAction), event_kind::ObjectClick, script_mode::Deferred);
 }
 
 void TTavrinObj::rightClicked()
 {
-    runObjectScript(text("RClickAction"), event_kind::ObjectRightClick, script_mode::Deferred);
+    runObjectScript(text(P::RClickAction), event_kind::ObjectRightClick, script_mode::Deferred);
 }
 
 void TTavrinObj::moveEvent(QMoveEvent* e)
@@ -424,7 +524,7 @@ void TTavrinObj::updateTabStop()
 QStringList TTavrinObj::dependentTexts() const
 {
     QStringList texts{txt_};
-    for (const char* p : {"VarName", "ImageFile", "TextFile", "FileName", "DefaultURL"}) {
+    for (const char* p : {P::VarName, P::ImageFile, P::TextFile, P::FileName, P::DefaultURL}) {
         const QString t = text(p);
         if (!t.isEmpty())
             texts.append(t);
@@ -446,7 +546,7 @@ void TTavrinObj::refreshDependencies()
 
 void TTavrinObj::updateCursor()
 {
-    if (!text("ClickAction").isEmpty() && context_)
+    if (!text(P::ClickAction).isEmpty() && context_)
         setCursor(context_->hotSpotCursor);
     else
         unsetCursor();

@@ -9,6 +9,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include "description/object_type.h"
 #include "objects/object_notices.h"
 #include "objects/object_painting.h"
 
@@ -28,7 +29,7 @@ constexpr quint8 Immediate = 4;
 
 class TTavrinObj : public QWidget {
 public:
-    TTavrinObj(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinObj(QWidget* parent, ObjectContext* context, ObjectType objType);
     ~TTavrinObj() override;
 
     ObjectContext* context() const { return context_; }
@@ -37,7 +38,7 @@ public:
     // --- published state ------------------------------------------------
     QString name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
-    int objType() const { return objType_; }
+    ObjectType objType() const { return objType_; }
     QString txt() const { return txt_; }
     void setTxt(const QString& text);
     bool visibleState() const { return visibleState_; }
@@ -80,6 +81,12 @@ public:
     QString text(const char* property) const { return value(property).toString(); }
     void setValue(const char* property, const QVariant& v);
     const QVariantMap& values() const { return values_; }
+
+    // Sets one property by its key-table name (a key of the object's
+    // record, or an action that sets properties by name): the common state
+    // through its setter; a value of the family through acceptValue, the
+    // values and propertyApplied.
+    void applyProperty(const char* property, const QVariant& value);
 
     // The loader's reading state: no layouts or scripts while keys apply.
     bool reading() const { return reading_; }
@@ -130,6 +137,16 @@ protected:
     // A family value (setValue) or the caption (setTxt) was set; the
     // families that keep inner controls or derived state follow here.
     virtual void valueChanged(QByteArrayView property) { Q_UNUSED(property); }
+    // A family value that applyProperty is about to store: the family
+    // checks or adjusts the values of its own properties here (ranges,
+    // related values); false keeps the previous value.
+    virtual bool acceptValue(QByteArrayView property, QVariant& value);
+    // applyProperty has stored a family value (also while reading); the
+    // families that follow a property at once (a line's end points, text
+    // shown in a control) do it here.
+    virtual void propertyApplied(QByteArrayView property) { Q_UNUSED(property); }
+    // For acceptValue: the value is a number from `low` to `high`.
+    static bool valueInRange(const QVariant& v, int low, int high) { return v.toInt() >= low && v.toInt() <= high; }
     virtual void txtChanged() {}
     // The texts whose variable references this object shows (caption, file
     // names, bound variable); the index is kept from them.
@@ -161,7 +178,7 @@ private:
     void transparencyChanged();
 
     ObjectContext* context_;
-    int objType_;
+    ObjectType objType_;
     QString name_, txt_, hint_;
     bool visibleState_ = true;
     bool enabledState_ = true;

@@ -3,16 +3,20 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
 
+#include "description/object_properties.h"
+#include "description/publication_settings.h"
 #include "objects/object_context.h"
+#include "objects/object_window.h"
 #include "objects/rich_text_view.h"
 #include "objects/text_support.h"
 #include "platform/code_page.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 #include "richtext/variable_fields.h"
-#include "window/work_form.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 TTavrinText::~TTavrinText() = default;
 
@@ -41,8 +45,8 @@ void TTavrinText::createControl()
     view_->setScrollBars(false);
     view_->setBlockSelection(false);
     view_->setLeftOffset(0);
-    if (ObjectContext* c = context(); c && c->form())
-        view_->setLinkColour(colourFromValue(quint32(c->form()->settings().linkColor)));
+    if (ObjectContext* c = context(); c && c->window())
+        view_->setLinkColour(colourFromValue(quint32(c->window()->settings().linkColor)));
     view_->onHyperlink = [this](const richtext::Hyperlink& link) { followHyperlink(*this, link, false); };
     updateCursor();
     view_->show();
@@ -61,7 +65,7 @@ void TTavrinText::realign()
 {
     if (!view_)
         return;
-    const int h = value("HorzMargin").toInt(), v = value("VertMargin").toInt();
+    const int h = value(P::HorzMargin).toInt(), v = value(P::VertMargin).toInt();
     view_->setGeometry(clientRect().adjusted(h, v, -h, -v));
 }
 
@@ -99,10 +103,9 @@ void TTavrinText::applyFont(int mode)
     refreshText();
 }
 
-void TTavrinText::propertyChanged(const char* property)
+void TTavrinText::propertyApplied(QByteArrayView p)
 {
-    const QByteArrayView p(property);
-    if (p == "HorzMargin" || p == "VertMargin")
+    if (!reading() && (p == P::HorzMargin || p == P::VertMargin))
         realign();
 }
 

@@ -23,14 +23,14 @@ public:
     // text, mode 2 replaces it; remembered while there is no control.
     void applyFont(int mode);
     int pendingFontChange() const { return pendingFont_; }
-    // A property was set after reading: margins realign the control.
-    void propertyChanged(const char* property);
 
     TSpecialWPRichText* richText() const { return view_; }
     void notice(ObjectNotice notice, const QString& text) override;
     void variableChanged(const QString& name, const QString& value) override;
 
 protected:
+    // A property set after reading: margins realign the control.
+    void propertyApplied(QByteArrayView property) override;
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
     void fillChanged() override;
     void lineChanged() override;

@@ -7,6 +7,7 @@
 
 #include "language/script_kinds.h"
 #include "objects/object_context.h"
+#include "objects/object_window.h"
 #include "objects/rich_text_view.h"
 #include "objects/tavrin_obj.h"
 #include "platform/path_resolver.h"
@@ -18,7 +19,6 @@
 #include "variables/variable_store.h"
 #include "window/page_list.h"
 #include "window/page_surface.h"
-#include "window/work_form.h"
 
 namespace tavrin {
 
@@ -27,7 +27,7 @@ namespace {
 ContainerLibrary* libraryOf(const TTavrinObj& object)
 {
     const ObjectContext* c = object.context();
-    return c && c->form() ? c->form()->library() : nullptr;
+    return c && c->window() ? c->window()->library() : nullptr;
 }
 
 // Text files larger than this are not shown (a stray huge file must not
@@ -182,9 +182,9 @@ bool onCurrentPage(const TTavrinObj& object)
 {
     const ObjectContext* c = object.context();
     const TTavrinBackground* surface = object.ownerPage();
-    if (!c || !c->form() || !c->form()->pageList() || !surface)
+    if (!c || !c->window() || !c->window()->pages() || !surface)
         return false;
-    return surface->isVisibleTo(c->form()->pageList());
+    return surface->isVisibleTo(c->window()->pages());
 }
 
 QFont documentFont(const TTavrinObj& object)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "description/object_properties.h"
 #include "imaging/image_cache.h"
 #include "language/script_kinds.h"
 #include "objects/bound_variable.h"
@@ -13,6 +14,8 @@
 #include "variables/substitution.h"
 
 namespace tavrin {
+
+namespace P = property;
 
 namespace {
 
@@ -44,7 +47,7 @@ TrackGeometry trackGeometry(QSize size, bool vertical, int minimum, int maximum,
     return g;
 }
 
-TTavrinTrackBar::TTavrinTrackBar(QWidget* parent, ObjectContext* context, int objType)
+TTavrinTrackBar::TTavrinTrackBar(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)
 {
     lockTransparency(true);
@@ -59,15 +62,15 @@ void TTavrinTrackBar::updateCursor()
 TrackGeometry TTavrinTrackBar::geometryNow() const
 {
     return trackGeometry(size(), vertical(), minimum(), maximum(), value_,
-                         QSize(value("TrackWidth").toInt(), value("TrackHeight").toInt()),
-                         QSize(value("ThumbWidth").toInt(), value("ThumbHeight").toInt()));
+                         QSize(value(P::TrackWidth).toInt(), value(P::TrackHeight).toInt()),
+                         QSize(value(P::ThumbWidth).toInt(), value(P::ThumbHeight).toInt()));
 }
 
 void TTavrinTrackBar::storeValue(int v)
 {
     value_ = v;
     storing_ = true;
-    setValue("Value", v);
+    setValue(P::Value, v);
     storing_ = false;
 }
 
@@ -83,27 +86,39 @@ void TTavrinTrackBar::setTrackValue(int v)
     doChange();
 }
 
+bool TTavrinTrackBar::acceptValue(QByteArrayView p, QVariant& v)
+{
+    if (p == P::Orientation)
+        return valueInRange(v, 0, 1);
+    // The other end moves so that the range stays at least one step wide.
+    if (p == P::Minimum && value(P::Maximum).toInt() < v.toInt())
+        setValue(P::Maximum, v.toInt() + 1);
+    if (p == P::Maximum && v.toInt() < value(P::Minimum).toInt())
+        setValue(P::Minimum, v.toInt() - 1);
+    return true;
+}
+
 void TTavrinTrackBar::valueChanged(QByteArrayView p)
 {
     if (storing_)
         return;
-    if (p == "Value") {
-        setTrackValue(value("Value").toInt());
-    } else if (p == "Minimum" || p == "Maximum") {
+    if (p == P::Value) {
+        setTrackValue(value(P::Value).toInt());
+    } else if (p == P::Minimum || p == P::Maximum) {
         setTrackValue(value_);
         update();
-    } else if (p == "TrackWidth") {
-        setValue("TrackHeight", value("TrackWidth"));  // TRACKSIZE sets both
-    } else if (p == "ThumbHeight" && value("ThumbWidth") != value("ThumbHeight")) {
-        setValue("ThumbWidth", value("ThumbHeight"));  // THUMBSIZE sets both
-    } else if ((p == "TrackImageFile" || p == "ThumbImageFile") && context() && context()->images()) {
+    } else if (p == P::TrackWidth) {
+        setValue(P::TrackHeight, value(P::TrackWidth));  // TRACKSIZE sets both
+    } else if (p == P::ThumbHeight && value(P::ThumbWidth) != value(P::ThumbHeight)) {
+        setValue(P::ThumbWidth, value(P::ThumbHeight));  // THUMBSIZE sets both
+    } else if ((p == P::TrackImageFile || p == P::ThumbImageFile) && context() && context()->images()) {
         // The image's size becomes the track's or the thumb's.
         const ImageInfo info =
-            context()->images()->imageInfo(text(p == "TrackImageFile" ? "TrackImageFile" : "ThumbImageFile"));
+            context()->images()->imageInfo(text(p == P::TrackImageFile ? P::TrackImageFile : P::ThumbImageFile));
         if (info.ok) {
             storing_ = true;
-            setValue(p == "TrackImageFile" ? "TrackWidth" : "ThumbWidth", info.width);
-            setValue(p == "TrackImageFile" ? "TrackHeight" : "ThumbHeight", info.height);
+            setValue(p == P::TrackImageFile ? P::TrackWidth : P::ThumbWidth, info.width);
+            setValue(p == P::TrackImageFile ? P::TrackHeight : P::ThumbHeight, info.height);
             storing_ = false;
         }
     }
@@ -121,7 +136,7 @@ void TTavrinTrackBar::doChanging()
         explicit Running(bool& f) : flag(f) { flag = true; }
         ~Running() { flag = false; }
     } running(changingRuns_);
-    runObjectScript(text("ChangingAction"), event_kind::TrackBarChanging,
+    runObjectScript(text(P::ChangingAction), event_kind::TrackBarChanging,
                     script_mode::Immediate | run_flag::NoPageChange);
 }
 
@@ -133,14 +148,14 @@ void TTavrinTrackBar::doChange()
     }
     assignBoundVariable(*this, QString::number(value_));
     if (context() && !context()->eventsSuspended())
-        runObjectScript(text("ChangeAction"), event_kind::TrackBarChanged, script_mode::Deferred);
+        runObjectScript(text(P::ChangeAction), event_kind::TrackBarChanged, script_mode::Deferred);
 }
 
 void TTavrinTrackBar::notice(ObjectNotice n, const QString& name)
 {
     if (n == ObjectNotice::AfterLoad) {
         applyingInitial_ = true;
-        setTrackValue(value("InitialValue").toInt());
+        setTrackValue(value(P::InitialValue).toInt());
         applyingInitial_ = false;
         assignBoundVariable(*this, QString::number(value_));
         update();
@@ -192,8 +207,8 @@ void TTavrinTrackBar::drawShape(QPainter& painter, const ShapeStyle& s)
         if (w > 0)
             drawBevelFrame(painter, r, w, raised, kShadow, drawingMode());
     };
-    drawPart(g.track, image("TrackImageFile", "TrackTransColor", g.track.size()), false);
-    drawPart(g.thumb, image("ThumbImageFile", "ThumbTransColor", g.thumb.size()), true);
+    drawPart(g.track, image(P::TrackImageFile, P::TrackTransColor, g.track.size()), false);
+    drawPart(g.thumb, image(P::ThumbImageFile, P::ThumbTransColor, g.thumb.size()), true);
     if (!isEnabled()) {
         drawDisabledWash(painter, g.track, fill);
         drawDisabledWash(painter, g.thumb, fill);
@@ -228,10 +243,10 @@ void TTavrinTrackBar::mouseMoveEvent(QMouseEvent* e)
     const double span = double(maximum()) - double(minimum());
     int v;
     if (!vertical())
-        v = roundEven(double(p.x() - grabOffset_) / qMax(1, width() - value("ThumbWidth").toInt()) * span) + minimum();
+        v = roundEven(double(p.x() - grabOffset_) / qMax(1, width() - value(P::ThumbWidth).toInt()) * span) + minimum();
     else
         v = maximum() -
-            roundEven(double(p.y() - grabOffset_) / qMax(1, height() - value("ThumbHeight").toInt()) * span);
+            roundEven(double(p.y() - grabOffset_) / qMax(1, height() - value(P::ThumbHeight).toInt()) * span);
     v = qBound(qMin(minimum(), maximum()), v, qMax(minimum(), maximum()));
     if (v == value_)
         return;

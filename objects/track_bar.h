@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "description/object_properties.h"
 #include "objects/tavrin_obj.h"
 
 namespace tavrin {
@@ -21,12 +22,12 @@ TrackGeometry trackGeometry(QSize size, bool vertical, int minimum, int maximum,
 
 class TTavrinTrackBar : public TTavrinObj {
 public:
-    TTavrinTrackBar(QWidget* parent, ObjectContext* context, int objType);
+    TTavrinTrackBar(QWidget* parent, ObjectContext* context, ObjectType objType);
 
     int trackValue() const { return value_; }
-    int minimum() const { return value("Minimum").toInt(); }
-    int maximum() const { return value("Maximum").toInt(); }
-    bool vertical() const { return value("Orientation").toInt() == 1; }
+    int minimum() const { return value(property::Minimum).toInt(); }
+    int maximum() const { return value(property::Maximum).toInt(); }
+    bool vertical() const { return value(property::Orientation).toInt() == 1; }
     bool dragging() const { return dragging_; }
     // Clamped; a change repaints and runs DoChange (not while dragging or
     // applying the initial value).
@@ -42,6 +43,7 @@ protected:
     virtual void doChange();
     void updateCursor() override;
     void valueChanged(QByteArrayView property) override;
+    bool acceptValue(QByteArrayView property, QVariant& value) override;
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -99,7 +99,7 @@ public:
 private:
     struct Level {
         int handle = -1;  // the group or container; -1 when the marker followed no object
-        int type = 0;
+        ObjectType type{};
         qint64 line = 0;
     };
     struct MenuLevel {
@@ -256,7 +256,7 @@ private:
         if (object_ >= 0)
             target_.objectRead(object_);
         object_ = target_.createObject(page_, currentParent(), v.integer);
-        objectType_ = object_ >= 0 ? v.integer : 0;
+        objectType_ = object_ >= 0 ? ObjectType(v.integer) : ObjectType{};
         if (object_ < 0)
             report(LoadDiagnostic::Warning, v.line,
                    QStringLiteral("an object of type %1 could not be created").arg(v.integer));
@@ -291,7 +291,7 @@ private:
                         QStringLiteral("groups and containers are nested more than %1 deep at line %2")
                             .arg(limits_.maxNesting)
                             .arg(v.line));
-        const int wanted = v.row->rule == Rule::GroupBegin ? kGroupType : kContainerType;
+        const ObjectType wanted = v.row->rule == Rule::GroupBegin ? ObjectType::Group : ObjectType::Container;
         if (object_ < 0 || objectType_ != wanted)
             report(LoadDiagnostic::Warning, v.line,
                    QStringLiteral("\"%1\" does not follow a %2").arg(v.key, objectClassName(wanted)));
@@ -310,7 +310,8 @@ private:
         }
         const Level l = parents_.takeLast();
         const bool groupEnd = v.row->rule == Rule::GroupEnd;
-        if (l.handle >= 0 && ((groupEnd && l.type == kGroupType) || (!groupEnd && l.type == kContainerType)))
+        if (l.handle >= 0 &&
+            ((groupEnd && l.type == ObjectType::Group) || (!groupEnd && l.type == ObjectType::Container)))
             target_.fixTabOrder(page_, l.handle);
     }
 
@@ -373,7 +374,7 @@ private:
 
     int page_ = -1;
     int object_ = -1;
-    int objectType_ = 0;
+    ObjectType objectType_{};  // none until an object is made
     QList<Level> parents_;
 
     bool inMenu_ = false;

@@ -20,6 +20,9 @@ public:
 
     // The window is built; the factory registers its notice listener.
     virtual void attach(TWorkForm& form) = 0;
+    // The window is being destroyed (first thing in its destructor): from
+    // now on nothing may reach it, as objects are hidden and deleted with it.
+    virtual void detach() {}
     // A new object of OBJECTTYPE `type` as a child of `parent` (a page
     // surface, group or container), in its being-read state; null when the
     // type creates nothing.

@@ -103,6 +103,8 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
 
 TWorkForm::~TWorkForm()
 {
+    if (services_.objects)
+        services_.objects->detach();
     qApp->removeEventFilter(this);
     freePublication(true);
     interpreter_.setHost(nullptr);

@@ -5,6 +5,7 @@
 #include "description/key_table.h"
 #include "description/publication_settings.h"
 
+using namespace tavrin;
 using namespace tavrin::description;
 
 TEST(KeyTable, LooksKeysUpWithoutRegardToCase)
@@ -104,6 +105,58 @@ TEST(KeyTable, ObjectCatalogue)
     EXPECT_EQ(objectClassName(24), QStringLiteral("TTavrinLinkedArticle"));
     EXPECT_TRUE(objectClassName(1).isEmpty());
     EXPECT_TRUE(objectClassName(25).isEmpty());
+}
+
+TEST(KeyTable, ObjectTypesAndTheirNumbers)
+{
+    for (int n = -1; n <= 30; ++n) {
+        const bool object = n >= 2 && n <= 24;
+        EXPECT_EQ(isObjectType(n), object) << n;
+        EXPECT_EQ(objectTypeFromNumber(n).has_value(), object) << n;
+        EXPECT_EQ(objectClassName(n).isEmpty(), !object) << n;
+    }
+    EXPECT_EQ(objectTypeFromNumber(14), ObjectType::WebBrowser);
+    EXPECT_EQ(objectTypeIndex(kFirstObjectType), 0);
+    EXPECT_EQ(objectTypeIndex(kLastObjectType), kObjectTypeCount - 1);
+    EXPECT_EQ(objectClassName(ObjectType::Group), QStringLiteral("TTavrinGroup"));
+    EXPECT_EQ(objectClassName(ObjectType::Container), QStringLiteral("TTavrinContainer"));
+    // The script sources that are not objects keep their numbers (a script
+    // sees them) and are no object type.
+    EXPECT_EQ(int(ObjectType::Page), 25);
+    EXPECT_EQ(int(ObjectType::Publication), 26);
+    EXPECT_EQ(int(ObjectType::Plugin), 27);
+    for (ObjectType t : {ObjectType::Page, ObjectType::Publication, ObjectType::Plugin})
+        EXPECT_TRUE(objectClassName(t).isEmpty()) << int(t);
+
+    QSet<QString> classes;
+    for (int n = 2; n <= 24; ++n)
+        classes.insert(objectClassName(n));
+    EXPECT_EQ(classes.size(), kObjectTypeCount) << "one class per type";
+}
+
+TEST(KeyTable, ObjectKeysAnswerTheSameByTypeAndByNumber)
+{
+    int keys = 0;
+    for (const KeyRow& row : keyTable()) {
+        if (row.target != KeyTarget::Object)
+            continue;
+        ++keys;
+        for (int n = 0; n <= 31; ++n) {
+            const std::optional<ObjectType> type = objectTypeFromNumber(n);
+            const char* byNumber = row.propertyFor(n);
+            if (!type) {
+                EXPECT_EQ(byNumber, nullptr) << row.key << " on " << n;
+                continue;
+            }
+            EXPECT_EQ(byNumber, row.propertyFor(*type)) << row.key << " on " << n;
+            EXPECT_EQ(byNumber != nullptr, (row.objectMask() & objectBit(*type)) != 0) << row.key << " on " << n;
+        }
+        // Every object takes the keys every object reads.
+        if (row.rule == Rule::OriginX && qstrcmp(row.key, "X=") == 0)
+            for (int n = 2; n <= 24; ++n)
+                EXPECT_STREQ(row.propertyFor(n), "Left") << n;
+    }
+    EXPECT_GT(keys, 100);
 }
 
 TEST(PublicationSettings, DefaultsOfTheHeaderKeys)

@@ -160,7 +160,7 @@ TEST(LoaderObjects, CreatedOnThePageWithTheirKeys)
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 1, QStringLiteral("before any page")));
     EXPECT_TRUE(l->observer.has(LoadDiagnostic::Warning, 2, QStringLiteral("belongs to no object")));
     const ModelObject& button = l->model.objects[0];
-    EXPECT_EQ(button.type, 3);
+    EXPECT_EQ(button.type, ObjectType::PushButton);
     EXPECT_EQ(button.page, 1);
     EXPECT_EQ(l->model.objectValue(0, QStringLiteral("Name")), QVariant(QStringLiteral("Go")));
     EXPECT_EQ(l->model.objectValue(0, QStringLiteral("Left")), QVariant(110));  // plus the page origin

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "description/key_table.h"
+#include "description/object_properties.h"
 #include "object_fixture.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_families.h"
+#include "objects/repositor.h"
 
 namespace tavrin::test {
 namespace {
@@ -29,7 +31,7 @@ TEST(Catalogue, EveryTypeMakesItsClass)
     for (int type = 2; type <= 24; ++type) {
         TTavrinObj* o = createCatalogueObject(type, &page, &f.context);
         ASSERT_NE(o, nullptr) << type;
-        EXPECT_EQ(o->objType(), type);
+        EXPECT_EQ(int(o->objType()), type);
         EXPECT_EQ(catalogueClassName(*o), description::objectClassName(type)) << type;
         EXPECT_EQ(o->parentWidget(), &page);
         EXPECT_FALSE(o->testAttribute(Qt::WA_NativeWindow)) << "objects are never native windows";
@@ -194,6 +196,102 @@ TEST(Catalogue, KeysWithTheirChecks)
     key(*line, "X2=", 10);
     key(*line, "Y2=", 30);
     EXPECT_EQ(line->geometry(), QRect(QPoint(9, 9), QPoint(51, 31)));
+}
+
+// Each family checks and adjusts the values of its own properties; the
+// same property name on another family is stored as given.
+TEST(Catalogue, EachFamilyAnswersItsOwnProperties)
+{
+    ObjectFixture f;
+    QWidget page;
+    using T = ObjectType;
+    struct Case {
+        ObjectType type;
+        const char* property;
+        QVariant set;
+        QVariant expected;  // invalid: the property stays unset
+    } cases[] = {
+        {T::PushButton, property::ImageStyle, 2, 2},
+        {T::PushButton, property::ImageStyle, 3, 0},  // out of range: the default stays
+        {T::PushButton, property::BevelWidth, 255, 255},
+        {T::PushButton, property::BevelWidth, 256, 2},
+        {T::PushButton, property::BevelWidth, -1, 2},
+        {T::EditField, property::CharCase, 2, 2},
+        {T::EditField, property::CharCase, 3, QVariant()},
+        {T::Picture, property::PaintMode, 6, 6},
+        {T::Picture, property::PaintMode, 7, 0},
+        {T::MediaPlayer, property::PaintMode, -1, 1},
+        {T::MediaPlayer, property::PaintMode, 3, 3},
+        {T::Picture, property::ZoomFactor, 9, 10},
+        {T::Picture, property::ZoomFactor, 400, 400},
+        {T::Picture, property::Opacity, 0, 0},  // only the polygon bounds its opacity
+        {T::Polygon, property::Opacity, 0, 1},
+        {T::Polygon, property::Opacity, 300, 255},
+        {T::Polygon, property::UseImageRgn, 1, true},
+        {T::Polygon, property::UseImageRgn, 2, false},
+        {T::Timer, property::Interval, -250, 250LL},
+        {T::TrackBar, property::Orientation, 1, 1},
+        {T::TrackBar, property::Orientation, 2, 0},
+        {T::Flash, property::AllowScriptAccess, true, false},  // set as "enhanced security"
+        {T::Flash, property::AllowScriptAccess, false, true},
+        {T::WebBrowser, property::EnhancedSecurity, false, false},
+        {T::Rectangle, property::Interval, -250, -250},  // not a timer's: as given
+        {T::Rectangle, property::ZoomFactor, 5, 5},
+        {T::Article, property::Opacity, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TTavrinObj* o = createCatalogueObject(c.type, &page, &f.context);
+        ASSERT_NE(o, nullptr) << int(c.type);
+        setObjectProperty(*o, c.property, c.set);
+        EXPECT_EQ(o->value(c.property), c.expected) << description::objectClassName(c.type).toStdString() << " "
+                                                    << c.property << " = " << c.set.toString().toStdString();
+    }
+}
+
+TEST(Catalogue, FamiliesKeepRelatedValues)
+{
+    ObjectFixture f;
+    QWidget page;
+    TTavrinObj* track = createCatalogueObject(ObjectType::TrackBar, &page, &f.context);
+    setObjectProperty(*track, property::Minimum, 100);  // equal to the maximum: allowed
+    EXPECT_EQ(track->value(property::Maximum).toInt(), 100);
+    setObjectProperty(*track, property::Minimum, 150);
+    EXPECT_EQ(track->value(property::Maximum).toInt(), 151);
+    setObjectProperty(*track, property::Maximum, -5);
+    EXPECT_EQ(track->value(property::Minimum).toInt(), -6);
+
+    TTavrinObj* edit = createCatalogueObject(ObjectType::EditField, &page, &f.context);
+    setObjectProperty(*edit, property::EditMask, QStringLiteral("000"));
+    setObjectProperty(*edit, property::PasswordMode, false);
+    EXPECT_EQ(edit->text(property::EditMask), QStringLiteral("000")) << "only turning it on clears the mask";
+    setObjectProperty(*edit, property::PasswordMode, true);
+    EXPECT_EQ(edit->text(property::EditMask), QString());
+}
+
+// A container lays its objects out again when a margin is set after its
+// record was read; while reading, the after-load notice does it once.
+TEST(Catalogue, ContainerMarginsApplyAfterReading)
+{
+    ObjectFixture f;
+    TestPage page(QSize(200, 200));
+    TTavrinObj* box = f.make(21, &page, QRect(0, 0, 100, 80), {{property::LineWidth, 0}});
+    TTavrinObj* inner = createCatalogueObject(ObjectType::Rectangle, box, &f.context);
+    setObjectProperty(*inner, property::Anchor, 5);  // fill
+    inner->endReading();
+    static_cast<TTavrinContainer*>(box)->realign();
+    EXPECT_EQ(inner->geometry(), QRect(0, 0, 100, 80));
+    setObjectProperty(*box, property::HorzMargin, 10);
+    setObjectProperty(*box, property::VertMargin, 5);
+    EXPECT_EQ(inner->geometry(), QRect(10, 5, 80, 70));
+
+    TTavrinObj* reading = createCatalogueObject(ObjectType::Container, &page, &f.context);
+    setObjectProperty(*reading, property::Width, 100);
+    setObjectProperty(*reading, property::Height, 80);
+    TTavrinObj* child = createCatalogueObject(ObjectType::Rectangle, reading, &f.context);
+    setObjectProperty(*child, property::Anchor, 5);
+    const QRect before = child->geometry();
+    setObjectProperty(*reading, property::HorzMargin, 10);
+    EXPECT_EQ(child->geometry(), before) << "no layout while the record is read";
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(ObjectWindow, PagesHoldRealObjectsFoundByNameWithoutCase)
     ASSERT_TRUE(form->firstPaintDone());
     TTavrinObj* counter = object("counter");
     ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->objType(), 3);
+    EXPECT_EQ(counter->objType(), ObjectType::PushButton);
     EXPECT_EQ(counter->geometry(), QRect(10, 30, 100, 24));
     EXPECT_EQ(counter->ownerPage(), form->pageList()->pageAt(1)->surface());
     ASSERT_NE(object("INNER"), nullptr) << "groups are searched";
@@ -211,6 +211,44 @@ TEST_F(ObjectWindow, VariableBoundCaptionsRedisplayAndOthersStayUntouched)
     EXPECT_GE(counterPaints.paints, 1);
     EXPECT_EQ(plainPaints.paints, 0);
     EXPECT_EQ(counter->prepareCaption(counter->txt()), QStringLiteral("Count 7"));
+}
+
+// The objects are hidden and deleted while the window is destroyed, after
+// its own members: by then they must reach nothing of it.
+TEST_F(ObjectWindow, ObjectsHiddenAndDeletedWithTheWindowReachNothingOfIt)
+{
+    start(kPublication);
+    TTavrinObj* counter = object("Counter");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(layer.context().window() != nullptr, true);
+
+    class Probe : public QObject {
+    public:
+        explicit Probe(const ObjectContext& c) : context(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) {
+                ++hides;
+                reached += context.window() != nullptr || !context.closing();
+            }
+            return false;
+        }
+        const ObjectContext& context;
+        int hides = 0, reached = 0;
+    } probe(layer.context());
+    counter->installEventFilter(&probe);
+    int deleted = 0, reachedOnDelete = 0;
+    QObject::connect(counter, &QObject::destroyed, [&] {
+        ++deleted;
+        reachedOnDelete += layer.context().window() != nullptr;
+    });
+
+    form.reset();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(reachedOnDelete, 0);
+    EXPECT_EQ(probe.reached, 0) << probe.hides << " hide events";
+    EXPECT_TRUE(layer.context().closing());
+    EXPECT_TRUE(layer.context().eventsSuspended());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "description/description_model.h"
 #include "language/action_registry.h"
 #include "language/parsed_script.h"
-#include "objects/object_support.h"
+#include "description/object_support.h"
 #include "startup/container_library.h"
 #include "startup/publication_loader.h"
 #include "tools/pack/packer.h"
@@ -74,10 +74,10 @@ public:
     void objectKey(int object, const KeyRow& row, const RecordValue& v) override
     {
         if (object >= 0 && object < objects.size()) {
-            const int type = objects[object].type;
+            const ObjectType type = objects[object].type;
             objectLines.try_emplace(object, v.line);
             // A web browser's FILENAME= is an address.
-            if (type != kWebBrowserType && row.propertyFor(type))
+            if (type != ObjectType::WebBrowser && row.propertyFor(type))
                 note(row, v);
             if (endsWithAction(row.propertyFor(type)) && !v.text.isEmpty())
                 scripts.append(Script{v.line, v.key, objects[object].page, object, QString(), v.text});
@@ -253,7 +253,7 @@ void checkObjects(const CheckTarget& model, QList<CheckFinding>& problems, QStri
     // Scripts find an object by name on the current page (or the master
     // page), without regard to case: a second one of the name is never found.
     std::map<std::pair<int, QString>, int> seen;
-    std::map<int, Use> types;
+    std::map<ObjectType, Use> types;
     for (int i = 0; i < model.objects.size(); ++i) {
         const ModelObject& o = model.objects[i];
         const auto lineIt = model.objectLines.find(i);
@@ -286,7 +286,7 @@ void checkObjects(const CheckTarget& model, QList<CheckFinding>& problems, QStri
     }
     for (const auto& [type, use] : types)
         unsupported.append(QStringLiteral("object type %1 (%2): %3 object%4, first RUNTIME.PUB:%5")
-                               .arg(type)
+                               .arg(int(type))
                                .arg(objectClassName(type))
                                .arg(use.count)
                                .arg(use.count == 1 ? QString() : QStringLiteral("s"))
