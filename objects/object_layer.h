@@ -10,7 +10,7 @@
 
 #include "objects/object_context.h"
 #include "objects/object_notices.h"
-#include "window/object_factory.h"
+#include "hosts/object_factory.h"
 
 namespace tavrin {
 

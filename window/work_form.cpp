@@ -43,7 +43,7 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
-#include "window/object_factory.h"
+#include "hosts/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
 #include "hosts/publication_clock.h"
@@ -63,6 +63,8 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
       clock_(*services.clock), dialogs_(*services.dialogs), library_(std::make_unique<ContainerLibrary>(this)),
       images_(std::make_unique<ImageCache>(library_.get()))
 {
+    if (services.objects)
+        factory_ = *services.objects;
     menuBar()->hide();  // shown when the description has a menu bar
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -97,14 +99,12 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
-    if (services_.objects)
-        services_.objects->attach(*this);
+    factory_->attach(*this);
 }
 
 TWorkForm::~TWorkForm()
 {
-    if (services_.objects)
-        services_.objects->detach();
+    factory_->detach();
     qApp->removeEventFilter(this);
     freePublication(true);
     interpreter_.setHost(nullptr);
@@ -809,10 +809,9 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     if (settings_.noCtrlAltDel && key == Qt::Key_Tab && (e->modifiers() & Qt::AltModifier))
         return true;
     // The current page's objects are offered the key first (hot keys).
-    if (services_.objects)
-        if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
-            if (services_.objects->hotKey(page->surface(), e))
-                return true;
+    if (TTVPage* page = pageList_->pageAt(pageList_->pageIndex()))
+        if (factory_->hotKey(page->surface(), e))
+            return true;
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
         return false;
     if (key == Qt::Key_Escape) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/busy_pointer.h"
+#include "hosts/object_factory.h"
 #include "hosts/navigation_host.h"
 #include "description/load_target.h"
 #include "description/publication_settings.h"
@@ -107,7 +108,7 @@ struct WorkFormServices {
     PublicationClock* clock = nullptr;
     RuntimeDialogs* dialogs = nullptr;
     RegistryStore* registry = nullptr;  // saved window position; null: none
-    ObjectFactory* objects = nullptr;   // page objects; null: records only
+    ObjectFactory* objects = nullptr;   // page objects; null: the null factory, records only
 };
 
 class TWorkForm : public QMainWindow,
@@ -334,6 +335,7 @@ private:
     std::unique_ptr<ClockTimer> updateTimer_;
     QTime lastTick_;
 
+    HostRef<ObjectFactory> factory_;
     std::vector<ObjectRecord> objects_;
     std::vector<MenuItemRecord> menuItems_;
     int menuBarItems_ = -1;  // the menu-bar's handle

@@ -44,7 +44,7 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
-#include "window/object_factory.h"
+#include "hosts/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
 #include "hosts/publication_clock.h"
@@ -212,14 +212,14 @@ int TWorkForm::createObject(int page, int parent, int type)
     const int handle = int(objects_.size()) - 1;
     if (parent >= 0 && parent < handle)
         objects_[size_t(parent)].members.append(handle);
-    if (services_.objects) {
+    {
         // The object is a child of its group or container, else of its page.
         QWidget* holder = parent >= 0 && parent < handle ? objects_[size_t(parent)].widget.data() : nullptr;
         if (!holder)
             if (TTVPage* p = pageList_->pageAt(page))
                 holder = p->surface();
         if (holder)
-            objects_.back().widget = services_.objects->createObject(holder, page, type);
+            objects_.back().widget = factory_->createObject(holder, page, type);
     }
     return handle;
 }
@@ -241,27 +241,25 @@ void TWorkForm::objectKey(int object, const description::KeyRow& row, const desc
     r.properties.insert(QString::fromLatin1(property), v);
     if (qstrcmp(property, "Name") == 0)
         r.name = value.text;
-    if (services_.objects && r.widget)
-        services_.objects->objectKey(r.widget, row, value);
+    if (r.widget)
+        factory_->objectKey(r.widget, row, value);
 }
 
 void TWorkForm::objectRead(int object)
 {
-    if (services_.objects && object >= 0 && object < int(objects_.size()) && objects_[size_t(object)].widget)
-        services_.objects->objectRead(objects_[size_t(object)].widget);
+    if (object >= 0 && object < int(objects_.size()) && objects_[size_t(object)].widget)
+        factory_->objectRead(objects_[size_t(object)].widget);
 }
 
 void TWorkForm::fixTabOrder(int page, int parent)
 {
-    if (!services_.objects)
-        return;
     QWidget* holder = nullptr;
     if (parent >= 0 && parent < int(objects_.size()))
         holder = objects_[size_t(parent)].widget;
     else if (TTVPage* p = pageList_->pageAt(page))
         holder = p->surface();
     if (holder)
-        services_.objects->fixTabOrder(holder);
+        factory_->fixTabOrder(holder);
 }
 
 }  // namespace tavrin

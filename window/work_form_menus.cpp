@@ -43,7 +43,7 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
-#include "window/object_factory.h"
+#include "hosts/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
 #include "hosts/publication_clock.h"

@@ -42,7 +42,7 @@
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/instance_channel.h"
-#include "window/object_factory.h"
+#include "hosts/object_factory.h"
 #include "window/page_list.h"
 #include "window/publication_switch.h"
 #include "hosts/publication_clock.h"
@@ -97,7 +97,7 @@ std::optional<QString> TWorkForm::readSystemVariable(SystemVariable v)
         static const char* const kOrder[] = {"Normal", "OnTop", "OnBottom"};
         return QString::fromLatin1(kOrder[windowOrder_ >= 0 && windowOrder_ <= 2 ? windowOrder_ : 0]);
     }
-    case V::FocusedObject: return services_.objects ? services_.objects->focusedObjectName() : QString();
+    case V::FocusedObject: return factory_->focusedObjectName();
     // The page list's entries less the master page: the number of pages.
     case V::PageCount: return QString::number(std::max(0, pageList_->pageCount() - 1));
     default: return std::nullopt;

@@ -1,11 +1,13 @@
 #pragma once
 // The seam through which the main window creates its page objects: the
-// object layer (objects/) implements it, the program hands it to the window
-// in WorkFormServices. Without one the window keeps plain ObjectRecords.
+// object layer (objects/) implements it, the runtime builder hands it to the
+// window. The null factory makes no objects: the window keeps plain
+// ObjectRecords (the window's own tests).
 #include <QtCore/QString>
 
 #include "description/key_table.h"
 #include "description/record_reader.h"
+#include "hosts/host_ref.h"
 
 class QKeyEvent;
 class QWidget;
@@ -38,5 +40,14 @@ public:
     // The name of the page object that holds the keyboard focus, or empty.
     virtual QString focusedObjectName() const { return QString(); }
 };
+
+class NullObjectFactory final : public ObjectFactory {
+public:
+    void attach(TWorkForm&) override {}
+    QWidget* createObject(QWidget*, int, int) override { return nullptr; }
+    void objectKey(QWidget*, const description::KeyRow&, const description::RecordValue&) override {}
+};
+template <>
+ObjectFactory& nullHost<ObjectFactory>();
 
 }  // namespace tavrin
