@@ -1,5 +1,7 @@
 #include "objects/object_context.h"
 
+#include "variables/variable_store.h"
+
 #include "description/publication_settings.h"
 #include "objects/object_window.h"
 #include "objects/tavrin_obj.h"
@@ -30,8 +32,12 @@ void VariableIndex::set(TTavrinObj* object, const QStringList& names)
     if (names.isEmpty())
         return;
     namesOf_.insert(object, names);
-    for (const QString& n : names)
-        byName_[n].insert(object);
+    for (const QString& n : names) {
+        QSet<TTavrinObj*>& holders = byName_[n];
+        if (holders.isEmpty())
+            store_.watchVariable(n.mid(1, n.size() - 2));
+        holders.insert(object);
+    }
 }
 
 void VariableIndex::remove(TTavrinObj* object)
@@ -44,8 +50,10 @@ void VariableIndex::remove(TTavrinObj* object)
         if (b == byName_.end())
             continue;
         b->remove(object);
-        if (b->isEmpty())
+        if (b->isEmpty()) {
+            store_.unwatchVariable(n.mid(1, n.size() - 2));
             byName_.erase(b);
+        }
     }
     namesOf_.erase(it);
 }
@@ -59,7 +67,7 @@ std::vector<TTavrinObj*> VariableIndex::dependents(const QString& name) const
 }
 
 ObjectContext::ObjectContext(VariableStore& variables, Interpreter& interpreter)
-    : variables_(variables), interpreter_(interpreter)
+    : variables_(variables), interpreter_(interpreter), index_(variables)
 {}
 
 ObjectContext::~ObjectContext()

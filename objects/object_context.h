@@ -28,6 +28,9 @@ QStringList variableReferences(const QString& text);
 // those objects.
 class VariableIndex {
 public:
+    // The store is told which names are shown, so only their changes are
+    // broadcast.
+    explicit VariableIndex(VariableStore& store) : store_(store) {}
     void set(TTavrinObj* object, const QStringList& names);
     void remove(TTavrinObj* object);
     // The objects that depend on "[NAME]", in no particular order.
@@ -35,6 +38,7 @@ public:
     int size() const { return int(namesOf_.size()); }
 
 private:
+    VariableStore& store_;
     QHash<QString, QSet<TTavrinObj*>> byName_;
     QHash<TTavrinObj*, QStringList> namesOf_;
 };

@@ -1,5 +1,7 @@
 #include "objects/object_layer.h"
 
+#include "variables/variable_store.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
@@ -53,6 +55,9 @@ void ObjectLayer::attachWindow(ObjectHostWindow& window)
 {
     window_ = &window;
     context_.setWindow(&window);
+    // Objects reach variable changes only through the index, which tells the
+    // store the names they show.
+    context_.variables().setBroadcastWatchedOnly(true);
     if (customWindows_)
         customWindows_->setWindow(&window);
     else

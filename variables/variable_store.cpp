@@ -118,9 +118,26 @@ void VariableStore::clearLastErrorText()
 
 // ---------------------------------------------------------------- assignment
 
+void VariableStore::watchVariable(const QString& storedName)
+{
+    ++watched_[storedName];
+}
+
+void VariableStore::unwatchVariable(const QString& storedName)
+{
+    const auto it = watched_.find(storedName);
+    if (it != watched_.end() && --it->second <= 0)
+        watched_.erase(it);
+}
+
+bool VariableStore::broadcasts(const QString& storedName) const
+{
+    return !watchedOnly_ || everyWatchers_ > 0 || watched_.find(storedName) != watched_.end();
+}
+
 void VariableStore::broadcast(const QString& storedName, const QString& value)
 {
-    if (listener_)
+    if (listener_ && broadcasts(storedName))
         listener_->variableChanged(u'[' + storedName.toUpper() + u']', value);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 // The variable store: the global list, the local list of the running script
 // (a stack of scopes), the system-variable table behind them, typed variables,
 // [LastError], arrays, saving and loading, and the change broadcast.
@@ -55,6 +56,18 @@ public:
     SystemVariables& system() { return system_; }
     const SystemVariables& system() const { return system_; }
     void setChangeListener(VariableChangeListener* listener) { listener_ = listener; }
+    // Changes are broadcast for every name unless the listener asks for the
+    // names something shows only (objects' texts, menu captions): building
+    // and routing a broadcast costs more than the assignment itself, and
+    // most variables of a script are shown nowhere. Watches are counted, so
+    // two watchers of one name are kept apart; names compare as variables do
+    // (without regard to case).
+    void setBroadcastWatchedOnly(bool on) { watchedOnly_ = on; }
+    void watchVariable(const QString& storedName);
+    void unwatchVariable(const QString& storedName);
+    // Everything is broadcast while at least one watcher asks for all.
+    void watchEveryVariable(bool on) { everyWatchers_ += on ? 1 : -1; }
+    bool broadcasts(const QString& storedName) const;
     void setDebugLink(VariableDebugLink* link) { debug_ = link; }
     void setErrorDialog(ErrorDialogHost* dialog) { errorDialog_ = dialog; }
     void setPublicationFiles(PublicationFiles* files) { files_ = files; }
@@ -128,6 +141,9 @@ private:
     TVarStringList globals_;
     std::unique_ptr<TVarStringList> locals_;
     VariableChangeListener* listener_ = nullptr;
+    std::unordered_map<QString, int, FoldedNameHash, FoldedNameEqual> watched_;
+    bool watchedOnly_ = false;
+    int everyWatchers_ = 0;
     VariableDebugLink* debug_ = nullptr;
     ErrorDialogHost* errorDialog_ = nullptr;
     PublicationFiles* files_ = nullptr;

@@ -129,6 +129,8 @@ void TWorkForm::resetSettings()
     menuItems_.clear();
     menuBarItems_ = -1;
     subroutineLabels_.clear();
+    if (menuCaptionsUseVariables_)
+        variables_.watchEveryVariable(false);
     menuCaptionsUseVariables_ = false;
 }
 

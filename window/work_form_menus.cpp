@@ -90,6 +90,8 @@ void TWorkForm::menuKey(int item, const description::KeyRow& row, const descript
         r.caption = value.text;
         if (containsReference(value.text)) {
             r.rawCaption = value.text;
+            if (!menuCaptionsUseVariables_)
+                variables_.watchEveryVariable(true);  // captions follow any variable they name
             menuCaptionsUseVariables_ = true;
         }
     } else if (p == "Action") {

@@ -70,6 +70,34 @@ TEST_F(StoreTest, EmptyValueForMissingNameStillBroadcasts)
     EXPECT_EQ(listener.changes, QStringList{"[NOTHING]="});
 }
 
+// With the window attached only names something shows are broadcast;
+// watches are counted and compare without regard to case.
+TEST_F(StoreTest, WatchedOnlyBroadcastsTheNamesSomethingShows)
+{
+    store.setBroadcastWatchedOnly(true);
+    store.watchVariable(QStringLiteral("Score"));
+    store.watchVariable(QStringLiteral("SCORE"));
+    store.assignVariable(u"score", "1");
+    store.assignVariable(u"Other", "2");
+    store.assignVariable(u"Missing", "");
+    EXPECT_EQ(listener.changes, QStringList{"[SCORE]=1"});
+    store.unwatchVariable(QStringLiteral("Score"));
+    store.assignVariable(u"Score", "3");  // one watch is left
+    EXPECT_EQ(listener.changes.size(), 2);
+    store.unwatchVariable(QStringLiteral("score"));
+    store.assignVariable(u"Score", "4");
+    EXPECT_EQ(listener.changes.size(), 2);
+    // A watcher of every name (menu captions) sees everything while it asks.
+    store.watchEveryVariable(true);
+    store.assignVariable(u"Other", "5");
+    store.watchEveryVariable(false);
+    store.assignVariable(u"Other", "6");
+    EXPECT_EQ(listener.changes, (QStringList{"[SCORE]=1", "[SCORE]=3", "[OTHER]=5"}));
+    // The values themselves are stored whoever watches.
+    EXPECT_EQ(value("Other"), QStringLiteral("6"));
+    EXPECT_EQ(value("Score"), QStringLiteral("4"));
+}
+
 TEST_F(StoreTest, NameWithEqualsSignIsFoundAgain)
 {
     // Mended: entries were split at the first "=", losing such names.
