@@ -22,6 +22,8 @@ namespace tavrin {
 namespace {
 
 constexpr qint64 kCopyChunk = 256 * 1024;
+// Members up to this size are read from the mapped file in one piece.
+constexpr qint64 kMappedMemberCap = 64LL * 1024 * 1024;
 constexpr int kMaxUniqueAttempts = 1000;
 // The search for a file in the publication's folder tree stops here, so a
 // huge or looping tree cannot hang the runtime.
@@ -177,7 +179,59 @@ int ContainerLibrary::open(const QString& path, OpenOptions options)
     if (!parsed.ok)
         return fail(parsed.error);
     open_ = true;
+    mapped_ = file_.map(0, fileSize_);
     return lib_code::Ok;
+}
+
+namespace {
+// One character folded as the index compares names: ASCII without Qt's
+// tables (nearly every member name), the rest by simple case folding.
+inline char16_t foldedChar(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+}  // namespace
+
+// Four UTF-16 units at a time while they are ASCII: upper-case letters get
+// their 0x20 bit (a lane holds 'A'..'Z' when adding 0x80-'A' sets its top
+// bit and adding 0x80-'Z'-1 does not), then one multiply mixes the word in.
+size_t ContainerLibrary::FoldedHash::operator()(const QString& name) const noexcept
+{
+    constexpr quint64 kPrime = 1099511628211ull;
+    constexpr quint64 kLanes = 0x0001000100010001ull;
+    quint64 h = 14695981039346656037ull;
+    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
+    qsizetype n = name.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, p + i, sizeof w);
+        if (w & (0xFF80 * kLanes))
+            break;  // not ASCII: the rest one by one
+        const quint64 upper = ((w + (0x80 - 'A') * kLanes) & ~(w + (0x80 - 'Z' - 1) * kLanes)) & (0x80 * kLanes);
+        w |= upper >> 2;
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ foldedChar(p[i])) * kPrime;
+    return size_t(h ^ (h >> 32));
+}
+
+bool ContainerLibrary::FoldedEqual::operator()(const QString& a, const QString& b) const noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    if (std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0)
+        return true;  // the usual case: the name as stored
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = a.size() - 1; i >= 0; --i)  // names share long prefixes: compare from the end
+        if (x[i] != y[i] && foldedChar(x[i].unicode()) != foldedChar(y[i].unicode()))
+            return false;
+    return true;
 }
 
 QString ContainerLibrary::key(const QString& name)
@@ -201,11 +255,12 @@ void ContainerLibrary::rebuildIndex()
     index_.clear();
     index_.reserve(members_.size());
     for (qsizetype i = 0; i < members_.size(); ++i)
-        index_.insert(key(members_[i].name), i);
+        index_.insert_or_assign(members_[i].name, i);
 }
 
 void ContainerLibrary::close(bool deleteOnExit)
 {
+    mapped_ = nullptr;  // closing the file unmaps it
     file_.close();
     open_ = false;
     bool fontRemoved = false;
@@ -232,15 +287,15 @@ void ContainerLibrary::close(bool deleteOnExit)
 
 LibRec* ContainerLibrary::findMutable(const QString& name)
 {
-    auto it = index_.constFind(key(name));
-    if (it == index_.constEnd() && name.contains(u'/')) {
+    auto it = index_.find(name);
+    if (it == index_.end() && name.contains(u'/')) {
         QString backslashed = name;
         backslashed.replace(u'/', u'\\');
-        it = index_.constFind(key(backslashed));
+        it = index_.find(backslashed);
     }
-    if (it == index_.constEnd())
+    if (it == index_.end())
         return nullptr;
-    LibRec* m = &members_[*it];
+    LibRec* m = &members_[it->second];
     if (descriptionHidden_ && m->name.compare(QLatin1String("RUNTIME.PUB"), Qt::CaseInsensitive) == 0)
         return nullptr;
     return m;
@@ -323,6 +378,24 @@ MemoryResult ContainerLibrary::loadMemberToMemory(const QString& name)
     const LibRec* m = findMember(name);
     if (!m)
         return r;
+    // From the mapped file: one copy, or one inflate into a buffer of the
+    // member's exact size (sizes beyond the cap stream instead, so no size
+    // read from the file decides a large allocation).
+    if (mapped_ && m->contentSize() <= kMappedMemberCap) {
+        if (!m->compressed()) {
+            r.data = QByteArray(reinterpret_cast<const char*>(mapped_ + m->offset), m->storedSize);
+            r.code = 0;
+            return r;
+        }
+        QByteArray data(m->unpackedSize, Qt::Uninitialized);
+        if (!inflateExactly(mapped_ + m->offset, m->storedSize, data.data(), m->unpackedSize)) {
+            r.code = 2;
+            return r;
+        }
+        r.code = 0;
+        r.data = std::move(data);
+        return r;
+    }
     QByteArray data;
     // The size was checked against the stored bytes at open; still grow the
     // buffer as data arrives rather than trusting it for one allocation.

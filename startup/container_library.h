@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/code_page.h"
 #include "platform/path_resolver.h"
@@ -135,6 +136,9 @@ private:
     std::unique_ptr<const CodePage> ownCodePage_;
     const CodePage* codePage_;
     QFile file_;
+    // The whole file mapped at open (nothing when mapping failed: members are
+    // then read through file_); unmapped when the file closes.
+    const uchar* mapped_ = nullptr;
     QString path_;
     qint64 fileSize_ = 0;
     bool open_ = false;
@@ -142,7 +146,15 @@ private:
     QString openError_;
     LibraryHeader header_;
     QList<LibRec> members_;
-    QHash<QString, qsizetype> index_;  // case-folded name -> last member of that name
+    // Member names without regard to case, hashed and compared in place (no
+    // folded copy per member): name -> the last member of that name.
+    struct FoldedHash {
+        size_t operator()(const QString& name) const noexcept;
+    };
+    struct FoldedEqual {
+        bool operator()(const QString& a, const QString& b) const noexcept;
+    };
+    std::unordered_map<QString, qsizetype, FoldedHash, FoldedEqual> index_;
     PathResolver resolver_;
     int extractOp_ = extract_op::Default;
     QString extractDir_;

@@ -1,5 +1,7 @@
 #include "startup/zlib_stream.h"
 
+#include <limits>
+
 #include <zlib.h>
 
 #include <memory>
@@ -70,6 +72,35 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
     // the directory promised; accept it as the original reader does.
     r.ok = r.produced == expected;
     return r;
+}
+
+bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected)
+{
+    if (inSize < 0 || expected < 0 || inSize > std::numeric_limits<uInt>::max() ||
+        expected > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(inSize);
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(expected);
+    int status = inflate(&z, Z_FINISH);
+    if (status == Z_STREAM_END)
+        return z.total_out == uLong(expected);
+    if (status != Z_BUF_ERROR && status != Z_OK)
+        return false;
+    if (z.total_out != uLong(expected))
+        return false;  // the input ended early
+    // Everything expected is here: a stream that would still produce bytes is
+    // longer than its directory entry says.
+    char extra;
+    z.next_out = reinterpret_cast<Bytef*>(&extra);
+    z.avail_out = 1;
+    status = inflate(&z, Z_FINISH);
+    return z.avail_out == 1 && (status == Z_STREAM_END || status == Z_BUF_ERROR || status == Z_OK);
 }
 
 qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int level)

@@ -21,6 +21,12 @@ struct InflateResult {
 // More than `expected` bytes is a failure; the sink never sees them.
 InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, const ChunkSink& sink);
 
+// Inflates a whole stream held in memory into `out`, which has room for
+// exactly `expected` bytes: true when exactly that many came out and the
+// stream would produce no more (a missing checksum trailer is accepted, as
+// inflateFrom accepts it).
+bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected);
+
 // Compresses `source` from its position to its end into `target`; returns the
 // number of compressed bytes written, or -1 on failure. `inputSize` receives
 // the number of bytes read.

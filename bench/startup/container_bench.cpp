@@ -6,6 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <zlib.h>
+#include <cstring>
+
 #include "startup/container_library.h"
 #include "startup/container_writer.h"
 
@@ -54,6 +57,38 @@ void BM_OpenAndReadAll(benchmark::State& state)
     state.counters["members"] = kMembers;
 }
 BENCHMARK(BM_OpenAndReadAll)->Unit(benchmark::kMillisecond);
+
+// The reference: map the file and, member by member in a tight loop, copy
+// a stored member or inflate a compressed one with zlib into a buffer of its
+// size (the directory read once beforehand, outside the timing).
+void BM_OpenAndReadAllReference(benchmark::State& state)
+{
+    const QString path = containerPath();
+    ContainerLibrary lib;
+    if (lib.open(path) != 0)
+        state.SkipWithError("open failed");
+    const QList<LibRec> members = lib.members();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const uchar* map = f.map(0, f.size());
+        for (const LibRec& m : members) {
+            QByteArray out(m.contentSize(), Qt::Uninitialized);
+            if (m.compressed()) {
+                uLongf size = uLongf(m.unpackedSize);
+                uncompress(reinterpret_cast<Bytef*>(out.data()), &size, map + m.offset, uLong(m.storedSize));
+            } else {
+                memcpy(out.data(), map + m.offset, size_t(m.storedSize));
+            }
+            bytes += out.size();
+            benchmark::DoNotOptimize(out.constData());
+        }
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["members"] = kMembers;
+}
+BENCHMARK(BM_OpenAndReadAllReference)->Unit(benchmark::kMillisecond);
 
 void BM_OpenOnly(benchmark::State& state)
 {

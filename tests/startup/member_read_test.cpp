@@ -3,6 +3,7 @@
 #include <QtCore/QBuffer>
 
 #include "startup/container_library.h"
+#include "startup/zlib_stream.h"
 #include "support/container_fixture.h"
 #include "support/temp_folder.h"
 
@@ -142,4 +143,37 @@ TEST_F(MemberRead, CopyMemberIntoAStream)
     QBuffer b2(&t2);
     b2.open(QIODevice::WriteOnly);
     EXPECT_FALSE(lib.copyMember(*lib.findMember(QStringLiteral("Wrong.txt")), b2));
+}
+
+// Inflating a whole member held in memory (the mapped file) into a buffer of
+// its exact size.
+TEST(InflateExactly, ExactSizeOnly)
+{
+    const QByteArray text = QByteArray("member data, member data, member data").repeated(20);
+    const QByteArray stream = deflateBytes(text);
+    const QByteArray noTrailer = stream.left(stream.size() - 4);  // the adler32 check cut off
+    struct Case {
+        const char* what;
+        QByteArray input;
+        qint64 expected;
+        bool ok;
+    } cases[] = {
+        {"the size the directory gives", stream, text.size(), true},
+        {"a stream longer than its entry", stream, text.size() - 1, false},
+        {"a stream shorter than its entry", stream, text.size() + 1, false},
+        {"the stream cut in the middle", stream.left(stream.size() / 2), text.size(), false},
+        {"without its checksum trailer", noTrailer, text.size(), true},
+        {"not a zlib stream", QByteArray("plain bytes, no stream here"), 10, false},
+        {"no input for bytes expected", QByteArray(), 10, false},
+        {"input for nothing expected", QByteArray(), 0, true},  // as the streamed reader: nothing promised
+    };
+    for (const Case& c : cases) {
+        QByteArray out(std::max<qint64>(c.expected, 1), Qt::Uninitialized);
+        EXPECT_EQ(inflateExactly(reinterpret_cast<const uchar*>(c.input.constData()), c.input.size(), out.data(),
+                                 c.expected),
+                  c.ok)
+            << c.what;
+        if (c.ok && c.expected > 0)
+            EXPECT_EQ(out.left(c.expected), text) << c.what;
+    }
 }
