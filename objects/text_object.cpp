@@ -1,7 +1,6 @@
 #include "objects/text_object.h"
 
 #include <QtGui/QTextDocument>
-#include <QtWidgets/QScrollBar>
 
 #include "objects/object_context.h"
 #include "objects/rich_text_view.h"
@@ -79,7 +78,7 @@ void TTavrinText::refreshText()
     realign();
     fields_ = makeVariableFields(*this, doc);
     refreshDependencies();
-    view_->verticalScrollBar()->setValue(0);
+    view_->scrollToTop();
     update();
 }
 
@@ -118,7 +117,7 @@ void TTavrinText::notice(ObjectNotice n, const QString& text)
         if (view_) {
             fields_ = makeVariableFields(*this, *view_->document());
             refreshDependencies();
-            view_->verticalScrollBar()->setValue(0);
+            view_->scrollToTop();
             update();
         }
         break;
