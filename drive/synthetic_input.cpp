@@ -47,26 +47,43 @@ bool SyntheticInput::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave: return true;
     case QEvent::MouseMove:
         // The driver's own moves come as real (not synthesized) input.
-        return static_cast<QMouseEvent*>(event)->source() != Qt::MouseEventNotSynthesized;
+        return flushing_ || static_cast<QMouseEvent*>(event)->source() != Qt::MouseEventNotSynthesized;
     default: return false;
     }
+}
+
+void SyntheticInput::flushPlatformEvents()
+{
+    // A window's leave handling looks into the window system's queue for an
+    // enter that follows: nothing of the platform's may wait there.
+    flushing_ = true;
+    QCoreApplication::processEvents();
+    flushing_ = false;
 }
 
 void SyntheticInput::moveTo(QWindow* window, QPoint local)
 {
     const QPoint global = window->mapToGlobal(local);
-    // The platform's cursor goes there too: QCursor::pos() is where the
-    // pointer is.
-    QCursor::setPos(global);
+    QPointer<QWindow> guard = window;
     if (window_ != window) {
+        QCursor::setPos(global);
+        flushPlatformEvents();
+        if (!guard)
+            return;
         leaveWindow();
         // The window hands the enter events to the widget under the point
-        // and its parents.
+        // and its parents (Qt leaves out a move to where the pointer is).
         QEnterEvent enter{QPointF(local), QPointF(local), QPointF(global)};
         QCoreApplication::sendEvent(window, &enter);
         window_ = window;
+        return;
     }
+    // The platform's cursor is there before the move is handled, so that
+    // QCursor::pos() is where the pointer is; the move is the driver's own
+    // (Qt leaves out a second one to the same place).
+    QCursor::setPos(global);
     sendMouse(window, local, QEvent::MouseMove, Qt::NoButton);
+    flushPlatformEvents();
 }
 
 void SyntheticInput::leaveWindow()
@@ -132,6 +149,7 @@ void SyntheticInput::leave(QWidget* object)
     } else {
         // The object fills the window's corner: the pointer leaves the window.
         QCursor::setPos(top->mapToGlobal(point));
+        flushPlatformEvents();
         leaveWindow();
     }
 }

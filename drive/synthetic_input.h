@@ -44,6 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Handles (and leaves out) the events the platform queued for a move
+    // of its cursor.
+    void flushPlatformEvents();
     // The pointer moves to `local` of `window` (window coordinates).
     void moveTo(QWindow* window, QPoint local);
     // The pointer leaves every window.
@@ -53,6 +56,7 @@ private:
 
     QPointer<QWindow> window_;  // where the pointer is
     Qt::MouseButtons buttons_;
+    bool flushing_ = false;
     int time_ = 0;  // event timestamps, in milliseconds
 };
 
