@@ -7,7 +7,6 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
-#include <QtWidgets/QScrollBar>
 
 #include "objects/flow_progress.h"
 #include "objects/object_context.h"
@@ -109,6 +108,7 @@ void TTavrinLinkedArticle::createControl()
     if (!txt().isEmpty())
         v->loadBytes(txt().toLatin1(), publicationCodePage(*this));
     v->setDefaultTextColour(textColour());
+    v->scrollToTop();
 }
 
 void TTavrinLinkedArticle::saveAndRelease()
@@ -234,7 +234,7 @@ void TTavrinLinkedArticle::flow(bool reset)
     flowing_ = false;
     for (TTavrinLinkedArticle* f : frames)
         if (f->view_)
-            f->view_->verticalScrollBar()->setValue(0);
+            f->view_->scrollToTop();
     if (ownControl)
         saveAndRelease();
     ++flowCount_;

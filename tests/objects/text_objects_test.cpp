@@ -410,6 +410,41 @@ TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
     EXPECT_EQ(shown(b->richText()), second);
 }
 
+// The last frame of a chain takes the rest of the text, taller than itself:
+// it shows the start of its share, after the flow and on page enter.
+TEST_F(LinkedArticles, TheLastFrameShowsTheStartOfItsShare)
+{
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "Paragraph " + QByteArray::number(i) + "\r\n\r\n";
+    const QString path = files.write(QStringLiteral("tall.txt"), text);
+    TestPage page({200, 200});
+    auto* a = frame(&page, {0, 0, 150, 60}, path);
+    auto* b = frame(&page, {0, 100, 150, 60}, path);
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageEnter, {});
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::AfterLoad, {});
+    const auto showsItsStart = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ObjectFixture::settle();
+        ASSERT_TRUE(b->richText());
+        QScrollBar* bar = b->richText()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the last frame's share must be taller than the frame";
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(a->richText()->verticalScrollBar()->value(), 0);
+    };
+    page.show();
+    showsItsStart("after the flow");
+    page.hide();
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageLeave, {});
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageEnter, {});
+    page.show();
+    showsItsStart("on page enter");
+}
+
 TEST_F(LinkedArticles, SameLengthChangesInPlaceOtherwiseReflows)
 {
     QByteArray text = "Count: [N] items\r\n";
