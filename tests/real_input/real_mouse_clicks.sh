@@ -56,6 +56,7 @@ H=25
 TEXT=Under
 OBJACTION=FileWrite "[PubDir]clicks.txt" "APPEND" "under"
 NEWPAGE=One
+PGENTERACTION=FileWrite "[PubDir]clicks.txt" "APPEND" "ready"
 OBJECTTYPE=3
 NAME=Go
 X=10
@@ -105,10 +106,13 @@ runtime_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Real mouse' 2>/dev/null | head -n1) ||
   fail "the runtime's window did not appear on $DISPLAY: $(cat "$work/runtime.log")"
 [ -n "$window" ] || fail "the runtime's window did not appear on $DISPLAY"
-# The first page is drawn and its objects are there.
-sleep 1
-
 clicks="$work/run/clicks.txt"
+# The first page is drawn and entered: its enter script writes "ready".
+for _ in $(seq 200); do
+  [ -f "$clicks" ] && grep -q '^ready' "$clicks" && break
+  sleep 0.1
+done
+grep -qs '^ready' "$clicks" || fail "the first page's enter script did not run: $(cat "$work/runtime.log")"
 status=0
 # FileWrite's lines (the last one may have no line end).
 lines() { awk 'END { print NR }' "$clicks"; }
