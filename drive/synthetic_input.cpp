@@ -1,131 +1,156 @@
 #include "drive/synthetic_input.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QStyleHints>
+#include <QtTest/qtestmouse.h>  // qt_handleMouseEvent: the window system's mouse entry
 #include <QtWidgets/QApplication>
-
-#include <QtGui/QAction>
 
 namespace tavrin::drive {
 
 namespace {
 
-// The widget and its parents up to its window, outermost first.
-std::vector<QPointer<QWidget>> chainOf(QWidget* w)
+// The centre of the part of `object` that its parents do not cut off, in
+// the coordinates of its top-level window.
+QPoint visibleCentre(QWidget* object)
 {
-    std::vector<QPointer<QWidget>> chain;
-    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        chain.insert(chain.begin(), w);
-    return chain;
-}
-
-bool contains(const std::vector<QPointer<QWidget>>& chain, QWidget* w)
-{
-    for (const auto& c : chain)
-        if (c == w)
-            return true;
-    return false;
+    QRect area = object->rect();
+    for (QWidget* w = object; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        area &= QRect(object->mapFrom(parent, QPoint(0, 0)), parent->size());
+    }
+    const QPoint centre = area.isEmpty() ? object->rect().center() : area.center();
+    return object->mapTo(object->window(), centre);
 }
 
 }  // namespace
 
-QWidget* SyntheticInput::moveTo(QWidget* object, QPoint point)
+SyntheticInput::SyntheticInput()
 {
-    QWidget* target = object->childAt(point);
-    if (!target)
-        target = object;
-    const QPoint global = object->mapToGlobal(point);
-    QCursor::setPos(global);
-    const auto oldChain = under_ ? chainOf(under_) : std::vector<QPointer<QWidget>>{};
-    const auto newChain = chainOf(target);
-    // Leave events from the innermost widget outwards, enter events from the
-    // outermost inwards, as the window system orders them.
-    for (auto it = oldChain.rbegin(); it != oldChain.rend(); ++it) {
-        QWidget* w = *it;
-        if (!w || contains(newChain, w))
-            continue;
-        w->setAttribute(Qt::WA_UnderMouse, false);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(w, &leave);
-    }
-    for (const auto& p : newChain) {
-        QWidget* w = p;
-        if (!w || contains(oldChain, w))
-            continue;
-        w->setAttribute(Qt::WA_UnderMouse, true);
-        const QPoint local = w->mapFromGlobal(global);
-        QEnterEvent enter(local, w->window()->mapFromGlobal(global), global);
-        QApplication::sendEvent(w, &enter);
-    }
-    under_ = target;
-    if (target && target->hasMouseTracking())
-        sendMouse(target, QEvent::MouseMove, target->mapFromGlobal(global), Qt::NoButton, Qt::NoButton);
-    return target;
+    qApp->installEventFilter(this);
 }
 
-void SyntheticInput::sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
-                               Qt::MouseButtons buttons)
+SyntheticInput::~SyntheticInput()
 {
-    if (!target)
+    qApp->removeEventFilter(this);
+}
+
+bool SyntheticInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWindowType() || !event->spontaneous())
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave: return true;
+    case QEvent::MouseMove:
+        // The driver's own moves come as real (not synthesized) input.
+        return flushing_ || static_cast<QMouseEvent*>(event)->source() != Qt::MouseEventNotSynthesized;
+    default: return false;
+    }
+}
+
+void SyntheticInput::flushPlatformEvents()
+{
+    // A window's leave handling looks into the window system's queue for an
+    // enter that follows: nothing of the platform's may wait there.
+    flushing_ = true;
+    QCoreApplication::processEvents();
+    flushing_ = false;
+}
+
+void SyntheticInput::moveTo(QWindow* window, QPoint local)
+{
+    const QPoint global = window->mapToGlobal(local);
+    QPointer<QWindow> guard = window;
+    if (window_ != window) {
+        QCursor::setPos(global);
+        flushPlatformEvents();
+        if (!guard)
+            return;
+        leaveWindow();
+        // The window hands the enter events to the widget under the point
+        // and its parents (Qt leaves out a move to where the pointer is).
+        QEnterEvent enter{QPointF(local), QPointF(local), QPointF(global)};
+        QCoreApplication::sendEvent(window, &enter);
+        window_ = window;
         return;
-    const QPoint global = target->mapToGlobal(local);
-    QMouseEvent event(type, QPointF(local), QPointF(target->window()->mapFromGlobal(global)), QPointF(global), button,
-                      buttons, QApplication::keyboardModifiers());
-    // Through QApplication::notify: a widget that does not take the event
-    // (a disabled one) passes it to its parent, as real input goes.
-    QApplication::sendEvent(target, &event);
+    }
+    // The platform's cursor is there before the move is handled, so that
+    // QCursor::pos() is where the pointer is; the move is the driver's own
+    // (Qt leaves out a second one to the same place).
+    QCursor::setPos(global);
+    sendMouse(window, local, QEvent::MouseMove, Qt::NoButton);
+    flushPlatformEvents();
+}
+
+void SyntheticInput::leaveWindow()
+{
+    if (!window_)
+        return;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window_, &leave);
+    window_ = nullptr;
+}
+
+void SyntheticInput::sendMouse(QWindow* window, QPoint local, QEvent::Type type, Qt::MouseButton button)
+{
+    if (type == QEvent::MouseButtonPress)
+        buttons_ |= button;
+    else if (type == QEvent::MouseButtonRelease)
+        buttons_ &= ~button;
+    time_ += 1;
+    // As the window system gives it: to the window, at a position; Qt picks
+    // the widget there, grabs it for the press, and makes the double click.
+    qt_handleMouseEvent(window, QPointF(local), QPointF(window->mapToGlobal(local)), buttons_, button, type,
+                        QGuiApplication::keyboardModifiers(), time_);
+    if (type == QEvent::MouseButtonRelease && buttons_ == Qt::NoButton)
+        time_ += 1;
 }
 
 void SyntheticInput::click(QWidget* object, Click kind)
 {
-    const QPoint centre = object->rect().center();
-    QPointer<QWidget> target = moveTo(object, centre);
-    if (!target)
+    QPointer<QWindow> window = object->window()->windowHandle();
+    if (!window)
         return;
-    const QPoint local = target->mapFrom(object, centre);
+    const QPoint at = visibleCentre(object);
+    moveTo(window, at);
     const Qt::MouseButton button = kind == Click::Right ? Qt::RightButton : Qt::LeftButton;
-    sendMouse(target, QEvent::MouseButtonPress, local, button, button);
-    if (kind == Click::Right && target) {
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local),
-                               QApplication::keyboardModifiers());
-        QApplication::sendEvent(target, &menu);
+    const int presses = kind == Click::Double ? 2 : 1;
+    for (int i = 0; i < presses && window; ++i) {
+        sendMouse(window, at, QEvent::MouseButtonPress, button);
+        if (window)
+            sendMouse(window, at, QEvent::MouseButtonRelease, button);
     }
-    if (target)
-        sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
-    if (kind == Click::Double && target) {
-        sendMouse(target, QEvent::MouseButtonDblClick, local, button, button);
-        if (target)
-            sendMouse(target, QEvent::MouseButtonRelease, local, button, Qt::NoButton);
-    }
+    // The next click is a click of its own, not the second of a double.
+    time_ += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
 }
 
 void SyntheticInput::hover(QWidget* object)
 {
-    moveTo(object, object->rect().center());
+    if (QWindow* window = object->window()->windowHandle())
+        moveTo(window, visibleCentre(object));
 }
 
 void SyntheticInput::leave(QWidget* object)
 {
-    QWidget* outside = object->parentWidget();
-    if (!outside)
+    QWidget* top = object->window();
+    QWindow* window = top->windowHandle();
+    if (!window || object == top) {
+        leaveWindow();
         return;
-    // Just above and left of the object, on its parent.
-    const QPoint point = object->geometry().topLeft() - QPoint(1, 1);
-    moveTo(outside, QPoint(qMax(0, point.x()), qMax(0, point.y())));
-    if (under_ == object || (under_ && object->isAncestorOf(under_))) {
-        // The object fills its parent's corner: the pointer leaves the window.
-        for (auto it = chainOf(under_); !it.empty(); it.pop_back()) {
-            QWidget* w = it.back();
-            if (!w)
-                continue;
-            w->setAttribute(Qt::WA_UnderMouse, false);
-            QEvent leaveEvent(QEvent::Leave);
-            QApplication::sendEvent(w, &leaveEvent);
-            if (w == object)
-                break;
-        }
-        under_ = object->parentWidget();
+    }
+    // Just above and left of the object.
+    const QPoint point = object->mapTo(top, QPoint(-1, -1));
+    if (top->rect().contains(point)) {
+        moveTo(window, point);
+    } else {
+        // The object fills the window's corner: the pointer leaves the window.
+        QCursor::setPos(top->mapToGlobal(point));
+        flushPlatformEvents();
+        leaveWindow();
     }
 }
 

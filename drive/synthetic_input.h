@@ -1,12 +1,16 @@
 #pragma once
-// Mouse and keyboard input made of the same events the window system gives
-// a widget when a user acts: the pointer travels to the centre of the
-// object (leave and enter events on the way), presses and releases there,
-// and keys go through the shortcut check before they reach the focused
-// control. Nothing here calls an object directly, so the objects see exactly
-// what a user would give them.
+// Mouse and keyboard input as a user gives it. Mouse events go to the
+// top-level window at a position, as the window system delivers them, and
+// Qt routes them to the widget there (the topmost one that takes the mouse),
+// with the enter and leave events, the implicit grab, the context menu and
+// double clicks it makes for real input: an object a user cannot reach with
+// the mouse cannot be reached here either. Keys go through the shortcut
+// check before they reach the focused control. Nothing here calls an object
+// directly, so the objects see exactly what a user would give them.
 #include <QtCore/QEvent>
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <vector>
@@ -15,12 +19,17 @@
 
 namespace tavrin::drive {
 
-class SyntheticInput {
+class SyntheticInput : public QObject {
 public:
     enum class Click { Left, Right, Double };
 
+    SyntheticInput();
+    ~SyntheticInput() override;
+
+    // At the centre of the object's visible part.
     void click(QWidget* object, Click kind);
-    // The pointer moves onto the object's centre / off the object.
+    // The pointer moves onto the object's centre / off the object (just
+    // above and left of it; out of the window when that is outside).
     void hover(QWidget* object);
     void leave(QWidget* object);
     // Keyboard focus as a user gives it (the window is activated first).
@@ -29,14 +38,26 @@ public:
     // control has the focus).
     void keys(QWidget* window, const std::vector<KeyStroke>& strokes);
 
+protected:
+    // The pointer events the platform makes of its own cursor's moves are
+    // left out: the driver gives the pointer's events itself, once.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // The widget the pointer is over at `point` of `object` (its deepest
-    // child there), with the enter and leave events a move there causes.
-    QWidget* moveTo(QWidget* object, QPoint point);
-    void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons);
+    // Handles (and leaves out) the events the platform queued for a move
+    // of its cursor.
+    void flushPlatformEvents();
+    // The pointer moves to `local` of `window` (window coordinates).
+    void moveTo(QWindow* window, QPoint local);
+    // The pointer leaves every window.
+    void leaveWindow();
+    void sendMouse(QWindow* window, QPoint local, QEvent::Type type, Qt::MouseButton button);
     void sendKey(QWidget* window, const KeyStroke& stroke);
 
-    QPointer<QWidget> under_;  // where the pointer is
+    QPointer<QWindow> window_;  // where the pointer is
+    Qt::MouseButtons buttons_;
+    bool flushing_ = false;
+    int time_ = 0;  // event timestamps, in milliseconds
 };
 
 }  // namespace tavrin::drive

@@ -7,7 +7,6 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
-#include <QtWidgets/QScrollBar>
 
 #include "description/object_properties.h"
 #include "objects/flow_progress.h"
@@ -112,6 +111,7 @@ void TTavrinLinkedArticle::createControl()
     if (!txt().isEmpty())
         v->loadBytes(txt().toLatin1(), publicationCodePage(*this));
     v->setDefaultTextColour(textColour());
+    v->scrollToTop();
 }
 
 void TTavrinLinkedArticle::saveAndRelease()
@@ -237,7 +237,7 @@ void TTavrinLinkedArticle::flow(bool reset)
     flowing_ = false;
     for (TTavrinLinkedArticle* f : frames)
         if (f->view_)
-            f->view_->verticalScrollBar()->setValue(0);
+            f->view_->scrollToTop();
     if (ownControl)
         saveAndRelease();
     ++flowCount_;

@@ -3,6 +3,7 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextObjectInterface>
@@ -179,6 +180,14 @@ void TSpecialWPRichText::setFirstVisibleLine(int line)
 void TSpecialWPRichText::scrollLines(int delta)
 {
     setFirstVisibleLine(qMax(0, firstVisibleLine() + delta));
+}
+
+void TSpecialWPRichText::scrollToTop()
+{
+    // Loading leaves the control's own cursor at the end of the text.
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 int TSpecialWPRichText::lineOfPosition(int position) const

@@ -44,6 +44,9 @@ public:
     int firstVisibleLine() const;
     void setFirstVisibleLine(int line);
     void scrollLines(int delta);
+    // The start of the text at the top of the view, the control's cursor
+    // there too (the view scrolls to it when it is first shown).
+    void scrollToTop();
     // The line that holds a document position.
     int lineOfPosition(int position) const;
 

@@ -1,7 +1,6 @@
 #include "objects/text_object.h"
 
 #include <QtGui/QTextDocument>
-#include <QtWidgets/QScrollBar>
 
 #include "description/object_properties.h"
 #include "description/publication_settings.h"
@@ -83,7 +82,7 @@ void TTavrinText::refreshText()
     realign();
     fields_ = makeVariableFields(*this, doc);
     refreshDependencies();
-    view_->verticalScrollBar()->setValue(0);
+    view_->scrollToTop();
     update();
 }
 
@@ -121,7 +120,7 @@ void TTavrinText::notice(ObjectNotice n, const QString& text)
         if (view_) {
             fields_ = makeVariableFields(*this, *view_->document());
             refreshDependencies();
-            view_->verticalScrollBar()->setValue(0);
+            view_->scrollToTop();
             update();
         }
         break;

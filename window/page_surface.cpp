@@ -1,7 +1,9 @@
 #include "window/page_surface.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 #include "imaging/image_cache.h"
 #include "imaging/image_paint.h"
@@ -101,7 +103,61 @@ void TTavrinBackground::setPageProperty(const char* property, const QString& tex
 void TTavrinBackground::setBehindMaster(bool on)
 {
     behindMaster_ = on;
+    updateMouseArea();
     update();
+}
+
+void TTavrinBackground::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The objects never shown on their own were shown with the surface.
+    updateMouseArea();
+}
+
+void TTavrinBackground::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    if (event->added() || event->removed())
+        updateMouseArea();
+}
+
+bool TTavrinBackground::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (watched->parent() == this)
+            updateMouseArea();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTavrinBackground::updateMouseArea()
+{
+    if (!behindMaster_) {
+        if (!mask().isEmpty())
+            clearMask();
+        return;
+    }
+    QRegion area;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        area += w->mask().isEmpty() ? QRegion(w->geometry()) : w->mask().translated(w->pos());
+    }
+    // An empty mask means no mask at all: a page without objects keeps a
+    // point outside itself, so it takes no mouse anywhere.
+    if (area.isEmpty())
+        area = QRegion(-1, -1, 1, 1);
+    if (area != mask())
+        setMask(area);
 }
 
 void TTavrinBackground::paintEvent(QPaintEvent*)

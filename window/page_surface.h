@@ -43,14 +43,23 @@ public:
     void setPageProperty(const char* property, const QString& text, qint32 integer, bool boolean);
 
     // The master surface stands behind this page: the page paints nothing of
-    // its own background.
+    // its own background, and takes the mouse only where one of its objects
+    // lies, so the master page's objects get it everywhere else.
     void setBehindMaster(bool on);
     bool behindMaster() const { return behindMaster_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Qt gives the mouse to the topmost widget whose area holds the point,
+    // whether it paints there or not; while the surface stands over the
+    // master page, its area is only its objects'.
+    void updateMouseArea();
+
     ImageCache* images_;
     bool behindMaster_ = false;
 };

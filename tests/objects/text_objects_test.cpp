@@ -4,6 +4,8 @@
 // position, ApplyFont, and chains flowing through their frames.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include "object_fixture.h"
 #include "objects/article.h"
@@ -137,6 +140,73 @@ TEST(TextObject, HyperlinkRunsItsTargetWithLineBreaks)
     clickWord(t->richText(), QStringLiteral("now"));
     ObjectFixture::settle();
     EXPECT_EQ(f.var("A"), QStringLiteral("0"));
+}
+
+// A text taller than its object shows its first line after every load,
+// refresh and page enter, and a hyperlink there takes a click given to the
+// window at the link's place (routed by Qt as real input is, so a link
+// scrolled out of view cannot be hit).
+TEST(TextObject, TallTextShowsItsFirstLineAndItsLinkCanBeClicked)
+{
+    ObjectFixture f;
+    TestPage page({300, 120});
+    QString rtf = QStringLiteral("{\\rtf1 {\\uldb Start}{\\v SetVar \"[A]\" \"1\"} here");
+    for (int i = 2; i <= 30; ++i)
+        rtf += QStringLiteral("\\par line %1").arg(i);
+    rtf += u'}';
+    auto* t = static_cast<TTavrinText*>(f.make(kText, &page, {10, 10, 200, 50}, {{"Txt", rtf}}));
+    // The page is entered before it is shown, as the window does it.
+    t->notice(ObjectNotice::PageEnter, {});
+    page.show();
+    ASSERT_TRUE(page.windowHandle());
+
+    const auto firstLineShownAndLinkWorks = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ObjectFixture::settle();
+        TSpecialWPRichText* view = t->richText();
+        ASSERT_TRUE(view);
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the text must be taller than the object";
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(view->firstVisibleLine(), 0);
+        QTextCursor c = view->document()->find(QStringLiteral("Start"));
+        ASSERT_FALSE(c.isNull());
+        c.setPosition(c.selectionStart() + 2);
+        const QRect caret = view->cursorRect(c);
+        EXPECT_TRUE(view->viewport()->rect().contains(caret.center())) << "the first line is out of view";
+        f.store.assignVariable(QStringLiteral("A"), QStringLiteral("0"));
+        const QPoint at = view->viewport()->mapTo(&page, caret.center());
+        QTest::mouseClick(page.windowHandle(), Qt::LeftButton, {}, at);
+        ObjectFixture::settle();
+        EXPECT_EQ(f.var("A"), QStringLiteral("1"));
+    };
+    const auto scrollToEnd = [&] {
+        QScrollBar* bar = t->richText()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_GT(bar->value(), 0);
+    };
+
+    firstLineShownAndLinkWorks("page enter");
+    struct Case {
+        const char* when;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"refresh", [&] { t->refreshText(); }},
+        {"after load", [&] { t->notice(ObjectNotice::AfterLoad, {}); }},
+        {"page enter again",
+         [&] {
+             t->notice(ObjectNotice::PageLeave, {});
+             page.hide();
+             t->notice(ObjectNotice::PageEnter, {});
+             page.show();
+         }},
+        {"font applied", [&] { t->applyFont(1); }},
+    };
+    for (const Case& c : cases) {
+        scrollToEnd();
+        c.act();
+        firstLineShownAndLinkWorks(c.when);
+    }
 }
 
 TEST(TextObject, ApplyFontAddsOrReplacesTheStyle)
@@ -338,6 +408,41 @@ TEST_F(LinkedArticles, TextFlowsThroughTheFramesInOrder)
     EXPECT_TRUE(b->txt().startsWith(QStringLiteral("{\\rtf")));
     b->notice(ObjectNotice::PageEnter, {});
     EXPECT_EQ(shown(b->richText()), second);
+}
+
+// The last frame of a chain takes the rest of the text, taller than itself:
+// it shows the start of its share, after the flow and on page enter.
+TEST_F(LinkedArticles, TheLastFrameShowsTheStartOfItsShare)
+{
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "Paragraph " + QByteArray::number(i) + "\r\n\r\n";
+    const QString path = files.write(QStringLiteral("tall.txt"), text);
+    TestPage page({200, 200});
+    auto* a = frame(&page, {0, 0, 150, 60}, path);
+    auto* b = frame(&page, {0, 100, 150, 60}, path);
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageEnter, {});
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::AfterLoad, {});
+    const auto showsItsStart = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ObjectFixture::settle();
+        ASSERT_TRUE(b->richText());
+        QScrollBar* bar = b->richText()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the last frame's share must be taller than the frame";
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(a->richText()->verticalScrollBar()->value(), 0);
+    };
+    page.show();
+    showsItsStart("after the flow");
+    page.hide();
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageLeave, {});
+    for (TTavrinLinkedArticle* x : {a, b})
+        x->notice(ObjectNotice::PageEnter, {});
+    page.show();
+    showsItsStart("on page enter");
 }
 
 TEST_F(LinkedArticles, SameLengthChangesInPlaceOtherwiseReflows)
