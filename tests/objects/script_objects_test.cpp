@@ -309,6 +309,42 @@ TEST_F(ScriptObjects, TrackBarBoundsAndTimers)
     EXPECT_EQ(timer->pos(), QPoint(0, 0));
 }
 
+TEST_F(ScriptObjects, FontColourAloneKeepsTheFaceAFaceWithoutStyleWordsIsPlain)
+{
+    TTavrinObj* button =
+        make(1, ObjectType::PushButton, QRect(0, 0, 80, 24),
+             {{P::Name, "Go"}, {P::Txt, "Go"}, {P::FontName, "DejaVu Sans"}, {P::FontSize, 10}, {P::FontStyle, 3}});
+    run(QStringLiteral("SetObjectFont \"Go\" \"Red\" \"\" \"\" \"\""));
+    EXPECT_EQ(button->textColour(), QColor(Qt::red));
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_TRUE(button->font().italic());
+    EXPECT_EQ(button->font().family(), QStringLiteral("DejaVu Sans"));
+    run(QStringLiteral("SetObjectFont \"Go\" \"\" \"Liberation Sans\" \"\" \"\""));
+    EXPECT_FALSE(button->font().bold());
+    EXPECT_FALSE(button->font().italic());
+    EXPECT_EQ(button->font().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(button->font().pixelSize(), 13) << "the size stays (10 points)";
+    EXPECT_EQ(button->textColour(), QColor(Qt::red));
+    run(QStringLiteral("SetObjectFont \"Go\" \"\" \"\" \"\" \"italic\" \"GREEK_CHARSET\""));
+    EXPECT_TRUE(button->font().italic());
+    EXPECT_EQ(button->value(P::FontCharset).toInt(), 161);
+}
+
+TEST_F(ScriptObjects, FocusGoesToTheInnerControlOfObjectsThatTakeIt)
+{
+    window.main_.activateWindow();
+    auto* edit =
+        static_cast<TTavrinEditField*>(make(1, ObjectType::EditField, QRect(0, 0, 120, 24), {{P::Name, "Edit"}}));
+    TTavrinObj* text = make(1, ObjectType::Text, QRect(0, 30, 120, 40), {{P::Name, "Label"}, {P::Txt, "x"}});
+    run(QStringLiteral("FocusObject \"Edit\""));
+    EXPECT_TRUE(edit->innerControl()->hasFocus());
+    run(QStringLiteral("FocusObject \"Label\""));
+    EXPECT_TRUE(edit->innerControl()->hasFocus()) << "text objects take no focus";
+    EXPECT_FALSE(text->hasFocus());
+    run(QStringLiteral("HideObject \"Edit\" \"\" \"\"\r\nFocusObject \"Edit\""));
+    EXPECT_EQ(lastError(), QString());
+}
+
 TEST_F(ScriptObjects, FillLineAndFontChangeTheLooks)
 {
     make(1, ObjectType::Rectangle, QRect(10, 10, 80, 60), {{P::Name, "Box"}, {P::LineWidth, 1}});
