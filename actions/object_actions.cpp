@@ -366,7 +366,7 @@ void trackBarBoundAction(ActionCall& call)
 void articleJumpToAction(ActionCall& call)
 {
     std::unique_ptr<ScriptObject> o = findClearing(call);
-    if (!o || o->type() != ObjectType::Article)
+    if (!o || (o->type() != ObjectType::Article && o->type() != ObjectType::LinkedArticle))
         return;
     guarded(call, [&] {
         // An article on a page not shown is shown first (the master page is

@@ -1,8 +1,6 @@
 #include "objects/script_objects.h"
 
 #include <QtCore/QPointer>
-
-#include <algorithm>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -647,20 +645,24 @@ std::unique_ptr<ScriptObject> ObjectLookup::find(const QString& name)
     // page now.
     TTVPageList* pages = window_->pages();
     const int current = pages ? pages->pageIndex() : 0;
-    std::vector<ObjectHostWindow::PageObject> objects = window_->pageObjects();
-    // In page order (the description gives them so; a stable sort keeps
-    // the record order within a page).
-    std::stable_sort(
-        objects.begin(), objects.end(),
-        [](const ObjectHostWindow::PageObject& a, const ObjectHostWindow::PageObject& b) { return a.page < b.page; });
-    for (bool currentPage : {true, false})
-        for (const ObjectHostWindow::PageObject& r : objects) {
-            if (currentPage && r.page != current)
-                continue;
-            auto* o = dynamic_cast<TTavrinObj*>(r.widget);
-            if (named(o, name) && o->ownerPage())
-                return scriptObject(*o, window_, r.page);
+    // One pass in record order: the first match on the current page wins
+    // at once; otherwise the first match of the lowest page (the records
+    // come in page order, but the lowest page is what counts).
+    TTavrinObj* other = nullptr;
+    int otherPage = 0;
+    for (const ObjectHostWindow::PageObject& r : window_->pageObjects()) {
+        auto* o = dynamic_cast<TTavrinObj*>(r.widget);
+        if (!named(o, name) || !o->ownerPage())
+            continue;
+        if (r.page == current)
+            return scriptObject(*o, window_, r.page);
+        if (!other || r.page < otherPage) {
+            other = o;
+            otherPage = r.page;
         }
+    }
+    if (other)
+        return scriptObject(*other, window_, otherPage);
     return nullptr;
 }
 

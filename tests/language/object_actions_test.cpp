@@ -70,6 +70,7 @@ protected:
         objects.add(QStringLiteral("Track"), ObjectType::TrackBar);
         objects.add(QStringLiteral("Story"), ObjectType::Article).page = 3;
         objects.add(QStringLiteral("MasterStory"), ObjectType::Article).page = 0;
+        objects.add(QStringLiteral("Column"), ObjectType::LinkedArticle);
         menus.names = QStringList{QStringLiteral("Open"), QStringLiteral("Tray")};
         store.setLastErrorText(QStringLiteral("old"));
         set(QStringLiteral("V"), QStringLiteral("unset"));
@@ -176,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CommonActions, ::testing::Values(
     Case{"TrackBarSetMax \"Track\" \"x\"", "Track", "max 0", ""},
     Case{"TrackBarSetMax \"Box\" \"9\"", "Box", "", ""},
     Case{"ArticleJumpTo \"MasterStory\" \"Top\"", "MasterStory", "jump Top", ""},
+    Case{"ArticleJumpTo \"Column\" \"Top\"", "Column", "jump Top", ""},
     Case{"ArticleJumpTo \"Box\" \"Top\"", "Box", "", ""}
 ));
 // clang-format on
