@@ -394,3 +394,29 @@ TEST_F(ObjectActions, SortingOnceOrKeepingSorted)
 
 }  // namespace
 }  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+// Without an object layer or a window no object or menu item exists; the
+// null transition shows and hides plainly.
+TEST_F(ScriptTest, WithoutAWindowNoObjectOrMenuItemExists)
+{
+    run(QStringLiteral("ShowObject \"Box\" \"Dissolve\" \"3\""));
+    EXPECT_EQ(lastError(), QStringLiteral("\"Box\"||This object does not exist."));
+    run(QStringLiteral("EnableMenuItem \"File\""));
+    EXPECT_EQ(lastError(), QStringLiteral("\"File\"||This menu item does not exist."));
+    run(QStringLiteral("ListBoxSize \"List\" \"[N]\"\r\nSetVar \"[After]\" \"yes\""));
+    EXPECT_EQ(lastError(), QStringLiteral("\"List\"||This object does not exist."));
+    EXPECT_EQ(var(QStringLiteral("After")), QStringLiteral("yes"));
+
+    FakeObjectState state;
+    state.name = QStringLiteral("Box");
+    FakeScriptObject object(state);
+    interpreter.services().transitions->showObject(object, false, QStringLiteral("Dissolve"), 3);
+    EXPECT_FALSE(state.visible);
+    EXPECT_EQ(state.log, QStringList{QStringLiteral("hidden")});
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -10,6 +10,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "description/object_properties.h"
+#include "dialogs/custom_window.h"
 #include "description/publication_settings.h"
 #include "support/golden_image.h"
 #include "language/script_kinds.h"
@@ -135,6 +136,44 @@ TEST_F(ScriptObjects, LookupTakesCustomWindowsThenTheCurrentPageThenEveryPageInO
     }
     EXPECT_EQ(info(QStringLiteral("Sam"), "Left"), QString()) << "the whole name";
     EXPECT_EQ(lastError(), QStringLiteral("\"Sam\"||This object does not exist."));
+}
+
+// Enough of a site for a custom window to hold an object.
+class PlainSite : public CustomWindowSite {
+public:
+    QWidget* findPageObject(const QString&) override { return nullptr; }
+    bool fillsParent(QWidget*) override { return false; }
+    bool isGroupOrContainer(QWidget*) override { return false; }
+    bool objectVisible(QWidget* o) override { return !o->isHidden(); }
+    void setObjectVisible(QWidget* o, bool on) override { o->setVisible(on); }
+    void objectMoved(QWidget*, bool) override {}
+    void alignObjects(QWidget*, QRect) override {}
+    QWidget* mainWindow() override { return nullptr; }
+    QPoint fixedOrigin() override { return {}; }
+    void help() override {}
+    bool hotKey(QWidget*, QKeyEvent*) override { return false; }
+};
+
+TEST_F(ScriptObjects, AnObjectInACustomWindowOfItsNameAnswersTheWindowsPosition)
+{
+    TTavrinObj* box = make(1, ObjectType::Container, QRect(30, 40, 100, 80), {{P::Name, "Box"}});
+    make(1, ObjectType::Rectangle, QRect(6, 7, 10, 10), {{P::Name, "Inner"}}, box);
+    PlainSite site;
+    CustomWindowForm form(QStringLiteral("box"), CustomWindowOptions{}, site, nullptr);
+    form.lift(box);
+    form.move(window.main_.pos() + QPoint(150, 120));
+    form.show();
+    window.shownInWindows = {box};
+    const QPoint expected = form.mapToGlobal(QPoint()) - window.pages()->mapToGlobal(QPoint());
+    EXPECT_EQ(info(QStringLiteral("Box"), "Left"), QString::number(expected.x()));
+    EXPECT_EQ(info(QStringLiteral("Box"), "Top"), QString::number(expected.y()));
+    EXPECT_EQ(info(QStringLiteral("Box"), "Width"), QStringLiteral("100"));
+    EXPECT_EQ(info(QStringLiteral("Inner"), "Left"), QStringLiteral("6")) << "another name: its place on the surface";
+    run(QStringLiteral("HideObject \"Inner\" \"\" \"\""));
+    EXPECT_EQ(info(QStringLiteral("Inner"), "Visible"), QStringLiteral("False"));
+    form.giveBack();
+    window.shownInWindows.clear();
+    EXPECT_EQ(info(QStringLiteral("Box"), "Left"), QStringLiteral("30"));
 }
 
 TEST_F(ScriptObjects, ChangesOnPagesNotShownAreKeptForWhenThePageIsEntered)
