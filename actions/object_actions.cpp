@@ -173,7 +173,7 @@ void moveObjectAction(ActionCall& call)
 void sizeObjectAction(ActionCall& call)
 {
     std::unique_ptr<ScriptObject> o = findObject(call, call.parameter(1));
-    if (!o || o->type() == ObjectType::Timer)
+    if (!o)
         return;
     const QSize size(qMax(0, wholeNumber(call.parameter(2))), qMax(0, wholeNumber(call.parameter(3))));
     guarded(call, [&] { o->resizeTo(size); });
