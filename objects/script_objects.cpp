@@ -526,6 +526,7 @@ void LayerObject::itemsChanged()
 
 void LayerObject::insertItem(int row, const QString& text)
 {
+    row = qBound(0, row, int(items().size()));
     if (QListWidget* l = list())
         l->insertItem(row, text);
     else if (QComboBox* c = combo())
@@ -537,6 +538,8 @@ void LayerObject::insertItem(int row, const QString& text)
 
 void LayerObject::removeItem(int row)
 {
+    if (row < 0 || row >= items().size())
+        return;
     if (QListWidget* l = list())
         delete l->takeItem(row);
     else if (QComboBox* c = combo())
@@ -570,6 +573,8 @@ void LayerObject::removeSelectedItems()
 
 void LayerObject::changeItem(int row, const QString& text)
 {
+    if (row < 0 || row >= items().size())
+        return;
     if (QListWidget* l = list())
         l->item(row)->setText(text);
     else if (QComboBox* c = combo())
@@ -581,6 +586,9 @@ void LayerObject::changeItem(int row, const QString& text)
 
 void LayerObject::moveItem(int from, int to)
 {
+    const int count = int(items().size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return;
     if (QListWidget* l = list()) {
         const bool selected = l->item(from)->isSelected();
         QListWidgetItem* item = l->takeItem(from);

@@ -267,6 +267,20 @@ TEST_F(ScriptObjects, ListBoxItemsChangeAndTheBoundVariableFollowsTheSelection)
     EXPECT_EQ(list->items(), (QStringList{"a", "p", "q", "r"})) << "kept sorted";
 }
 
+TEST_F(ScriptObjects, ItemOperationsOutsideTheListChangeNothing)
+{
+    auto* list = static_cast<TTavrinListBox*>(
+        make(1, ObjectType::ListBox, QRect(0, 0, 80, 80), {{P::Name, "List"}, {P::Txt, "a\r\nb"}}));
+    std::unique_ptr<ScriptObject> o = scriptObject(*list, &window, 1);
+    o->changeItem(2, QStringLiteral("x"));
+    o->changeItem(-1, QStringLiteral("x"));
+    o->removeItem(5);
+    o->moveItem(0, 7);
+    o->insertItem(99, QStringLiteral("c"));
+    o->insertItem(-3, QStringLiteral("z"));
+    EXPECT_EQ(list->items(), (QStringList{"z", "a", "b", "c"}));
+}
+
 TEST_F(ScriptObjects, ComboBoxItems)
 {
     auto* combo = static_cast<TTavrinComboBox*>(make(1, ObjectType::ComboBox, QRect(0, 0, 80, 20),
