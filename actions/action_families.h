@@ -34,6 +34,9 @@ void registerStringActions(HandlerBinder& bind);
 void registerNavigationActions(HandlerBinder& bind);
 void registerDialogActions(HandlerBinder& bind);
 void registerPopupActions(HandlerBinder& bind);
+void registerObjectActions(HandlerBinder& bind);
+void registerListBoxActions(HandlerBinder& bind);
+void registerMenuItemActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

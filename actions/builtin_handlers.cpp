@@ -13,6 +13,9 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerNavigationActions(bind);
     registerDialogActions(bind);
     registerPopupActions(bind);
+    registerObjectActions(bind);
+    registerListBoxActions(bind);
+    registerMenuItemActions(bind);
     return bind.unmatched();
 }
 

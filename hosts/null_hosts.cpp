@@ -5,8 +5,12 @@
 #include "hosts/help_viewer.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/library_host.h"
+#include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_factory.h"
+#include "hosts/object_host.h"
+#include "hosts/object_mover.h"
+#include "hosts/object_transitions.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/system_variable_host.h"
@@ -61,6 +65,26 @@ template <>
 ObjectFactory& nullHost<ObjectFactory>()
 {
     return instance<NullObjectFactory>();
+}
+template <>
+MenuItemHost& nullHost<MenuItemHost>()
+{
+    return instance<NullMenuItemHost>();
+}
+template <>
+ObjectHost& nullHost<ObjectHost>()
+{
+    return instance<NullObjectHost>();
+}
+template <>
+ObjectMover& nullHost<ObjectMover>()
+{
+    return instance<NullObjectMover>();
+}
+template <>
+ObjectTransitions& nullHost<ObjectTransitions>()
+{
+    return instance<NullObjectTransitions>();
 }
 template <>
 PopupHost& nullHost<PopupHost>()

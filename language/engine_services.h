@@ -6,7 +6,11 @@
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
 #include "hosts/interpreter_host.h"
+#include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
+#include "hosts/object_host.h"
+#include "hosts/object_mover.h"
+#include "hosts/object_transitions.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "language/dialog_services.h"
@@ -34,6 +38,10 @@ struct EngineServices {
     HostRef<NavigationHost> navigation;
     HostRef<DialogServices> dialogs;  // null: every dialog counts as cancelled
     HostRef<PopupHost> popups;
+    HostRef<ObjectHost> objects;             // null: no object exists
+    HostRef<ObjectTransitions> transitions;  // null: plain show and hide
+    HostRef<ObjectMover> movers;             // null: no movement
+    HostRef<MenuItemHost> menuItems;         // null: no menu item exists
     HostRef<BusyPointer> busy;
     HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "description/publication_settings.h"
+#include "language/interpreter.h"
 #include "objects/custom_window_objects.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_families.h"
@@ -43,7 +44,10 @@ TTavrinObj* findHotKeyIn(QWidget* parent, int code)
 ObjectLayer::ObjectLayer(VariableStore& variables, Interpreter& interpreter) : context_(variables, interpreter)
 {}
 
-ObjectLayer::~ObjectLayer() = default;
+ObjectLayer::~ObjectLayer()
+{
+    context_.interpreter().services().objects.resetIf(lookup_);
+}
 
 void ObjectLayer::attach(TWorkForm& form)
 {
@@ -63,6 +67,8 @@ void ObjectLayer::attachWindow(ObjectHostWindow& window)
     else
         customWindows_ = std::make_unique<CustomWindowObjects>(&window, *this);
     window.setCustomWindowSite(customWindows_.get());
+    lookup_.setWindow(&window);
+    context_.interpreter().services().objects = lookup_;
     window.addNoticeListener([this](ObjectNotice notice, int page, const QString& variable) {
         if (!window_)
             return;
@@ -92,6 +98,8 @@ void ObjectLayer::detach()
     // site itself until they close).
     window_->setCustomWindowSite(nullptr);
     window_ = nullptr;
+    context_.interpreter().services().objects.resetIf(lookup_);
+    lookup_.setWindow(nullptr);
     context_.windowGone();
     customWindows_->setWindow(nullptr);
     formWindow_.reset();

@@ -11,6 +11,7 @@
 #include "objects/object_context.h"
 #include "objects/object_notices.h"
 #include "hosts/object_factory.h"
+#include "objects/script_objects.h"
 
 namespace tavrin {
 
@@ -61,6 +62,9 @@ private:
     // What the custom windows need of the objects (the window's pop-up host
     // is given it on attach).
     std::unique_ptr<CustomWindowObjects> customWindows_;
+    // The object actions find objects through it (hung on the interpreter's
+    // services while a window is attached).
+    ObjectLookup lookup_;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 // What the page objects take from the main window, as narrow interfaces the
 // window implements (window/form_object_window.h), so that no object
 // depends on the window's class.
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -63,6 +64,8 @@ public:
     // The objects of the description in record order (page order, the
     // master page first).
     virtual std::vector<PageObject> pageObjects() const = 0;
+    // The page objects shown in open custom windows, in opening order.
+    virtual QList<QWidget*> customWindowObjects() const = 0;
     virtual QMainWindow* mainWindow() = 0;
 };
 

@@ -76,6 +76,12 @@ std::vector<ObjectHostWindow::PageObject> FormObjectWindow::pageObjects() const
     return objects;
 }
 
+QList<QWidget*> FormObjectWindow::customWindowObjects() const
+{
+    DialogSetup* setup = form_.dialogSetup();
+    return setup ? setup->popups().customWindowObjects() : QList<QWidget*>();
+}
+
 QMainWindow* FormObjectWindow::mainWindow()
 {
     return &form_;

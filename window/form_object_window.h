@@ -27,6 +27,7 @@ public:
     void addNoticeListener(NoticeListener listener) override;
     void setCustomWindowSite(CustomWindowSite* site) override;
     std::vector<PageObject> pageObjects() const override;
+    QList<QWidget*> customWindowObjects() const override;
     QMainWindow* mainWindow() override;
 
 private:

@@ -93,6 +93,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     interpreter_.setEventPump(&qtPump());
     interpreter_.services().navigation = *this;
     interpreter_.services().busy = *this;
+    interpreter_.services().menuItems = *this;
     interpreter_.services().clock = clock_;
     interpreter_.services().library = library_.get();
     dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
@@ -111,6 +112,7 @@ TWorkForm::~TWorkForm()
     interpreter_.setEventPump(nullptr);
     interpreter_.services().navigation.resetIf(*this);
     interpreter_.services().busy.resetIf(*this);
+    interpreter_.services().menuItems.resetIf(*this);
     interpreter_.services().clock.resetIf(clock_);
     interpreter_.services().library = nullptr;
     interpreter_.services().fileActions.reset();

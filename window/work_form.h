@@ -18,6 +18,7 @@
 
 #include "hosts/busy_pointer.h"
 #include "hosts/object_factory.h"
+#include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
 #include "description/load_target.h"
 #include "description/publication_settings.h"
@@ -120,6 +121,7 @@ class TWorkForm : public QMainWindow,
                   public VariableChangeListener,
                   public LibraryHost,
                   public BusyPointer,
+                  public MenuItemHost,
                   private SlideShowHost {
 public:
     explicit TWorkForm(const WorkFormServices& services);
@@ -228,6 +230,9 @@ public:
     void begin() override;
     void end() override;
 
+    // MenuItemHost: depth first through the menu bar, then the tray menu.
+    bool changeMenuItem(const QString& name, MenuItemChange change) override;
+
     // LoadTarget
     void beginLoad() override;
     void endLoad(bool ok, const description::PublicationSettings& settings) override;
@@ -293,6 +298,7 @@ private:
     void notifyVariable(const QString& name);
     void buildMenus(int menu);
     QMenu* buildMenu(QMenu* target, const QList<int>& items);
+    int findMenuItem(const QList<int>& items, const QString& name) const;
     void menuChosen(int item);
     void refreshMenuCaptions(const QString& name);
     QString publicationText(const char* key, const QString& fallback) const;

@@ -194,6 +194,48 @@ void TWorkForm::menuChosen(int index)
     runWindowScript(item.action, item.name, 0, event_kind::ObjectClick);
 }
 
+int TWorkForm::findMenuItem(const QList<int>& items, const QString& name) const
+{
+    for (int i : items) {
+        const MenuItemRecord& item = menuItems_[size_t(i)];
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+        if (const int inner = findMenuItem(item.children, name); inner >= 0)
+            return inner;
+    }
+    return -1;
+}
+
+bool TWorkForm::changeMenuItem(const QString& name, MenuItemChange change)
+{
+    int found = -1;
+    for (int menu : {23, 24}) {
+        QList<int> top;
+        for (int i = 0; i < int(menuItems_.size()); ++i)
+            if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0)
+                top.append(i);
+        if ((found = findMenuItem(top, name)) >= 0)
+            break;
+    }
+    if (found < 0)
+        return false;
+    MenuItemRecord& item = menuItems_[size_t(found)];
+    // A separator keeps its state.
+    if (item.caption == QLatin1String("-"))
+        return true;
+    switch (change) {
+    case MenuItemChange::Show: item.state |= 1; break;
+    case MenuItemChange::Hide: item.state &= ~1; break;
+    case MenuItemChange::Enable: item.state |= 2; break;
+    case MenuItemChange::Disable: item.state &= ~2; break;
+    }
+    if (item.qaction) {
+        item.qaction->setVisible(item.state & 1);
+        item.qaction->setEnabled(item.state & 2);
+    }
+    return true;
+}
+
 void TWorkForm::refreshMenuCaptions(const QString& name)
 {
     if (!menuCaptionsUseVariables_)

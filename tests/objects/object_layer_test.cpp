@@ -36,6 +36,7 @@ public:
     void addNoticeListener(NoticeListener listener) override { ++calls, listeners.push_back(std::move(listener)); }
     void setCustomWindowSite(CustomWindowSite* s) override { ++calls, site = s; }
     std::vector<PageObject> pageObjects() const override { return ++calls, std::vector<PageObject>{}; }
+    QList<QWidget*> customWindowObjects() const override { return ++calls, QList<QWidget*>{}; }
     QMainWindow* mainWindow() override { return ++calls, &window; }
 
     mutable int calls = 0;

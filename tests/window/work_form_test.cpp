@@ -598,6 +598,48 @@ public:
     void show() override { shown = true; }
 };
 
+TEST_F(WorkFormTest, MenuItemActionsFindItemsDepthFirstInTheMenuBarThenTheTrayMenu)
+{
+    // A tray application has a tray menu besides its menu bar.
+    trays = [](QWidget*, const QIcon&) { return std::make_unique<FakeTray>(); };
+    containerSetup = [](test::FixtureContainer& c) { c.runMode = 2; };
+    ASSERT_EQ(
+        start(description(
+            {"Title=T",       "ShowErrors=No", "MENUBEGIN",         "MENUNAME=File",    "MENUTEXT=File",    "MENUBEGIN",
+             "MENUNAME=Sub",  "MENUTEXT=Sub",  "MENUBEGIN",         "MENUNAME=Dup",     "MENUTEXT=Deep",    "MENUEND",
+             "MENUNAME=Line", "MENUTEXT=-",    "MENUEND",           "MENUNAME=Dup",     "MENUTEXT=Top",     "MENUEND",
+             "TRAYMENUBEGIN", "MENUNAME=Dup",  "MENUTEXT=Tray dup", "MENUNAME=Restore", "MENUTEXT=Restore", "MENUEND",
+             "MASTERPAGE",    "NEWPAGE=A"})),
+        StartResult::Started);
+    const auto& items = form->menuItems();
+    const auto item = [&](const char* caption) -> const MenuItemRecord& {
+        for (const MenuItemRecord& r : items)
+            if (r.caption == QLatin1String(caption))
+                return r;
+        throw std::logic_error(std::string("no such item ") + caption);
+    };
+    run(QStringLiteral("HideMenuItem \"dup\""));
+    EXPECT_EQ(var("LastError"), QString());
+    ASSERT_TRUE(item("Deep").qaction);
+    EXPECT_FALSE(item("Deep").qaction->isVisible()) << "depth first: inside File/Sub before the later top item";
+    EXPECT_TRUE(item("Top").qaction->isVisible());
+    EXPECT_TRUE(item("Tray dup").qaction->isVisible());
+    EXPECT_EQ(item("Deep").state & 1, 0) << "the record keeps the state for a rebuilt menu";
+
+    run(QStringLiteral("DisableMenuItem \"RESTORE\""));
+    ASSERT_TRUE(item("Restore").qaction);
+    EXPECT_FALSE(item("Restore").qaction->isEnabled()) << "the tray menu after the menu bar";
+    run(QStringLiteral("EnableMenuItem \"Restore\"\r\nShowMenuItem \"Dup\""));
+    EXPECT_TRUE(item("Restore").qaction->isEnabled());
+    EXPECT_TRUE(item("Deep").qaction->isVisible());
+
+    run(QStringLiteral("SetVar \"[LastError]\" \"old\"\r\nHideMenuItem \"Line\""));
+    EXPECT_EQ(var("LastError"), QString()) << "a separator is found";
+    EXPECT_TRUE(item("-").qaction->isVisible()) << "and stays as it is";
+    run(QStringLiteral("EnableMenuItem \"Du\""));
+    EXPECT_EQ(var("LastError"), QStringLiteral("\"Du\"||This menu item does not exist."));
+}
+
 TEST_F(WorkFormTest, TrayPublicationWithoutStartupScriptStartsHiddenInTheTray)
 {
     FakeTray* tray = nullptr;
