@@ -13,6 +13,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerNavigationActions(bind);
     registerDialogActions(bind);
     registerPopupActions(bind);
+    registerInternetActions(bind);
     return bind.unmatched();
 }
 

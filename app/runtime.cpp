@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 
 #include "actions/action_families.h"
+#include "network/qt_network_host.h"
 
 namespace tavrin {
 
@@ -16,11 +17,17 @@ Interpreter& withActions(Interpreter& interpreter)
 }  // namespace
 
 Runtime::Runtime(const RuntimeHosts& hosts)
-    : interpreter_(variables_), objects_(variables_, withActions(interpreter_)),
+    : ownNetwork_(hosts.network ? nullptr : std::make_unique<QtNetworkHost>()), interpreter_(variables_),
+      objects_(variables_, withActions(interpreter_)),
       form_({&variables_, &interpreter_, &hosts.clock, &hosts.dialogs, &hosts.registry, &objects_})
-{}
+{
+    interpreter_.services().network = hosts.network ? *hosts.network : *ownNetwork_;
+}
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime()
+{
+    interpreter_.services().network.reset();
+}
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)
 {

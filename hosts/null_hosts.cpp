@@ -6,6 +6,7 @@
 #include "hosts/interpreter_host.h"
 #include "hosts/library_host.h"
 #include "hosts/navigation_host.h"
+#include "hosts/network_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/system_variable_host.h"
@@ -55,6 +56,11 @@ template <>
 NavigationHost& nullHost<NavigationHost>()
 {
     return instance<NullNavigationHost>();
+}
+template <>
+NetworkHost& nullHost<NetworkHost>()
+{
+    return instance<NullNetworkHost>();
 }
 template <>
 PopupHost& nullHost<PopupHost>()

@@ -7,6 +7,7 @@
 #include "hosts/busy_pointer.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/navigation_host.h"
+#include "hosts/network_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "language/dialog_services.h"
@@ -36,6 +37,7 @@ struct EngineServices {
     HostRef<PopupHost> popups;
     HostRef<BusyPointer> busy;
     HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
+    HostRef<NetworkHost> network;     // null: no network
 };
 
 }  // namespace tavrin
