@@ -9,12 +9,15 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 
+#include <optional>
+
 #include "actions/action_data_access.h"
 #include "actions/action_families.h"
 #include "actions/file_operations.h"
 #include "actions/mail_message.h"
 #include "hosts/dialog_host.h"
 #include "hosts/network_host.h"
+#include "hosts/transfer_progress.h"
 #include "language/action_call.h"
 #include "language/action_eval.h"
 #include "language/interpreter.h"
@@ -82,19 +85,23 @@ int numberOr(const QString& text, int fallback)
 }
 
 // What the script's side of a transfer watches: a progress variable that a
-// script may set to "Cancel", and the run's surroundings (the page it was
-// started on, the window, the publication), whose change abandons it.
+// script may set to "Cancel", the progress window (when shown) and its Cancel
+// button, and the run's surroundings (the page it was started on, the
+// window, the publication), whose change abandons it.
 class ScriptWatch final : public TransferWatch {
 public:
-    ScriptWatch(ActionCall& call, QString progressVariable)
-        : call_(call), variable_(std::move(progressVariable)), interpreter_(call.run.interpreter()),
-          generation_(interpreter_.generation()), page_(call.services.host->currentPageName())
+    ScriptWatch(ActionCall& call, QString progressVariable, std::optional<TransferProgressText> window = {})
+        : call_(call), variable_(std::move(progressVariable)), window_(std::move(window)),
+          interpreter_(call.run.interpreter()), generation_(interpreter_.generation()),
+          page_(call.services.host->currentPageName())
     {}
 
     bool progress(qint64 value) override
     {
         if (abandoned())
             return false;
+        if (window_)
+            call_.services.transferProgress->show(*window_, value);
         if (!variable_.isEmpty())
             call_.variables().assignVariable(variable_, QString::number(value));
         return true;
@@ -104,7 +111,7 @@ public:
         if (!variable_.isEmpty() &&
             call_.variables().lookupVariable(variable_).trimmed().compare(u"Cancel", Qt::CaseInsensitive) == 0)
             return true;
-        return gone();
+        return call_.services.transferProgress->cancelled() || gone();
     }
     // The page changed, the window closes or another publication took over.
     bool gone() const
@@ -116,10 +123,16 @@ public:
 private:
     ActionCall& call_;
     QString variable_;
+    std::optional<TransferProgressText> window_;
     Interpreter& interpreter_;
     quint64 generation_;
     QString page_;
 };
+
+bool hasOption(const QString& options, const char* word)
+{
+    return options.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
 
 // --- connection and links ---------------------------------------------------
 
@@ -206,7 +219,17 @@ std::optional<HttpResult> runHttp(ActionCall& call, const HttpCall& what, const 
     if (!what.target.isEmpty())
         request.targetFile = fileContext(call).resolve(what.target);
 
-    ScriptWatch watch(call, progressVariable);
+    // Unless "Async", the forms take no input meanwhile; transfers show the
+    // progress window at their first report unless "HideProgress".
+    TransferProgressScope forms(*call.services.transferProgress, !hasOption(what.options, "Async"));
+    std::optional<TransferProgressText> window;
+    if (transfer && !hasOption(what.options, "HideProgress")) {
+        const DialogServices& dialogs = *call.services.dialogs;
+        QString prompt = dialogs.text(u"L_DONWLOADFILE");
+        prompt.replace(QLatin1String("%s"), request.address);
+        window = TransferProgressText{dialogs.appTitle, prompt, dialogs.text(u"L_CANCEL")};
+    }
+    ScriptWatch watch(call, progressVariable, window);
     HttpResult result = network(call).transfer(request, watch);
     if (watch.gone())
         return std::nullopt;
@@ -422,7 +445,14 @@ void sendMailAction(ActionCall& call)
 
     const QString progress = QStringLiteral("MailProgress");
     v.assignVariable(progress, QStringLiteral("0"));
-    ScriptWatch watch(call, progress);
+    TransferProgressScope forms(*call.services.transferProgress, false);
+    std::optional<TransferProgressText> window;
+    if (call.parameter(6).trimmed().compare(u"HideProgress", Qt::CaseInsensitive) != 0) {
+        const DialogServices& dialogs = *call.services.dialogs;
+        window = TransferProgressText{dialogs.appTitle, dialogs.text(u"L_SENDEMAIL"), dialogs.text(u"L_CANCEL")};
+        call.services.transferProgress->show(*window, 0);
+    }
+    ScriptWatch watch(call, progress, window);
     const MailResult result = network(call).sendMail(job, watch);
     if (watch.gone())
         return;

@@ -15,6 +15,7 @@
 namespace tavrin {
 
 class NetworkHost;
+class TransferProgressHost;
 class PublicationClock;
 class RegistryStore;
 class RuntimeDialogs;
@@ -47,6 +48,7 @@ private:
     // window's objects, the interpreter and the store outlive both, and the
     // network outlives everything that may reach it.
     std::unique_ptr<NetworkHost> ownNetwork_;
+    std::unique_ptr<TransferProgressHost> transferProgress_;
     VariableStore variables_;
     Interpreter interpreter_;
     ObjectLayer objects_;

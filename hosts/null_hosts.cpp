@@ -10,6 +10,7 @@
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/system_variable_host.h"
+#include "hosts/transfer_progress.h"
 
 namespace tavrin {
 
@@ -71,6 +72,11 @@ template <>
 SystemVariableHost& nullHost<SystemVariableHost>()
 {
     return instance<NullSystemVariableHost>();
+}
+template <>
+TransferProgressHost& nullHost<TransferProgressHost>()
+{
+    return instance<NullTransferProgressHost>();
 }
 // A publication without a clock of its own runs on real time.
 template <>

@@ -10,6 +10,7 @@
 #include "hosts/network_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
+#include "hosts/transfer_progress.h"
 #include "language/dialog_services.h"
 
 namespace tavrin {
@@ -36,8 +37,9 @@ struct EngineServices {
     HostRef<DialogServices> dialogs;  // null: every dialog counts as cancelled
     HostRef<PopupHost> popups;
     HostRef<BusyPointer> busy;
-    HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
-    HostRef<NetworkHost> network;     // null: no network
+    HostRef<PublicationClock> clock;                 // null: real time on Qt's event loop
+    HostRef<NetworkHost> network;                    // null: no network
+    HostRef<TransferProgressHost> transferProgress;  // null: no window, forms not disabled
 };
 
 }  // namespace tavrin

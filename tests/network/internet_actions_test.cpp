@@ -424,5 +424,75 @@ TEST_F(InternetActionsTest, SendMailEndToEnd)
     EXPECT_EQ(QByteArray::fromBase64(encoded), binary);
 }
 
+class FakeProgress : public TransferProgressHost {
+public:
+    QList<bool> begins;
+    int ends = 0;
+    QList<QPair<TransferProgressText, qint64>> shown;
+    bool cancel = false;
+    void begin(bool disableForms) override { begins.append(disableForms); }
+    void show(const TransferProgressText& text, qint64 value) override { shown.append({text, value}); }
+    bool cancelled() const override { return cancel; }
+    void end() override { ++ends; }
+};
+
+TEST_F(InternetActionsTest, TheProgressWindowAndTheFormsFollowTheOptions)
+{
+    useFakeNetwork();
+    FakeProgress progress;
+    interpreter.services().transferProgress = progress;
+    fake.during = [](TransferWatch& watch) { watch.progress(50); };
+    run(lines({"InternetGet \"http://example.com/\" \"[g]\" \"\""}));
+    EXPECT_EQ(progress.begins, QList<bool>{true});
+    EXPECT_EQ(progress.ends, 1);
+    ASSERT_EQ(progress.shown.size(), 1);
+    EXPECT_EQ(progress.shown[0].first.title, QStringLiteral("The Tour"));
+    EXPECT_EQ(progress.shown[0].first.prompt, QStringLiteral("Downloading file..."));
+    EXPECT_EQ(progress.shown[0].first.cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_EQ(progress.shown[0].second, 50);
+
+    // The publication's text names the address in place of its "%s".
+    dialogServices.texts.insert(QStringLiteral("L_DONWLOADFILE"), QStringLiteral("Loading %s now"));
+    run(lines({"DownloadFile \"http://example.com/a.zip\" \"a.zip\" \"\""}));
+    ASSERT_EQ(progress.shown.size(), 2);
+    EXPECT_EQ(progress.shown[1].first.prompt, QStringLiteral("Loading http://example.com/a.zip now"));
+
+    progress.shown.clear();
+    progress.begins.clear();
+    run(lines({"InternetGet \"http://example.com/\" \"[g]\" \"hideprogress,ASYNC\"",
+               "InternetFileSize \"http://example.com/\" \"[s]\""}));
+    EXPECT_EQ(progress.begins, (QList<bool>{false, true}));
+    EXPECT_TRUE(progress.shown.isEmpty());
+    EXPECT_EQ(progress.ends, 4);
+
+    // The window's Cancel cancels.
+    bool keptGoing = true, gaveUp = false;
+    fake.during = [&](TransferWatch& watch) {
+        keptGoing = watch.progress(10);
+        gaveUp = watch.abandoned();
+    };
+    progress.cancel = true;
+    run(lines({"InternetGet \"http://example.com/\" \"[g]\" \"\""}));
+    EXPECT_FALSE(keptGoing);
+    EXPECT_TRUE(gaveUp);
+}
+
+TEST_F(InternetActionsTest, SendMailShowsItsProgressUnlessHidden)
+{
+    useFakeNetwork();
+    FakeProgress progress;
+    interpreter.services().transferProgress = progress;
+    set(QStringLiteral("MailServer"), QStringLiteral("smtp.test"));
+    run(lines({"SendMail \"bob@x.org\" \"ann@example.com\" \"S\" \"M\" \"\""}));
+    EXPECT_EQ(progress.begins, QList<bool>{false});
+    ASSERT_EQ(progress.shown.size(), 1);
+    EXPECT_EQ(progress.shown[0].first.prompt, QStringLiteral("Sending e-mail..."));
+    EXPECT_EQ(progress.shown[0].second, 0);
+    run(lines({"SendMail \"bob@x.org\" \"ann@example.com\" \"S\" \"M\" \"\" \"hideprogress\""}));
+    EXPECT_EQ(progress.shown.size(), 1);
+    EXPECT_EQ(progress.ends, 2);
+    EXPECT_EQ(fake.mails.size(), 2);
+}
+
 }  // namespace
 }  // namespace tavrin::test
