@@ -134,8 +134,11 @@ void SmtpClient::startTls()
     QObject::disconnect(socket_.get(), &QAbstractSocket::errorOccurred, nullptr, nullptr);
     if (end == WaitEnd::Abandoned)
         throw Failure(MailResult::Outcome::Cancelled, QString());
-    if (end != WaitEnd::Done || failed)
-        throw Failure(MailResult::Outcome::Failed, socket_->errorString());
+    if (end == WaitEnd::TimedOut)
+        throw Failure(MailResult::Outcome::Failed, QStringLiteral("The mail server did not answer in time."));
+    if (failed)
+        throw Failure(MailResult::Outcome::Failed,
+                      QStringLiteral("The secure connection to the mail server failed: ") + socket_->errorString());
     greet();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslSocket>
 
 #include "fake_network_host.h"
 #include "local_servers.h"
@@ -169,6 +170,22 @@ TEST_F(SmtpClientTest, CancellingStopsTheMessage)
     EXPECT_EQ(send().outcome, MailResult::Outcome::Cancelled);
     EXPECT_EQ(watch.values, (QList<qint64>{10, 20, 30}));
     EXPECT_TRUE(server.message().isEmpty());
+}
+
+TEST_F(SmtpClientTest, AnOfferedSecureConnectionIsTakenAndItsFailureReported)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    // The server offers STARTTLS but never completes the handshake: the mail
+    // does not go in the clear.
+    server.override("EHLO", "250-test.local\n250 STARTTLS");
+    server.override("STARTTLS", "220 Ready to start TLS");
+    job.replyTimeoutMs = 500;
+    const MailResult result = send();
+    EXPECT_EQ(result.outcome, MailResult::Outcome::Failed);
+    EXPECT_FALSE(result.reply.isEmpty());
+    EXPECT_TRUE(server.transcript().contains(QStringLiteral("C: STARTTLS")));
+    EXPECT_FALSE(server.transcript().join(u'\n').contains(QStringLiteral("MAIL FROM")));
 }
 
 TEST(SmtpDotStuffing, EveryLineStartingWithADot)
