@@ -37,6 +37,7 @@ void registerPopupActions(HandlerBinder& bind);
 void registerObjectActions(HandlerBinder& bind);
 void registerListBoxActions(HandlerBinder& bind);
 void registerMenuItemActions(HandlerBinder& bind);
+void registerInternetActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

@@ -16,6 +16,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerObjectActions(bind);
     registerListBoxActions(bind);
     registerMenuItemActions(bind);
+    registerInternetActions(bind);
     return bind.unmatched();
 }
 

@@ -4,6 +4,8 @@
 #include <QtCore/QFileInfo>
 
 #include "actions/action_families.h"
+#include "dialogs/transfer_progress_window.h"
+#include "network/qt_network_host.h"
 
 namespace tavrin {
 
@@ -16,11 +18,20 @@ Interpreter& withActions(Interpreter& interpreter)
 }  // namespace
 
 Runtime::Runtime(const RuntimeHosts& hosts)
-    : interpreter_(variables_), objects_(variables_, withActions(interpreter_)),
+    : ownNetwork_(hosts.network ? nullptr : std::make_unique<QtNetworkHost>()),
+      transferProgress_(std::make_unique<QtTransferProgress>()), interpreter_(variables_),
+      objects_(variables_, withActions(interpreter_)),
       form_({&variables_, &interpreter_, &hosts.clock, &hosts.dialogs, &hosts.registry, &objects_})
-{}
+{
+    interpreter_.services().network = hosts.network ? *hosts.network : *ownNetwork_;
+    interpreter_.services().transferProgress = *transferProgress_;
+}
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime()
+{
+    interpreter_.services().network.reset();
+    interpreter_.services().transferProgress.reset();
+}
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)
 {

@@ -4,6 +4,8 @@
 // window, wired together. The program and the headless driver differ only in
 // the hosts they pass (a real or virtual clock, dialogs shown or scripted, the
 // user's registry store or one of the run's own).
+#include <memory>
+
 #include "app/command_line.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
@@ -12,6 +14,8 @@
 
 namespace tavrin {
 
+class NetworkHost;
+class TransferProgressHost;
 class PublicationClock;
 class RegistryStore;
 class RuntimeDialogs;
@@ -20,6 +24,8 @@ struct RuntimeHosts {
     PublicationClock& clock;
     RuntimeDialogs& dialogs;
     RegistryStore& registry;
+    // The network; null: the desktop's (QtNetworkHost).
+    NetworkHost* network = nullptr;
 };
 
 class Runtime {
@@ -39,7 +45,10 @@ public:
 
 private:
     // Declaration order is construction order: the object layer outlives the
-    // window's objects, the interpreter and the store outlive both.
+    // window's objects, the interpreter and the store outlive both, and the
+    // network outlives everything that may reach it.
+    std::unique_ptr<NetworkHost> ownNetwork_;
+    std::unique_ptr<TransferProgressHost> transferProgress_;
     VariableStore variables_;
     Interpreter interpreter_;
     ObjectLayer objects_;

@@ -21,6 +21,7 @@
 #include "drive/transcript.h"
 #include "language/action_request.h"
 #include "language/interpreter.h"
+#include "network/qt_network_host.h"
 #include "objects/object_layer.h"
 #include "objects/tavrin_obj.h"
 #include "variables/substitution.h"
@@ -62,7 +63,13 @@ int DriveSession::run(const QString& container, const QStringList& args)
     // A store of its own for every run: a test neither sees nor changes the
     // user's saved values, and runs the same way every time.
     MemoryRegistryStore registry;
-    Runtime runtime({clock, dialogs, registry});
+    // Transfers and mail really run (a test starts its own servers); a link
+    // is written to the transcript instead of opening the desktop's browser.
+    QtNetworkHost network([this](const QString& address) {
+        transcript_.write(QStringLiteral("link ") + address);
+        return true;
+    });
+    Runtime runtime({clock, dialogs, registry, &network});
     TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;

@@ -11,9 +11,11 @@
 #include "hosts/object_host.h"
 #include "hosts/object_mover.h"
 #include "hosts/object_transitions.h"
+#include "hosts/network_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/system_variable_host.h"
+#include "hosts/transfer_progress.h"
 
 namespace tavrin {
 
@@ -87,6 +89,11 @@ ObjectTransitions& nullHost<ObjectTransitions>()
     return instance<NullObjectTransitions>();
 }
 template <>
+NetworkHost& nullHost<NetworkHost>()
+{
+    return instance<NullNetworkHost>();
+}
+template <>
 PopupHost& nullHost<PopupHost>()
 {
     return instance<NullPopupHost>();
@@ -95,6 +102,11 @@ template <>
 SystemVariableHost& nullHost<SystemVariableHost>()
 {
     return instance<NullSystemVariableHost>();
+}
+template <>
+TransferProgressHost& nullHost<TransferProgressHost>()
+{
+    return instance<NullTransferProgressHost>();
 }
 // A publication without a clock of its own runs on real time.
 template <>

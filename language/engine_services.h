@@ -11,8 +11,10 @@
 #include "hosts/object_host.h"
 #include "hosts/object_mover.h"
 #include "hosts/object_transitions.h"
+#include "hosts/network_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
+#include "hosts/transfer_progress.h"
 #include "language/dialog_services.h"
 
 namespace tavrin {
@@ -43,7 +45,9 @@ struct EngineServices {
     HostRef<ObjectMover> movers;             // null: no movement
     HostRef<MenuItemHost> menuItems;         // null: no menu item exists
     HostRef<BusyPointer> busy;
-    HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
+    HostRef<PublicationClock> clock;                 // null: real time on Qt's event loop
+    HostRef<NetworkHost> network;                    // null: no network
+    HostRef<TransferProgressHost> transferProgress;  // null: no window, forms not disabled
 };
 
 }  // namespace tavrin
