@@ -21,6 +21,11 @@
 //                   known.txt and fails when the transcript differs from
 //                   that too, so a known failure that changes is seen
 //
+//   serve=DIR       serves DIR (relative to the case) over HTTP on 127.0.0.1
+//                   while the driver runs (GET and HEAD, 404 for anything
+//                   else); the port goes into port.txt beside the container,
+//                   where the publication reads it
+//
 // A sub-folder other/ of the case is a second publication: it is packed
 // into other.pkg beside the case's own container (for the switch to another
 // publication) and left out of the case's container.
@@ -33,8 +38,10 @@
 #include <QtGui/QImage>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "case_http_server.h"
 #include "support/golden_image.h"
 #include "tools/pack/packer.h"
 
@@ -105,7 +112,7 @@ bool copySource(const QString& from, const QString& to, QString* error, bool wit
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(from).relativeFilePath(path);
-        if (kRunnerFiles.contains(relative))
+        if (kRunnerFiles.contains(relative) || relative.startsWith(QStringLiteral("served/")))
             continue;
         if (!withOther && relative.startsWith(kOtherFolder + u'/'))
             continue;
@@ -170,6 +177,16 @@ int main(int argc, char** argv)
         driverArgs << QStringLiteral("--timeout") << ini.value(QStringLiteral("timeout"));
     driverArgs << caseDir + QStringLiteral("/scenario.txt") << pack.output;
     driverArgs += splitArgs(ini.value(QStringLiteral("args")));
+    std::unique_ptr<tavrin::test::CaseHttpServer> server;
+    if (ini.contains(QStringLiteral("serve"))) {
+        server = std::make_unique<tavrin::test::CaseHttpServer>(
+            QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("serve"))));
+        if (server->port() == 0)
+            return fail(QStringLiteral("the case's HTTP server could not start"));
+        QFile portFile(workDir + QStringLiteral("/port.txt"));
+        if (!portFile.open(QIODevice::WriteOnly) || portFile.write(QByteArray::number(server->port()) + "\r\n") < 0)
+            return fail(QStringLiteral("cannot write port.txt"));
+    }
     QProcess run;
     run.setWorkingDirectory(workDir);
     run.setProcessChannelMode(QProcess::SeparateChannels);
