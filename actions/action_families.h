@@ -34,6 +34,7 @@ void registerStringActions(HandlerBinder& bind);
 void registerNavigationActions(HandlerBinder& bind);
 void registerDialogActions(HandlerBinder& bind);
 void registerPopupActions(HandlerBinder& bind);
+void registerUtilityActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

@@ -13,6 +13,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerNavigationActions(bind);
     registerDialogActions(bind);
     registerPopupActions(bind);
+    registerUtilityActions(bind);
     return bind.unmatched();
 }
 

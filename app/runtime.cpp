@@ -18,9 +18,18 @@ Interpreter& withActions(Interpreter& interpreter)
 Runtime::Runtime(const RuntimeHosts& hosts)
     : interpreter_(variables_), objects_(variables_, withActions(interpreter_)),
       form_({&variables_, &interpreter_, &hosts.clock, &hosts.dialogs, &hosts.registry, &objects_})
-{}
+{
+    EngineServices& services = interpreter_.services();
+    services.pointer = pointer_;
+    services.icons = icons_;
+}
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime()
+{
+    EngineServices& services = interpreter_.services();
+    services.pointer.resetIf(pointer_);
+    services.icons.resetIf(icons_);
+}
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)
 {

@@ -8,6 +8,7 @@
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
 #include "variables/variable_store.h"
+#include "window/desktop_hosts.h"
 #include "window/work_form.h"
 
 namespace tavrin {
@@ -44,6 +45,8 @@ private:
     Interpreter interpreter_;
     ObjectLayer objects_;
     TWorkForm form_;
+    QtPointerHost pointer_{form_};
+    WindowIconHost icons_{form_};
 };
 
 }  // namespace tavrin

@@ -3,11 +3,15 @@
 #include "hosts/busy_pointer.h"
 #include "hosts/dialog_host.h"
 #include "hosts/help_viewer.h"
+#include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/library_host.h"
 #include "hosts/navigation_host.h"
+#include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
+#include "hosts/random_source.h"
+#include "hosts/script_wait.h"
 #include "hosts/system_variable_host.h"
 
 namespace tavrin {
@@ -65,6 +69,27 @@ template <>
 SystemVariableHost& nullHost<SystemVariableHost>()
 {
     return instance<NullSystemVariableHost>();
+}
+template <>
+PointerHost& nullHost<PointerHost>()
+{
+    return instance<NullPointerHost>();
+}
+template <>
+IconHost& nullHost<IconHost>()
+{
+    return instance<NullIconHost>();
+}
+// Random numbers and waiting need no window: the real ones serve.
+template <>
+RandomSource& nullHost<RandomSource>()
+{
+    return instance<SystemRandomSource>();
+}
+template <>
+ScriptWait& nullHost<ScriptWait>()
+{
+    return instance<QtScriptWait>();
 }
 // A publication without a clock of its own runs on real time.
 template <>

@@ -5,10 +5,14 @@
 // a test) hangs its own, each is the null implementation of its interface, so
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
+#include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/navigation_host.h"
+#include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/publication_clock.h"
+#include "hosts/random_source.h"
+#include "hosts/script_wait.h"
 #include "language/dialog_services.h"
 
 namespace tavrin {
@@ -36,6 +40,10 @@ struct EngineServices {
     HostRef<PopupHost> popups;
     HostRef<BusyPointer> busy;
     HostRef<PublicationClock> clock;  // null: real time on Qt's event loop
+    HostRef<ScriptWait> wait;         // null: Qt's event loop
+    HostRef<RandomSource> random;     // null: the system's generator
+    HostRef<PointerHost> pointer;
+    HostRef<IconHost> icons;
 };
 
 }  // namespace tavrin
