@@ -35,6 +35,7 @@ void registerNavigationActions(HandlerBinder& bind);
 void registerDialogActions(HandlerBinder& bind);
 void registerPopupActions(HandlerBinder& bind);
 void registerUtilityActions(HandlerBinder& bind);
+void registerProgramActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

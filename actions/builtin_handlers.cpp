@@ -14,6 +14,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerDialogActions(bind);
     registerPopupActions(bind);
     registerUtilityActions(bind);
+    registerProgramActions(bind);
     return bind.unmatched();
 }
 

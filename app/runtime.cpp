@@ -22,6 +22,8 @@ Runtime::Runtime(const RuntimeHosts& hosts)
     EngineServices& services = interpreter_.services();
     services.pointer = pointer_;
     services.icons = icons_;
+    services.processes = processes_;
+    services.programs = programs_;
 }
 
 Runtime::~Runtime()
@@ -29,6 +31,10 @@ Runtime::~Runtime()
     EngineServices& services = interpreter_.services();
     services.pointer.resetIf(pointer_);
     services.icons.resetIf(icons_);
+    // The programs go on unwatched; their variables stay as they are.
+    programs_.clear();
+    services.programs.resetIf(programs_);
+    services.processes.resetIf(processes_);
 }
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)

@@ -4,7 +4,9 @@
 // window, wired together. The program and the headless driver differ only in
 // the hosts they pass (a real or virtual clock, dialogs shown or scripted, the
 // user's registry store or one of the run's own).
+#include "actions/program_runs.h"
 #include "app/command_line.h"
+#include "platform/posix_process_host.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
 #include "variables/variable_store.h"
@@ -47,6 +49,8 @@ private:
     TWorkForm form_;
     QtPointerHost pointer_{form_};
     WindowIconHost icons_{form_};
+    PosixProcessHost processes_;
+    ProgramRuns programs_;
 };
 
 }  // namespace tavrin

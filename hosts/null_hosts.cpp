@@ -9,6 +9,7 @@
 #include "hosts/navigation_host.h"
 #include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
+#include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/random_source.h"
 #include "hosts/script_wait.h"
@@ -74,6 +75,11 @@ template <>
 PointerHost& nullHost<PointerHost>()
 {
     return instance<NullPointerHost>();
+}
+template <>
+ProcessHost& nullHost<ProcessHost>()
+{
+    return instance<NullProcessHost>();
 }
 template <>
 IconHost& nullHost<IconHost>()

@@ -10,6 +10,7 @@
 #include "hosts/navigation_host.h"
 #include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
+#include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/random_source.h"
 #include "hosts/script_wait.h"
@@ -19,6 +20,7 @@ namespace tavrin {
 
 class ContainerLibrary;
 struct FileActionServices;  // actions/file_action_services.h
+class ProgramRuns;          // actions/program_runs.h
 class Interpreter;
 class PublicationFiles;
 class VariableStore;
@@ -44,6 +46,8 @@ struct EngineServices {
     HostRef<RandomSource> random;     // null: the system's generator
     HostRef<PointerHost> pointer;
     HostRef<IconHost> icons;
+    HostRef<ProcessHost> processes;  // null: no other programs
+    HostRef<ProgramRuns> programs;   // the programs this publication watches
 };
 
 }  // namespace tavrin
