@@ -212,6 +212,112 @@ void isAppRunningAction(ActionCall& call)
     call.variables().assignVariable(call.parameter(2), running ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+// --- Other programs' windows -------------------------------------------------
+
+std::optional<int> readNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The main window of the application parameter 1 names; nothing with
+// [LastError] set when there is none (or no display to reach it on).
+std::optional<quint64> applicationWindow(ActionCall& call)
+{
+    VariableStore& store = call.variables();
+    store.clearLastErrorText();
+    WindowHost& windows = *call.services.windows;
+    if (!windows.supported()) {
+        store.setLastErrorText(QStringLiteral("Controlling other programs' windows is not supported on this display."));
+        return std::nullopt;
+    }
+    const ApplicationMatch match = resolve(call, call.parameter(1));
+    if (match.kind == ApplicationMatch::None) {
+        store.setLastErrorText(QStringLiteral("Cannot find application."));
+        return std::nullopt;
+    }
+    const std::optional<quint64> window = windows.mainWindow(match.pid);
+    if (!window)
+        store.setLastErrorText(QStringLiteral("Could not identify application's main window."));
+    return window;
+}
+
+void setWindowPosAction(ActionCall& call)
+{
+    const std::optional<quint64> window = applicationWindow(call);
+    if (!window)
+        return;
+    WindowHost& windows = *call.services.windows;
+    const std::optional<QRect> current = windows.geometry(*window);
+    if (!current) {
+        call.variables().setLastErrorText(QStringLiteral("Could not identify application's main window."));
+        return;
+    }
+    // -1 keeps the size, and centres the window in its screen's work area.
+    const int left = readNumber(call.parameter(2)).value_or(0);
+    const int top = readNumber(call.parameter(3)).value_or(0);
+    const int width = readNumber(call.parameter(4)).value_or(0);
+    const int height = readNumber(call.parameter(5)).value_or(0);
+    QRect frame(QPoint(left, top),
+                QSize(width == -1 ? current->width() : width, height == -1 ? current->height() : height));
+    const QRect area = windows.workArea(*window);
+    if (left == -1)
+        frame.moveLeft(area.left() + (area.width() - frame.width()) / 2);
+    if (top == -1)
+        frame.moveTop(area.top() + (area.height() - frame.height()) / 2);
+    windows.setGeometry(*window, frame);
+}
+
+void getWindowPosAction(ActionCall& call)
+{
+    const std::optional<quint64> window = applicationWindow(call);
+    if (!window)
+        return;
+    const std::optional<QRect> frame = call.services.windows->geometry(*window);
+    if (!frame) {
+        call.variables().setLastErrorText(QStringLiteral("Could not identify application's main window."));
+        return;
+    }
+    VariableStore& store = call.variables();
+    store.assignVariable(call.parameter(2), QString::number(frame->left()));
+    store.assignVariable(call.parameter(3), QString::number(frame->top()));
+    store.assignVariable(call.parameter(4), QString::number(frame->width()));
+    store.assignVariable(call.parameter(5), QString::number(frame->height()));
+}
+
+void bringAppToFrontAction(ActionCall& call)
+{
+    if (const auto window = applicationWindow(call))
+        call.services.windows->raise(*window);
+}
+
+void sendAppToBackAction(ActionCall& call)
+{
+    if (const auto window = applicationWindow(call))
+        call.services.windows->lower(*window);
+}
+
+void setAppInput(ActionCall& call, bool enabled)
+{
+    if (const auto window = applicationWindow(call);
+        window && !call.services.windows->setInputEnabled(*window, enabled))
+        call.variables().setLastErrorText(
+            QStringLiteral("Switching another program's input is not supported on this display."));
+}
+
+void enableAppAction(ActionCall& call)
+{
+    setAppInput(call, true);
+}
+
+void disableAppAction(ActionCall& call)
+{
+    setAppInput(call, false);
+}
+
 }  // namespace
 
 void registerProgramActions(HandlerBinder& bind)
@@ -222,6 +328,12 @@ void registerProgramActions(HandlerBinder& bind)
     bind("ExecuteAddOn", executeAddOnAction);
     bind("CloseApp", closeAppAction);
     bind("IsAppRunning", isAppRunningAction);
+    bind("SetWindowPos", setWindowPosAction);
+    bind("GetWindowPos", getWindowPosAction);
+    bind("BringAppToFront", bringAppToFrontAction);
+    bind("SendAppToBack", sendAppToBackAction);
+    bind("EnableApp", enableAppAction);
+    bind("DisableApp", disableAppAction);
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
 
 #include "actions/action_families.h"
 
@@ -24,6 +25,11 @@ Runtime::Runtime(const RuntimeHosts& hosts)
     services.icons = icons_;
     services.processes = processes_;
     services.programs = programs_;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windows_ = std::make_unique<X11WindowHost>();
+        if (windows_->supported())
+            services.windows = *windows_;
+    }
 }
 
 Runtime::~Runtime()
@@ -35,6 +41,8 @@ Runtime::~Runtime()
     programs_.clear();
     services.programs.resetIf(programs_);
     services.processes.resetIf(processes_);
+    if (windows_)
+        services.windows.resetIf(*windows_);
 }
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)

@@ -14,6 +14,7 @@
 #include "hosts/random_source.h"
 #include "hosts/script_wait.h"
 #include "hosts/system_variable_host.h"
+#include "hosts/window_host.h"
 
 namespace tavrin {
 
@@ -80,6 +81,11 @@ template <>
 ProcessHost& nullHost<ProcessHost>()
 {
     return instance<NullProcessHost>();
+}
+template <>
+WindowHost& nullHost<WindowHost>()
+{
+    return instance<NullWindowHost>();
 }
 template <>
 IconHost& nullHost<IconHost>()

@@ -14,6 +14,7 @@
 #include "hosts/publication_clock.h"
 #include "hosts/random_source.h"
 #include "hosts/script_wait.h"
+#include "hosts/window_host.h"
 #include "language/dialog_services.h"
 
 namespace tavrin {
@@ -48,6 +49,7 @@ struct EngineServices {
     HostRef<IconHost> icons;
     HostRef<ProcessHost> processes;  // null: no other programs
     HostRef<ProgramRuns> programs;   // the programs this publication watches
+    HostRef<WindowHost> windows;     // null: other programs' windows not reachable
 };
 
 }  // namespace tavrin
