@@ -38,6 +38,8 @@ void registerObjectActions(HandlerBinder& bind);
 void registerListBoxActions(HandlerBinder& bind);
 void registerMenuItemActions(HandlerBinder& bind);
 void registerInternetActions(HandlerBinder& bind);
+void registerUtilityActions(HandlerBinder& bind);
+void registerProgramActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

@@ -17,6 +17,8 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerListBoxActions(bind);
     registerMenuItemActions(bind);
     registerInternetActions(bind);
+    registerUtilityActions(bind);
+    registerProgramActions(bind);
     return bind.unmatched();
 }
 

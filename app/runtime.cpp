@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
 
 #include "actions/action_families.h"
 #include "dialogs/transfer_progress_window.h"
@@ -25,12 +26,31 @@ Runtime::Runtime(const RuntimeHosts& hosts)
 {
     interpreter_.services().network = hosts.network ? *hosts.network : *ownNetwork_;
     interpreter_.services().transferProgress = *transferProgress_;
+    EngineServices& services = interpreter_.services();
+    services.pointer = pointer_;
+    services.icons = icons_;
+    services.processes = processes_;
+    services.programs = programs_;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windows_ = std::make_unique<X11WindowHost>();
+        if (windows_->supported())
+            services.windows = *windows_;
+    }
 }
 
 Runtime::~Runtime()
 {
     interpreter_.services().network.reset();
     interpreter_.services().transferProgress.reset();
+    EngineServices& services = interpreter_.services();
+    services.pointer.resetIf(pointer_);
+    services.icons.resetIf(icons_);
+    // The programs go on unwatched; their variables stay as they are.
+    programs_.clear();
+    services.programs.resetIf(programs_);
+    services.processes.resetIf(processes_);
+    if (windows_)
+        services.windows.resetIf(*windows_);
 }
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)

@@ -6,10 +6,16 @@
 // user's registry store or one of the run's own).
 #include <memory>
 
+#include "actions/program_runs.h"
 #include "app/command_line.h"
+
+#include <memory>
+#include "platform/posix_process_host.h"
+#include "platform/x11_window_host.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
 #include "variables/variable_store.h"
+#include "window/desktop_hosts.h"
 #include "window/work_form.h"
 
 namespace tavrin {
@@ -53,6 +59,12 @@ private:
     Interpreter interpreter_;
     ObjectLayer objects_;
     TWorkForm form_;
+    QtPointerHost pointer_{form_};
+    WindowIconHost icons_{form_};
+    PosixProcessHost processes_;
+    ProgramRuns programs_;
+    // Other programs' windows, where the window system is X11.
+    std::unique_ptr<X11WindowHost> windows_;
 };
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -81,6 +82,7 @@ int DriveSession::run(const QString& container, const QStringList& args)
     });
     form.onPageShown = [this](int page) { pageEntered(page); };
     qApp->installEventFilter(this);
+    runtime.interpreter().services().wait = *this;
     // The pop-ups wait on the scenario and the virtual clock instead of a
     // user (the start-up scripts' too, and after a switch to another
     // publication); the floating windows stay the runtime's own.
@@ -115,6 +117,8 @@ int DriveSession::run(const QString& container, const QStringList& args)
     if (settle()) {
         while (!ended_) {
             carryOn();
+            if (replayHeld())
+                continue;
             if (ended_ || next_ >= commands_.size())
                 break;
             execute(commands_[next_++]);
@@ -123,6 +127,7 @@ int DriveSession::run(const QString& container, const QStringList& args)
     // The windows still open close with the publication, not on the scenario.
     if (DialogSetup* setup = form.dialogSetup())
         setup->setPopupHost(nullptr);
+    runtime.interpreter().services().wait.resetIf(*this);
     form_ = nullptr;
     qApp->removeEventFilter(this);
     return expectFailed_ ? ExitFailed : ExitOk;
@@ -282,11 +287,68 @@ void DriveSession::runWhileExclusive(ScriptedPopup& popup)
     openPopups_.push_back(&popup);
     while (!ended_) {
         carryOn();
-        if (!popup.isOpen() || next_ >= commands_.size())
+        if (!popup.isOpen())
+            break;
+        if (replayHeld())
+            continue;
+        if (next_ >= commands_.size())
             break;
         execute(commands_[next_++]);
     }
     openPopups_.pop_back();
+}
+
+void DriveSession::waitUntil(const std::function<bool()>& done, bool holdInput)
+{
+    if (done() || ended_)
+        return;
+    // The wait is a pop-up without a window: the scenario goes on as usual
+    // until it is over.
+    ScriptedPopup waiting;
+    waiting.kind = ScriptedPopup::Wait;
+    waiting.windowOpen = [&done] { return !done(); };
+    const bool outer = holdInput_;
+    holdInput_ = outer || holdInput;
+    runWhileExclusive(waiting);
+    holdInput_ = outer;
+}
+
+void DriveSession::busyWait(int ms, const std::function<bool()>& stop)
+{
+    bool passed = false;
+    std::unique_ptr<ClockTimer> timer = clock_->createTimer([&passed] { passed = true; });
+    timer->start(ms);
+    const bool outer = holdInput_;
+    waitUntil([&] { return passed || stop(); }, true);
+    timer->stop();
+    // Input waits in the queue during a busy wait and is handled after it.
+    if (!outer)
+        endInputHold(true);
+}
+
+void DriveSession::waitOutside(const std::function<bool()>& done)
+{
+    while (!done() && !ended_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+}
+
+void DriveSession::endInputHold(bool keep)
+{
+    if (keep)
+        replay_.insert(replay_.end(), held_.begin(), held_.end());
+    held_.clear();
+}
+
+bool DriveSession::replayHeld()
+{
+    if (replay_.empty() || holdInput_ || ended_)
+        return false;
+    const ScenarioCommand command = replay_.front();
+    replay_.erase(replay_.begin());
+    execute(command);
+    return true;
 }
 
 QWidget* DriveSession::exclusiveWindow() const
@@ -411,6 +473,18 @@ QWidget* DriveSession::keyWindow() const
 void DriveSession::execute(const ScenarioCommand& c)
 {
     const QString arg = c.args.value(0);
+    // Input while it is held back waits for the end of the hold.
+    if (holdInput_) {
+        switch (c.verb) {
+        case Verb::Click:
+        case Verb::RightClick:
+        case Verb::DoubleClick:
+        case Verb::Type:
+        case Verb::Key:
+        case Verb::Menu: held_.push_back(c); return;
+        default: break;
+        }
+    }
     switch (c.verb) {
     case Verb::Wait: break;
     case Verb::Click:

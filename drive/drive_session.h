@@ -12,6 +12,7 @@
 #include "drive/scenario.h"
 #include "drive/scripted_popups.h"
 #include "drive/synthetic_input.h"
+#include "hosts/script_wait.h"
 
 namespace tavrin {
 class TWorkForm;
@@ -27,7 +28,13 @@ class Transcript;
 // The program's exit codes.
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
-class DriveSession : public QObject, public PopupScenario {
+// Waits of scripts (Delay, a negative Delay) run on the virtual clock and
+// count as idle, as a pop-up's display time does: the scenario goes on
+// meanwhile and `advance` moves them on. While input is held back (a Suspend
+// in force) clicks, keys and menu choices are kept aside and, when the hold ends, thrown
+// away or (NOBUFFER, or after a negative Delay) given afterwards. A wait for
+// another program takes real time with the scenario standing still.
+class DriveSession : public QObject, public PopupScenario, public ScriptWait {
 public:
     DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands);
     ~DriveSession() override;
@@ -37,6 +44,10 @@ public:
     // A pop-up is open and its script waits: the scenario goes on from the
     // next command until the pop-up closes.
     void runWhileOpen(ScriptedPopup& popup) override;
+    void waitUntil(const std::function<bool()>& done, bool holdInput) override;
+    void busyWait(int ms, const std::function<bool()>& stop) override;
+    void waitOutside(const std::function<bool()>& done) override;
+    void endInputHold(bool keep) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +63,8 @@ private:
     // script go on; the next command level goes on with it first.
     void carryOn();
     void execute(const ScenarioCommand& command);
+    // Executes one input command given back after a hold; false when none.
+    bool replayHeld();
     QWidget* object(const QString& name);
     void runWhileExclusive(ScriptedPopup& popup);
     // The innermost exclusive window open, or null; whether input can reach
@@ -75,6 +88,9 @@ private:
     std::unique_ptr<ScriptedPopups> popups_;
     std::vector<ScriptedPopup*> openPopups_;  // innermost last
     size_t next_ = 0;                         // the next scenario command
+    bool holdInput_ = false;
+    std::vector<ScenarioCommand> held_;    // input kept aside during a hold
+    std::vector<ScenarioCommand> replay_;  // held input to give now
     qint64 carry_ = 0;
     int activity_ = 0;  // posted events delivered during one pass
     bool ended_ = false;

@@ -43,7 +43,7 @@ class Transcript;
 
 // One pop-up the script waits for.
 struct ScriptedPopup {
-    enum Kind { Balloon, StickyNote, Image, Exclusive };
+    enum Kind { Balloon, StickyNote, Image, Exclusive, Wait };
     Kind kind = Balloon;
     int result = popup_result::Open;
     // An exclusive window: the window, and whether it is still open.

@@ -3,6 +3,7 @@
 #include "hosts/busy_pointer.h"
 #include "hosts/dialog_host.h"
 #include "hosts/help_viewer.h"
+#include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/library_host.h"
 #include "hosts/menu_item_host.h"
@@ -12,10 +13,15 @@
 #include "hosts/object_mover.h"
 #include "hosts/object_transitions.h"
 #include "hosts/network_host.h"
+#include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
+#include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
+#include "hosts/random_source.h"
+#include "hosts/script_wait.h"
 #include "hosts/system_variable_host.h"
 #include "hosts/transfer_progress.h"
+#include "hosts/window_host.h"
 
 namespace tavrin {
 
@@ -107,6 +113,37 @@ template <>
 TransferProgressHost& nullHost<TransferProgressHost>()
 {
     return instance<NullTransferProgressHost>();
+}
+template <>
+PointerHost& nullHost<PointerHost>()
+{
+    return instance<NullPointerHost>();
+}
+template <>
+ProcessHost& nullHost<ProcessHost>()
+{
+    return instance<NullProcessHost>();
+}
+template <>
+WindowHost& nullHost<WindowHost>()
+{
+    return instance<NullWindowHost>();
+}
+template <>
+IconHost& nullHost<IconHost>()
+{
+    return instance<NullIconHost>();
+}
+// Random numbers and waiting need no window: the real ones serve.
+template <>
+RandomSource& nullHost<RandomSource>()
+{
+    return instance<SystemRandomSource>();
+}
+template <>
+ScriptWait& nullHost<ScriptWait>()
+{
+    return instance<QtScriptWait>();
 }
 // A publication without a clock of its own runs on real time.
 template <>

@@ -85,6 +85,25 @@ void TActionEval::releaseModal()
     modalContribution_ = 0;
 }
 
+void TActionEval::raiseModal()
+{
+    ++interpreter_.modalRuns_;
+    ++modalContribution_;
+}
+
+void TActionEval::lowerModal()
+{
+    if (modalContribution_ > 0)
+        --modalContribution_;
+    if (interpreter_.modalRuns_ > 0)
+        --interpreter_.modalRuns_;
+}
+
+bool TActionEval::cancelled() const
+{
+    return interpreter_.abortAll_ || generation_ != interpreter_.generation_;
+}
+
 void TActionEval::report(int status)
 {
     if (debugging_ && debugOffDepth_ == 0)
@@ -306,9 +325,9 @@ void TActionEval::raiseError(int code, const QString& argument)
     if (!debug->isActive()) {
         const QString text = line_->commandAsWritten + QStringLiteral("\r\r") + message;
         if (store.showErrors())
-            interpreter_.host().reportScriptError(scriptErrorPlace(interpreter_.host().currentPageName(), eventKind_,
-                                                                   sourceName_, currentLine_) +
-                                                  QStringLiteral(": ") + text);
+            interpreter_.host().reportScriptError(
+                scriptErrorPlace(interpreter_.host().currentPageName(), eventKind_, sourceName_, currentLine_) +
+                QStringLiteral(": ") + text);
         store.setLastErrorText(text);
         errorCode_ = code;
         return;

@@ -63,6 +63,13 @@ public:
     void setErrorCode(int code) { errorCode_ = code; }
     const ParsedLine& currentLineData() const { return *line_; }
 
+    // Suspend: this run's share of the modal-run count, raised by one or
+    // lowered by one (never below 0, nor the count).
+    void raiseModal();
+    void lowerModal();
+    // Abort-all is set or a new generation began: a waiting action stops.
+    bool cancelled() const;
+
     // Reports an interpreter error of the current line (see fail in ActionCall).
     void raiseError(int code, const QString& argument = QString());
 

@@ -5,6 +5,7 @@
 // a test) hangs its own, each is the null implementation of its interface, so
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
+#include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
@@ -12,15 +13,21 @@
 #include "hosts/object_mover.h"
 #include "hosts/object_transitions.h"
 #include "hosts/network_host.h"
+#include "hosts/pointer_host.h"
 #include "hosts/popup_host.h"
+#include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/transfer_progress.h"
+#include "hosts/random_source.h"
+#include "hosts/script_wait.h"
+#include "hosts/window_host.h"
 #include "language/dialog_services.h"
 
 namespace tavrin {
 
 class ContainerLibrary;
 struct FileActionServices;  // actions/file_action_services.h
+class ProgramRuns;          // actions/program_runs.h
 class Interpreter;
 class PublicationFiles;
 class VariableStore;
@@ -48,6 +55,13 @@ struct EngineServices {
     HostRef<PublicationClock> clock;                 // null: real time on Qt's event loop
     HostRef<NetworkHost> network;                    // null: no network
     HostRef<TransferProgressHost> transferProgress;  // null: no window, forms not disabled
+    HostRef<ScriptWait> wait;         // null: Qt's event loop
+    HostRef<RandomSource> random;     // null: the system's generator
+    HostRef<PointerHost> pointer;
+    HostRef<IconHost> icons;
+    HostRef<ProcessHost> processes;  // null: no other programs
+    HostRef<ProgramRuns> programs;   // the programs this publication watches
+    HostRef<WindowHost> windows;     // null: other programs' windows not reachable
 };
 
 }  // namespace tavrin

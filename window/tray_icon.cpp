@@ -20,6 +20,7 @@ public:
     void setToolTip(const QString& text) override { icon_.setToolTip(text); }
     void setMenu(QMenu* menu) override { icon_.setContextMenu(menu); }
     void show() override { icon_.show(); }
+    void setIcon(const QIcon& icon) override { icon_.setIcon(icon); }
 
 private:
     QSystemTrayIcon icon_;

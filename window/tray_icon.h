@@ -20,6 +20,8 @@ public:
     // The menu shown on the right button (the description's tray menu).
     virtual void setMenu(QMenu* menu) = 0;
     virtual void show() = 0;
+    // LoadIcon's icon; a tray that cannot change it keeps its own.
+    virtual void setIcon(const QIcon&) {}
     // The left button released on the icon, or a double click: the window
     // is shown again.
     std::function<void()> onRestore;
