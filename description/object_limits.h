@@ -20,6 +20,12 @@ inline constexpr int kMaxExtent = 32767;
 // magnitude).
 inline constexpr int kMaxFontPoints = 1000;
 
+// A text object lays out at most this many characters of its text: Qt's
+// line breaking of one unbroken word is quadratic in its length (two
+// million characters take minutes), and no text object shows that much.
+// The object's text itself is kept whole.
+inline constexpr qsizetype kMaxLaidOutTextLength = 256 * 1024;
+
 constexpr int clampCoordinate(qint64 v)
 {
     return int(std::clamp<qint64>(v, kMinCoordinate, kMaxCoordinate));
