@@ -24,7 +24,7 @@ inline constexpr int kMaxFontPoints = 1000;
 // line breaking of one unbroken word is quadratic in its length (two
 // million characters take minutes), and no text object shows that much.
 // The object's text itself is kept whole.
-inline constexpr qsizetype kMaxLaidOutTextLength = 256 * 1024;
+inline constexpr qsizetype kMaxLaidOutTextLength = 64 * 1024;
 
 constexpr int clampCoordinate(qint64 v)
 {
