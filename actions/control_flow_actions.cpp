@@ -106,6 +106,15 @@ void exitLoopAction(ActionCall& call)
     exitBlock(call, BlockKind::Loop, skip_mode::Loop);
 }
 
+// Writes the loop's counter; false when the counter does not hold the value
+// afterwards (a read-only system variable: [LastError] says so), which
+// ends the loop instead of running it for ever on a value that never moves.
+bool setLoopCounter(VariableStore& store, const QString& variable, qint64 value)
+{
+    store.assignVariable(variable, formatInteger(value));
+    return integerOr0(store.lookupVariable(variable)) == value;
+}
+
 void loopAction(ActionCall& call)
 {
     VariableStore& store = call.variables();
@@ -115,7 +124,8 @@ void loopAction(ActionCall& call)
             call.fail(script_error::LoopVariable);
             return;
         }
-        store.assignVariable(variable, formatInteger(integerOr0(call.parameter(1))));
+        if (!setLoopCounter(store, variable, integerOr0(call.parameter(1))))
+            call.run.setSkipMode(skip_mode::Loop);
         return;
     }
     call.run.setLoopReentry(false);
@@ -124,12 +134,9 @@ void loopAction(ActionCall& call)
     // 64 bits, so the step past the end of the 32-bit range cannot overflow.
     const qint64 value = integerOr0(store.lookupVariable(variable));
     if (from < to) {
-        if (value < to) {
-            store.assignVariable(variable, formatInteger(value + 1));
+        if (value < to && setLoopCounter(store, variable, value + 1))
             return;
-        }
-    } else if (to < value) {
-        store.assignVariable(variable, formatInteger(value - 1));
+    } else if (to < value && setLoopCounter(store, variable, value - 1)) {
         return;
     }
     call.run.setSkipMode(skip_mode::Loop);

@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 #include "platform/unique_fd.h"
+#include "variables/variable_limits.h"
 
 namespace tavrin {
 
@@ -331,11 +332,27 @@ QString extractFile(const FileContext& ctx, const QString& member, const QString
     return QString();
 }
 
+namespace {
+
+// A file larger than a variable holds is refused before it is read.
+QString tooLargeForVariable(qint64 bytes)
+{
+    return QStringLiteral("The file is too large for a variable: %1 bytes, at most %2.")
+        .arg(bytes)
+        .arg(kMaxVariableValueLength);
+}
+
+}  // namespace
+
 FileContentResult fileToVar(const FileContext& ctx, const QString& name)
 {
     FileContentResult r;
     const QString member = embeddedMemberName(name);
     if (!member.isEmpty() && ctx.embedded && ctx.embedded->memberSize(member)) {
+        if (const qint64 size = *ctx.embedded->memberSize(member); size > kMaxVariableValueLength) {
+            r.error = tooLargeForVariable(size);
+            return r;
+        }
         QString error;
         std::optional<QByteArray> data = ctx.embedded->memberData(member, &error);
         if (!data) {
@@ -346,9 +363,19 @@ FileContentResult fileToVar(const FileContext& ctx, const QString& name)
         r.content = ctx.codes().decode(*data);
         return r;
     }
+    const QString path = ctx.resolve(name);
+    if (const QFileInfo info(path); info.isFile() && info.size() > kMaxVariableValueLength) {
+        r.error = tooLargeForVariable(info.size());
+        return r;
+    }
     QByteArray bytes;
-    if (int code = readWholeFile(ctx.resolve(name), &bytes)) {
+    if (int code = readWholeFile(path, &bytes)) {
         r.error = fileErrorText(code);
+        return r;
+    }
+    // Grown since it was measured.
+    if (bytes.size() > kMaxVariableValueLength) {
+        r.error = tooLargeForVariable(bytes.size());
         return r;
     }
     r.ok = true;

@@ -208,8 +208,11 @@ RegistryTree::Key* RegistryTree::findOrCreate(RegistryRoot root, const QStringLi
         key->name = registryRootName(root);
     for (const QString& part : keyPath) {
         Key& sub = key->keys[fold(part)];
-        if (sub.name.isEmpty())
+        if (sub.name.isEmpty()) {
             sub.name = part;
+            if (count_)
+                ++*count_;
+        }
         key = &sub;
     }
     return key;
@@ -229,7 +232,7 @@ QByteArray RegistryTree::toJson() const
 
 bool RegistryTree::fromJson(const QByteArray& json)
 {
-    roots_.clear();
+    clear();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -276,13 +279,54 @@ std::optional<RegistryValue> MemoryRegistryStore::value(RegistryRoot root, const
     return it->second.second;
 }
 
+namespace {
+
+qsizetype entriesBelow(const RegistryTree::Key& key)
+{
+    qsizetype n = qsizetype(key.values.size()) + qsizetype(key.keys.size());
+    for (const auto& [folded, sub] : key.keys)
+        n += entriesBelow(sub);
+    return n;
+}
+
+}  // namespace
+
+qsizetype RegistryTree::entryCount() const
+{
+    if (!count_) {
+        qsizetype n = 0;
+        for (const auto& [root, key] : roots_)
+            n += entriesBelow(key);
+        count_ = n;
+    }
+    return *count_;
+}
+
 QString MemoryRegistryStore::setValue(RegistryRoot root, const QStringList& keyPath, const QString& name,
                                       const RegistryValue& value)
 {
+    // New keys and a new value beyond the cap are refused; changing a value
+    // is not.
+    qsizetype added = 0;
+    const RegistryTree::Key* existing = nullptr;
+    for (qsizetype depth = keyPath.size(); depth >= 0; --depth)
+        if ((existing = tree_.find(root, keyPath.first(depth)))) {
+            added = keyPath.size() - depth;
+            break;
+        }
+    if (added > 0 || !existing || !existing->values.count(fold(name)))
+        ++added;
+    else
+        added = 0;
+    if (added > 0 && tree_.entryCount() + added > kMaxRegistryValues)
+        return QStringLiteral("The registry store is full: at most %1 keys and values.").arg(kMaxRegistryValues);
     RegistryTree::Key* key = tree_.findOrCreate(root, keyPath);
     if (!key)
         return kInvalidKey;
+    const bool isNew = !key->values.count(fold(name));
     auto& entry = key->values[fold(name)];
+    if (isNew)
+        tree_.valueAdded();
     if (entry.first.isEmpty())
         entry.first = name;
     entry.second = value;
@@ -397,8 +441,15 @@ QString registryWrite(RegistryStore& store, const QString& root, const QString& 
 {
     const RegistryRoot rootKey = registryRootFromText(root);
     const KeyAndName kn = splitKeyAndName(keyAndName);
-    if (kn.keyPath.size() > kMaxRegistryDepth)
+    if (kn.keyPath.size() > kMaxRegistryDepth || kn.name.size() > kMaxRegistryValueNameLength)
         return kInvalidKey;
+    for (const QString& key : kn.keyPath)
+        if (key.size() > kMaxRegistryKeyNameLength)
+            return kInvalidKey;
+    if (text.size() > kMaxRegistryValueLength)
+        return QStringLiteral("The registry value is too long: %1 characters, at most %2.")
+            .arg(text.size())
+            .arg(kMaxRegistryValueLength);
     const std::optional<RegistryValue> existing = store.value(rootKey, kn.keyPath, kn.name);
     RegistryValue v = RegistryValue::string(text);
     if (existing && existing->type == RegistryValue::Type::Integer) {

@@ -40,6 +40,14 @@ struct RegistryValue {
 // Keys nest no deeper than this, so the store file stays within the JSON
 // reader's nesting limit (two levels per key).
 constexpr int kMaxRegistryDepth = 250;
+// A key's name, a value's name and a value's text are at most this long
+// (the names as the system registry holds them); the whole store is
+// rewritten on each change, so it holds at most kMaxRegistryValues keys and
+// values together.
+constexpr qsizetype kMaxRegistryKeyNameLength = 255;
+constexpr qsizetype kMaxRegistryValueNameLength = 16383;
+constexpr qsizetype kMaxRegistryValueLength = 1024 * 1024;
+constexpr int kMaxRegistryValues = 100000;
 
 class RegistryStore {
 public:
@@ -62,7 +70,18 @@ public:
     };
     const Key* find(RegistryRoot root, const QStringList& keyPath) const;
     Key* findOrCreate(RegistryRoot root, const QStringList& keyPath);
-    void clear() { roots_.clear(); }
+    void clear()
+    {
+        roots_.clear();
+        count_.reset();
+    }
+    // Values and keys in the whole tree (counted once, then kept up).
+    qsizetype entryCount() const;
+    void valueAdded()
+    {
+        if (count_)
+            ++*count_;
+    }
 
     QByteArray toJson() const;
     // False (and the tree left empty) for a text that is not a store.
@@ -70,6 +89,7 @@ public:
 
 private:
     std::map<int, Key> roots_;
+    mutable std::optional<qsizetype> count_;
 };
 
 class MemoryRegistryStore : public RegistryStore {

@@ -56,6 +56,15 @@ void searchStrAction(ActionCall& call)
 void strReplaceAction(ActionCall& call)
 {
     const bool caseSensitive = (call.count >= 5 && wantsCaseSensitive(call.parameter(5))) || call.isLiteral(2);
+    // Replacing in a loop doubles a text each time: the result is measured
+    // first and refused, the variable unchanged, past what a variable holds.
+    const qint64 length = strReplaceLength(call.parameter(1), call.parameter(2), call.parameter(3), caseSensitive);
+    if (length > kMaxVariableValueLength) {
+        call.variables().setLastErrorText(QStringLiteral("StrReplace: the result would be %1 characters, at most %2.")
+                                              .arg(length)
+                                              .arg(kMaxVariableValueLength));
+        return;
+    }
     assign(call, 4, strReplace(call.parameter(1), call.parameter(2), call.parameter(3), caseSensitive));
 }
 
@@ -63,6 +72,14 @@ void strParseAction(ActionCall& call)
 {
     VariableStore& store = call.variables();
     const QStringList pieces = strParse(call.parameter(1), call.parameter(2));
+    // Each piece is a variable: more pieces than variables can exist are
+    // refused whole rather than cut at an arbitrary element.
+    if (pieces.size() > kMaxArrayElements) {
+        store.setLastErrorText(QStringLiteral("StrParse: %1 pieces, an array has at most %2 elements.")
+                                   .arg(pieces.size())
+                                   .arg(kMaxArrayElements));
+        return;
+    }
     // Piece k goes to the array element: the array's stored name and k.
     const QString array = store.normalizeVariableName(call.parameter(3));
     if (!array.isEmpty())

@@ -155,6 +155,18 @@ QString strReplace(const QString& text, const QString& find, const QString& repl
     return out;
 }
 
+qint64 strReplaceLength(const QString& text, const QString& find, const QString& replacement, bool caseSensitive)
+{
+    if (find.isEmpty() || text.isEmpty())
+        return text.size();
+    const QString haystack = caseSensitive ? text : strUpper(text);
+    const QString needle = caseSensitive ? find : strUpper(find);
+    qint64 found = 0;
+    for (qsizetype at = indexIn(haystack, needle, 0); at >= 0; at = indexIn(haystack, needle, at + needle.size()))
+        ++found;
+    return qint64(text.size()) + found * (qint64(replacement.size()) - qint64(needle.size()));
+}
+
 QStringList strParse(const QString& text, const QString& delimiter)
 {
     if (delimiter.isEmpty())

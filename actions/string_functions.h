@@ -35,6 +35,10 @@ qint64 searchStr(const QString& find, const QString& text, SearchOptions options
 // StrReplace: every occurrence replaced, left to right, never rescanning
 // replaced text; case-insensitive unless `caseSensitive`.
 QString strReplace(const QString& text, const QString& find, const QString& replacement, bool caseSensitive);
+// The length strReplace's result would have, found without building it, so
+// that a replacement that would grow past what a variable holds is refused
+// before anything is allocated.
+qint64 strReplaceLength(const QString& text, const QString& find, const QString& replacement, bool caseSensitive);
 // StrParse: the pieces between delimiters (case-sensitive).
 QStringList strParse(const QString& text, const QString& delimiter);
 

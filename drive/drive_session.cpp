@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 
 #include <cstdio>
+#include <optional>
 
 #include "actions/action_families.h"
 #include "actions/registry_store.h"
@@ -33,6 +34,32 @@
 #include "window/work_form.h"
 
 namespace tavrin::drive {
+
+namespace {
+
+// The scripted pop-ups hung on the main window's dialogs for one run. Made
+// after the runtime and so destroyed before it: the window, its dialogs and
+// its floating-window host outlive the scripted pop-ups that refer to them,
+// and they are unhooked before they go.
+class PopupHook {
+public:
+    PopupHook(DialogSetup& setup, PopupScenario& scenario, Transcript& transcript, ScriptedDialogs& dialogs,
+              PublicationClock& clock)
+        : setup_(setup), popups_(transcript, dialogs, clock, setup.popups())
+    {
+        popups_.setScenario(&scenario);
+        setup_.setPopupHost(&popups_);
+    }
+    ~PopupHook() { setup_.setPopupHost(nullptr); }
+    PopupHook(const PopupHook&) = delete;
+    PopupHook& operator=(const PopupHook&) = delete;
+
+private:
+    DialogSetup& setup_;
+    ScriptedPopups popups_;
+};
+
+}  // namespace
 
 DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands)
     : transcript_(transcript), commands_(std::move(commands))
@@ -86,11 +113,9 @@ int DriveSession::run(const QString& container, const QStringList& args)
     // The pop-ups wait on the scenario and the virtual clock instead of a
     // user (the start-up scripts' too, and after a switch to another
     // publication); the floating windows stay the runtime's own.
-    if (DialogSetup* setup = form.dialogSetup()) {
-        popups_ = std::make_unique<ScriptedPopups>(transcript_, dialogs, clock, setup->popups());
-        popups_->setScenario(this);
-        setup->setPopupHost(popups_.get());
-    }
+    std::optional<PopupHook> popups;
+    if (DialogSetup* setup = form.dialogSetup())
+        popups.emplace(*setup, *this, transcript_, dialogs, clock);
 
     // Answers written before any other command are queued before the start,
     // so the start password and the start-up scripts' dialogs can be
@@ -125,9 +150,8 @@ int DriveSession::run(const QString& container, const QStringList& args)
         }
     }
     // The windows still open close with the publication, not on the scenario.
-    if (DialogSetup* setup = form.dialogSetup())
-        setup->setPopupHost(nullptr);
     runtime.interpreter().services().wait.resetIf(*this);
+    popups.reset();
     form_ = nullptr;
     qApp->removeEventFilter(this);
     return expectFailed_ ? ExitFailed : ExitOk;

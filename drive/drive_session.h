@@ -85,7 +85,6 @@ private:
     VirtualClock* clock_ = nullptr;
     VariableStore* variables_ = nullptr;
     ScriptedDialogs* dialogs_ = nullptr;
-    std::unique_ptr<ScriptedPopups> popups_;
     std::vector<ScriptedPopup*> openPopups_;  // innermost last
     size_t next_ = 0;                         // the next scenario command
     bool holdInput_ = false;

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
+#include <QtGui/QTransform>
 
 #include "imaging/image_paint.h"
 #include "platform/path_resolver.h"
@@ -179,9 +180,15 @@ CachedImage ImageCache::handOut(Entry& e, bool inUse, quint32 colour, int width,
             e.hasRegion = false;
         }
         if (!e.hasRegion) {
+            // A huge object's region is found on a bounded copy and scaled
+            // up: the copy at the object's own size could take gigabytes.
             const QImage source = stretchedImage(image, size);
             const QRgb key = colour == kOwnTransparentColour ? ownTransparentColour(source) : colourFromBgr(colour);
             e.region = opaqueRegion(source, key);
+            if (!source.isNull() && source.size() != size)
+                e.region = QTransform::fromScale(double(size.width()) / source.width(),
+                                                 double(size.height()) / source.height())
+                               .map(e.region);
             e.hasRegion = true;
             e.regionSize = size;
             e.regionColour = colour;

@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtGui/QPainter>
 
+#include <cmath>
+
 namespace tavrin {
 
 void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity, bool smooth)
@@ -16,8 +18,22 @@ void drawImage(QPainter& painter, const QRect& target, const QImage& image, qrea
     painter.restore();
 }
 
+QSize boundedStretchSize(QSize size)
+{
+    const qint64 pixels = qint64(qMax(0, size.width())) * qMax(0, size.height());
+    if (pixels <= kMaxStretchedPixels)
+        return size;
+    const double factor = std::sqrt(double(kMaxStretchedPixels) / double(pixels));
+    qint64 width = qMax(1, int(size.width() * factor)), height = qMax(1, int(size.height() * factor));
+    // A side that cannot shrink below one pixel leaves the other to give way.
+    height = qMin(height, kMaxStretchedPixels / width);
+    width = qMin(width, kMaxStretchedPixels / height);
+    return QSize(int(width), int(height));
+}
+
 QImage stretchedImage(const QImage& image, QSize size, bool smooth)
 {
+    size = boundedStretchSize(size);
     if (image.isNull() || size.isEmpty() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);

@@ -11,7 +11,15 @@ namespace tavrin {
 
 // Opacity 0.0 (invisible) to 1.0 (opaque); the image is stretched to `target`.
 void drawImage(QPainter& painter, const QRect& target, const QImage& image, qreal opacity = 1.0, bool smooth = true);
-// A copy at another size (the image itself when the size is the same).
+// Stretched copies have at most this many pixels (64 MB at 32 bits a pixel,
+// more than a 4K screen): an object of any size never makes its image that
+// large; what is larger is sampled at a bounded size and scaled on drawing.
+inline constexpr qint64 kMaxStretchedPixels = 16 * 1024 * 1024;
+// `size`, scaled down (both sides by one factor) to at most
+// kMaxStretchedPixels.
+QSize boundedStretchSize(QSize size);
+// A copy at another size (the image itself when the size is the same), at
+// boundedStretchSize(size).
 QImage stretchedImage(const QImage& image, QSize size, bool smooth = true);
 
 // The image's own transparent colour: its bottom-left pixel.

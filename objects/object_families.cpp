@@ -5,6 +5,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
+
+#include "description/object_limits.h"
 #include "description/object_properties.h"
 #include "language/script_kinds.h"
 #include "objects/object_context.h"
@@ -95,10 +98,20 @@ TTavrinLine::TTavrinLine(QWidget* parent, ObjectContext* context, ObjectType obj
     lockTransparency(true);
 }
 
+namespace {
+
+// A line's end point, clamped like every object's position.
+QPoint endPoint(const TTavrinObj& line, const char* x, const char* y)
+{
+    return QPoint(clampCoordinate(line.value(x).toLongLong()), clampCoordinate(line.value(y).toLongLong()));
+}
+
+}  // namespace
+
 void TTavrinLine::placeBetweenPoints()
 {
-    const QPoint a(value(P::X1).toInt(), value(P::Y1).toInt()), b(value(P::X2).toInt(), value(P::Y2).toInt());
-    const int pad = qMax(1, lineWidth());
+    const QPoint a = endPoint(*this, P::X1, P::Y1), b = endPoint(*this, P::X2, P::Y2);
+    const int pad = std::clamp(lineWidth(), 1, kMaxExtent);
     setGeometry(QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y())))
                     .adjusted(-pad, -pad, pad, pad));
 }
@@ -113,8 +126,8 @@ void TTavrinLine::propertyApplied(QByteArrayView p)
 void TTavrinLine::drawShape(QPainter& painter, const ShapeStyle& s)
 {
     const QPoint origin = pos();
-    const QPointF a(value(P::X1).toInt() - origin.x() + 0.5, value(P::Y1).toInt() - origin.y() + 0.5);
-    const QPointF b(value(P::X2).toInt() - origin.x() + 0.5, value(P::Y2).toInt() - origin.y() + 0.5);
+    const QPointF a = QPointF(endPoint(*this, P::X1, P::Y1) - origin) + QPointF(0.5, 0.5);
+    const QPointF b = QPointF(endPoint(*this, P::X2, P::Y2) - origin) + QPointF(0.5, 0.5);
     painter.setPen(shapePen(s));
     painter.drawLine(a, b);
 }

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
 
+#include "description/object_limits.h"
 #include "description/object_properties.h"
 #include "language/action_request.h"
 #include "language/interpreter.h"
@@ -190,10 +191,11 @@ void changeFont(TTavrinObj& o, Change change)
 // clang-format off
 const CommonProperty kCommonProperties[] = {
     {P::Name,         [](TTavrinObj& o, const QVariant& v) { o.setName(v.toString()); }},
-    {P::Left,         [](TTavrinObj& o, const QVariant& v) { o.move(v.toInt(), o.y()); }},
-    {P::Top,          [](TTavrinObj& o, const QVariant& v) { o.move(o.x(), v.toInt()); }},
-    {P::Width,        [](TTavrinObj& o, const QVariant& v) { o.resize(qMax(0, v.toInt()), o.height()); }},
-    {P::Height,       [](TTavrinObj& o, const QVariant& v) { o.resize(o.width(), qMax(0, v.toInt())); }},
+    // Geometry is clamped to what the window system holds.
+    {P::Left,         [](TTavrinObj& o, const QVariant& v) { o.move(clampCoordinate(v.toLongLong()), o.y()); }},
+    {P::Top,          [](TTavrinObj& o, const QVariant& v) { o.move(o.x(), clampCoordinate(v.toLongLong())); }},
+    {P::Width,        [](TTavrinObj& o, const QVariant& v) { o.resize(clampExtent(v.toLongLong()), o.height()); }},
+    {P::Height,       [](TTavrinObj& o, const QVariant& v) { o.resize(o.width(), clampExtent(v.toLongLong())); }},
     {P::VisibleState, [](TTavrinObj& o, const QVariant& v) { o.setVisibleState(v.toBool()); }},
     {P::EnabledState, [](TTavrinObj& o, const QVariant& v) { o.setEnabledState(v.toBool()); }},
     {P::LineColor,    [](TTavrinObj& o, const QVariant& v) { o.setLineColor(quint32(v.toLongLong())); }},
@@ -210,9 +212,9 @@ const CommonProperty kCommonProperties[] = {
     {P::FontName,     [](TTavrinObj& o, const QVariant& v) {
          changeFont(o, [&](QFont& f) { f.setFamily(v.toString()); });
      }},
-    // Points on a 96-dpi screen.
+    // Points on a 96-dpi screen, at most kMaxFontPoints.
     {P::FontSize,     [](TTavrinObj& o, const QVariant& v) {
-         changeFont(o, [&](QFont& f) { f.setPixelSize(qMax(1, (qAbs(v.toInt()) * 96 + 36) / 72)); });
+         changeFont(o, [&](QFont& f) { f.setPixelSize(fontPixelSize(v.toLongLong())); });
      }},
     {P::FontStyle,    [](TTavrinObj& o, const QVariant& v) {
          changeFont(o, [&](QFont& f) {

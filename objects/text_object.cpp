@@ -1,7 +1,11 @@
 #include "objects/text_object.h"
 
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextDocumentFragment>
+#include <QtWidgets/QScrollBar>
 
+#include "description/object_limits.h"
 #include "description/object_properties.h"
 #include "description/publication_settings.h"
 #include "objects/object_context.h"
@@ -19,6 +23,21 @@ namespace P = property;
 
 TTavrinText::~TTavrinText() = default;
 
+namespace {
+
+// Cuts a document to the characters a text object lays out.
+void cutToLayoutLimit(QTextDocument& document)
+{
+    if (document.characterCount() <= kMaxLaidOutTextLength)
+        return;
+    QTextCursor cut(&document);
+    cut.setPosition(int(kMaxLaidOutTextLength));
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+}
+
+}  // namespace
+
 void TTavrinText::loadTxtInto(QTextDocument& document) const
 {
     const QString t = txt();
@@ -27,9 +46,20 @@ void TTavrinText::loadTxtInto(QTextDocument& document) const
     if (richtext::looksLikeRtf(bytes)) {
         richtext::RtfReadOptions options;
         options.codePage = publicationCodePage(*this);
-        richtext::readRtf(bytes, document, options);
+        if (t.size() <= kMaxLaidOutTextLength) {
+            richtext::readRtf(bytes, document, options);
+            return;
+        }
+        // Read and cut apart from the view, so the view never lays out
+        // more than it shows.
+        QTextDocument whole;
+        whole.setDefaultFont(document.defaultFont());
+        richtext::readRtf(bytes, whole, options);
+        cutToLayoutLimit(whole);
+        document.clear();
+        QTextCursor(&document).insertFragment(QTextDocumentFragment(&whole));
     } else {
-        QString plain = t;
+        QString plain = t.left(kMaxLaidOutTextLength);
         plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
         document.setPlainText(plain);
     }

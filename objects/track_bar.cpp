@@ -4,7 +4,9 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <limits>
 
+#include "description/object_limits.h"
 #include "description/object_properties.h"
 #include "imaging/image_cache.h"
 #include "language/script_kinds.h"
@@ -61,9 +63,11 @@ void TTavrinTrackBar::updateCursor()
 
 TrackGeometry TTavrinTrackBar::geometryNow() const
 {
+    // Track and thumb sizes are held to what an object's size can be.
+    auto extent = [this](const char* p) { return clampExtent(value(p).toLongLong()); };
     return trackGeometry(size(), vertical(), minimum(), maximum(), value_,
-                         QSize(value(P::TrackWidth).toInt(), value(P::TrackHeight).toInt()),
-                         QSize(value(P::ThumbWidth).toInt(), value(P::ThumbHeight).toInt()));
+                         QSize(extent(P::TrackWidth), extent(P::TrackHeight)),
+                         QSize(extent(P::ThumbWidth), extent(P::ThumbHeight)));
 }
 
 void TTavrinTrackBar::storeValue(int v)
@@ -90,11 +94,19 @@ bool TTavrinTrackBar::acceptValue(QByteArrayView p, QVariant& v)
 {
     if (p == P::Orientation)
         return valueInRange(v, 0, 1);
-    // The other end moves so that the range stays at least one step wide.
-    if (p == P::Minimum && value(P::Maximum).toInt() < v.toInt())
+    // The other end moves so that the range stays at least one step wide;
+    // at the end of the integer range the end given moves instead.
+    constexpr int kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max();
+    if (p == P::Minimum && value(P::Maximum).toInt() < v.toInt()) {
+        if (v.toInt() == kHighest)
+            v = kHighest - 1;
         setValue(P::Maximum, v.toInt() + 1);
-    if (p == P::Maximum && v.toInt() < value(P::Minimum).toInt())
+    }
+    if (p == P::Maximum && v.toInt() < value(P::Minimum).toInt()) {
+        if (v.toInt() == kLowest)
+            v = kLowest + 1;
         setValue(P::Minimum, v.toInt() - 1);
+    }
     return true;
 }
 
@@ -240,14 +252,15 @@ void TTavrinTrackBar::mouseMoveEvent(QMouseEvent* e)
     if (!dragging_)
         return;
     const QPoint p = e->position().toPoint();
+    // In floating point and bounded before it becomes an int: a range of
+    // the whole integer range overflows int arithmetic.
     const double span = double(maximum()) - double(minimum());
-    int v;
-    if (!vertical())
-        v = roundEven(double(p.x() - grabOffset_) / qMax(1, width() - value(P::ThumbWidth).toInt()) * span) + minimum();
-    else
-        v = maximum() -
-            roundEven(double(p.y() - grabOffset_) / qMax(1, height() - value(P::ThumbHeight).toInt()) * span);
-    v = qBound(qMin(minimum(), maximum()), v, qMax(minimum(), maximum()));
+    const int thumbWidth = clampExtent(value(P::ThumbWidth).toLongLong());
+    const int thumbHeight = clampExtent(value(P::ThumbHeight).toLongLong());
+    const double at = !vertical()
+        ? std::nearbyint(double(p.x() - grabOffset_) / qMax(1, width() - thumbWidth) * span) + minimum()
+        : maximum() - std::nearbyint(double(p.y() - grabOffset_) / qMax(1, height() - thumbHeight) * span);
+    const int v = int(qBound(double(qMin(minimum(), maximum())), at, double(qMax(minimum(), maximum()))));
     if (v == value_)
         return;
     storeValue(v);

@@ -4,6 +4,8 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 
+#include <vector>
+
 #include "richtext/rich_text_format.h"
 #include "richtext/rtf_field.h"
 
@@ -79,18 +81,25 @@ QList<TextRange> findVariableReferences(const QTextDocument& document)
             for (int i = f.position() - b.position(), e = i + f.length(); i < e && i < text.size(); ++i)
                 usable[i] = false;
         }
+        // Each "[" is paired with its "]" in one pass (a stack of the open
+        // ones, emptied at every character that cannot be part of a
+        // reference), so that a text of unmatched "[" takes linear time.
+        QList<qsizetype> closing(text.size(), -1);
+        std::vector<qsizetype> open;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != QLatin1Char('[') || !usable[i])
-                continue;
-            int depth = 0;
-            qsizetype j = i;
-            for (; j < text.size() && usable[j]; ++j) {
-                if (text[j] == QLatin1Char('['))
-                    ++depth;
-                else if (text[j] == QLatin1Char(']') && --depth == 0)
-                    break;
+            if (!usable[i])
+                open.clear();
+            else if (text[i] == QLatin1Char('['))
+                open.push_back(i);
+            else if (text[i] == QLatin1Char(']') && !open.empty()) {
+                closing[open.back()] = i;
+                open.pop_back();
             }
-            if (j >= text.size() || !usable[j] || depth != 0)
+        }
+        // The outermost pairs are the references.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype j = closing[i];
+            if (j < 0)
                 continue;
             found.append({b.position() + int(i), b.position() + int(j) + 1, text.mid(i, j - i + 1)});
             i = j;

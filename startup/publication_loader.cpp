@@ -1,5 +1,7 @@
 #include "startup/publication_loader.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "platform/code_page.h"
@@ -205,7 +207,7 @@ private:
         target_.headerKey(row, v, settings);
     }
 
-    QString uniquePageName(const QString& name) const
+    QString uniquePageName(const QString& name)
     {
         if (!name.isEmpty() && !target_.pageNameUsed(name))
             return name;
@@ -214,15 +216,23 @@ private:
             rest.chop(1);
         if (rest.contains(u' '))
             rest.append(u' ');
-        const int tries = target_.pageCount() + 1;
-        for (int n = 1; n <= tries; ++n) {
+        // Numbering goes on where the last page of this stem stopped: the
+        // numbers before it are taken (pages are only added while loading),
+        // so thousands of pages of one name are named in linear time.
+        int& next = nextPageNumber_[rest.toCaseFolded()];
+        const int first = qMax(next, 1);
+        const int last = first + target_.pageCount();
+        for (int n = first; n <= last; ++n) {
             const QString candidate = rest + QString::number(n);
-            if (!target_.pageNameUsed(candidate))
+            if (!target_.pageNameUsed(candidate)) {
+                next = n + 1;
                 return candidate;
+            }
         }
         // Unreachable while the target answers consistently: more numbers
         // were tried than there are pages.
-        return rest + QString::number(tries + 1);
+        next = last + 2;
+        return rest + QString::number(last + 1);
     }
 
     void newPage(const RecordValue& v)
@@ -276,10 +286,16 @@ private:
         }
         if (currentParent() < 0) {
             const QPoint origin = target_.pageOrigin();
+            // A value near the ends of the range saturates instead of
+            // wrapping (the object clamps it further).
+            auto shifted = [](qint32 value, int by) {
+                return qint32(std::clamp<qint64>(qint64(value) + by, std::numeric_limits<qint32>::min(),
+                                                 std::numeric_limits<qint32>::max()));
+            };
             if (row.rule == Rule::OriginX)
-                v.integer += origin.x();
+                v.integer = shifted(v.integer, origin.x());
             if (row.rule == Rule::OriginY)
-                v.integer += origin.y();
+                v.integer = shifted(v.integer, origin.y());
         }
         target_.objectKey(object_, row, v);
     }
@@ -376,6 +392,7 @@ private:
     int object_ = -1;
     ObjectType objectType_{};  // none until an object is made
     QList<Level> parents_;
+    QHash<QString, int> nextPageNumber_;  // case-folded stem -> the next number to try
 
     bool inMenu_ = false;
     bool discardMenu_ = false;

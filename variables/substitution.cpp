@@ -3,8 +3,11 @@
 #include "platform/path_resolver.h"
 #include "variables/expression.h"
 #include "variables/publication_files.h"
+#include "variables/variable_store.h"
 
 #include <QtCore/QVarLengthArray>
+
+#include <algorithm>
 
 namespace tavrin {
 namespace {
@@ -20,6 +23,21 @@ struct Level {
     bool built = false;   // the name lives in `name`
     QString name;
 };
+
+}  // namespace
+
+namespace {
+
+// A text that would grow past what a variable can hold (a reference
+// repeated to a long value) stops one character past that: assigning it is
+// then refused with the store's error, and nothing larger is allocated.
+constexpr qsizetype kMaxSubstitutedLength = kMaxVariableValueLength + 1;
+
+void appendBounded(QString& out, QStringView piece)
+{
+    if (out.size() < kMaxSubstitutedLength)
+        out.append(piece.left(kMaxSubstitutedLength - out.size()));
+}
 
 }  // namespace
 
@@ -62,7 +80,7 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
                 qsizetype end = i + 1;
                 while (end < n && text[end] != u'[' && text[end] != u']')
                     ++end;
-                out.append(text.mid(i, end - i));
+                appendBounded(out, text.mid(i, end - i));
                 i = end - 1;
             }
             continue;
@@ -88,11 +106,11 @@ QString substituteVariables(const VariableStore& store, QStringView text, Substi
             const QString value = yield(name, outermost);
             levels.pop_back();
             if (levels.isEmpty()) {
-                out.append(value);
+                appendBounded(out, value);
             } else {
                 Level& parent = levels.back();
                 // The parent was materialised when this reference opened.
-                parent.name.append(value);
+                appendBounded(parent.name, value);
             }
         } else if (top.built) {
             top.name.append(c);
@@ -195,12 +213,12 @@ struct TemplateRun {
             }
         }
         QString out;
-        out.reserve(size);
+        out.reserve(std::min(size, kMaxSubstitutedLength));
         qsizetype k = 0;
         for (const Piece& piece : pieces) {
-            out.append(piece.text);
+            appendBounded(out, piece.text);
             if (piece.reference)
-                out.append(values[k++]);
+                appendBounded(out, values[k++]);
         }
         return out;
     }

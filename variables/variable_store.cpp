@@ -198,6 +198,20 @@ void VariableStore::assignStored(const QString& storedName, const QString& value
     const QString name = storedName;
     if (name.isEmpty())
         return;
+    if (value.size() > kMaxVariableValueLength) {
+        setLastErrorText(QStringLiteral("The value for [%1] is too long: %2 characters, at most %3.")
+                             .arg(QStringView(name).left(100))
+                             .arg(value.size())
+                             .arg(kMaxVariableValueLength));
+        return;
+    }
+    if (name.size() > kMaxVariableNameLength) {
+        setLastErrorText(QStringLiteral("The variable name [%1...] is too long: %2 characters, at most %3.")
+                             .arg(QStringView(name).left(100))
+                             .arg(name.size())
+                             .arg(kMaxVariableNameLength));
+        return;
+    }
     if (!value.isEmpty() && isLastError(name)) {
         // Shown even when the stored text does not change.
         if (showErrors_ && !errorDialogSuppressed_ && errorDialog_)
@@ -225,6 +239,13 @@ void VariableStore::assignStored(const QString& storedName, const QString& value
                 setLastErrorText(error);
         }
     } else if (!value.isEmpty()) {
+        // [LastError] is always taken: it says why the others were not.
+        if (globals_.size() >= kMaxVariableCount && !isLastError(name)) {
+            setLastErrorText(QStringLiteral("Too many variables: [%1] is not created, at most %2 exist at once.")
+                                 .arg(QStringView(name).left(100))
+                                 .arg(kMaxVariableCount));
+            return;
+        }
         globals_.append(name, value);
         if (debug_ && debug_->isActive())
             debug_->variableAdded(name, value);
@@ -296,6 +317,13 @@ bool VariableStore::defineVariable(QStringView nameText, QStringView typeName, Q
     std::optional<TGenericVarInfo> info;
     if (*type != VarType::Undefined)
         info = TGenericVarInfo{*type, format.toString()};
+    if (list.size() >= kMaxVariableCount || name.size() > kMaxVariableNameLength) {
+        setLastErrorText(QStringLiteral("[%1] is not defined: at most %2 variables of at most %3 characters a name.")
+                             .arg(QStringView(name).left(100))
+                             .arg(kMaxVariableCount)
+                             .arg(kMaxVariableNameLength));
+        return false;
+    }
     VariableEntry& entry = list.append(name, emptyValueOf(*type, format, context), std::move(info));
     if (debug_ && debug_->isActive())
         debug_->variableAdded(entry.name, entry.value);

@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "variables/system_variables.h"
 #include "variables/variable_events.h"
+#include "variables/variable_limits.h"
 #include "variables/variable_list.h"
 #include "variables/variable_types.h"
 #include <QtCore/QString>

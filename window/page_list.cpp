@@ -41,6 +41,7 @@ TTVPage* TTVPageList::addPage(const QString& name, int index)
     page->setGeometry(rect());
     page->hide();
     pages_.insert(pages_.begin() + index, page);
+    ++nameCounts_[name.toCaseFolded()];
     if (pageCount() > 1 && pageIndex_ >= index) {
         ++pageIndex_;
         nextPageIndex_ = pageIndex_;
@@ -55,6 +56,8 @@ TTVPage* TTVPageList::pageAt(int index) const
 
 int TTVPageList::findPage(const QString& name) const
 {
+    if (!hasPage(name))
+        return -1;
     for (int i = 0; i < pageCount(); ++i)
         if (pages_[size_t(i)]->name().compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -78,6 +81,9 @@ void TTVPageList::deleteAllPages(bool keepMaster)
     while (pages_.size() > first) {
         TTVPage* page = pages_.back();
         pages_.pop_back();
+        const QString folded = page->name().toCaseFolded();
+        if (--nameCounts_[folded] <= 0)
+            nameCounts_.remove(folded);
         page->hide();
         delete page;
     }

@@ -2,6 +2,7 @@
 // TTVPageList and TTVPage: the pages of the publication, one shown at a
 // time, page 0 being the master page whose surface can stand behind every
 // page that shows it.
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -36,6 +37,9 @@ public:
     int pageCount() const { return int(pages_.size()); }
     TTVPage* pageAt(int index) const;
     int findPage(const QString& name) const;
+    // Whether a page has this name (without regard to case), in constant
+    // time: a description may hold thousands of pages of one name.
+    bool hasPage(const QString& name) const { return nameCounts_.contains(name.toCaseFolded()); }
     bool isValidPage(int index) const { return index >= 0 && index < pageCount(); }
     QStringList pageNames() const;  // pages 1 .. count-1
     // Frees every page (all but the master page with `keepMaster`).
@@ -63,7 +67,8 @@ protected:
 
 private:
     ImageCache* images_;
-    std::vector<TTVPage*> pages_;  // children of this widget
+    std::vector<TTVPage*> pages_;     // children of this widget
+    QHash<QString, int> nameCounts_;  // case-folded name -> pages of that name
     int pageIndex_ = 0;
     int nextPageIndex_ = 0;
     bool switching_ = false;

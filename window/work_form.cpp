@@ -3,6 +3,7 @@
 
 #include "window/dialog_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QtCore/QCoreApplication>
@@ -31,6 +32,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include "actions/embedded_files.h"
+#include "description/object_limits.h"
 #include "actions/file_action_services.h"
 #include "actions/registry_store.h"
 #include "imaging/image_cache.h"
@@ -394,8 +396,9 @@ void TWorkForm::applyGeometry()
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    int w = qMax(1, settings_.screenWidth);
-    int h = qMax(1, settings_.screenHeight);
+    // Held to what the window system can show, like every object's size.
+    int w = std::clamp(int(settings_.screenWidth), 1, kMaxExtent);
+    int h = std::clamp(int(settings_.screenHeight), 1, kMaxExtent);
     if (style == 2 && !settings_.shapeFile.isEmpty()) {
         const CachedImage shape = images_->getImage(settings_.shapeFile, false, quint32(settings_.shapeTransColor));
         if (!shape.isNull()) {

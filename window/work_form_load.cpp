@@ -181,7 +181,7 @@ int TWorkForm::pageCount() const
 
 bool TWorkForm::pageNameUsed(const QString& name) const
 {
-    return pageList_->findPage(name) >= 0;
+    return pageList_->hasPage(name);
 }
 
 void TWorkForm::addPage(int index, const QString& name)

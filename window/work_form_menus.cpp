@@ -57,6 +57,13 @@ namespace tavrin {
 
 using namespace work_form;
 
+namespace {
+
+// The menu bar shows at most this many entries (the rest are left out).
+constexpr qsizetype kMaxMenuBarEntries = 100;
+
+}  // namespace
+
 int TWorkForm::beginMenu(int tag)
 {
     // A second menu bar replaces the first.
@@ -122,6 +129,11 @@ void TWorkForm::buildMenus(int menu)
         if (menuItems_[size_t(i)].menu == menu && menuItems_[size_t(i)].parent < 0)
             top.append(i);
     if (menu == 23) {
+        // Qt lays the whole menu bar out again for every entry added or
+        // removed: thousands of entries (a hostile description) would take
+        // minutes, and no screen shows more than a few dozen.
+        if (top.size() > kMaxMenuBarEntries)
+            top.resize(kMaxMenuBarEntries);
         menuBar()->clear();
         for (int i : top) {
             MenuItemRecord& item = menuItems_[size_t(i)];

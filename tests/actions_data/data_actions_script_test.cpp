@@ -5,6 +5,8 @@
 #include "support/temp_folder.h"
 
 #include "actions/file_action_services.h"
+#include "actions/registry_store.h"
+#include "variables/variable_limits.h"
 
 namespace tavrin::test {
 namespace {
@@ -146,6 +148,76 @@ TEST_F(DataActionsTest, StringActions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(var(QString::fromLatin1(c.name)), QString::fromLatin1(c.value)) << c.name;
+}
+
+// A publication cannot make the runtime allocate without bound: each way of
+// growing a value past what a variable holds is refused with a clear
+// [LastError] and leaves the target as it was.
+TEST_F(DataActionsTest, GrowthPastTheValueCapIsRefused)
+{
+    const QString half(kMaxVariableValueLength / 2 + 1, u'a');
+    set(QStringLiteral("s"), half);
+    set(QStringLiteral("keep"), QStringLiteral("kept"));
+    // StrReplace doubling a text in a loop: refused before it is built.
+    run(lines({"StrReplace \"[s]\" \"a\" \"aa\" \"[keep]\""}));
+    EXPECT_EQ(var(QStringLiteral("keep")), QStringLiteral("kept"));
+    EXPECT_EQ(lastError(), QStringLiteral("StrReplace: the result would be 16777218 characters, at most 16777216."));
+    run(lines({"StrReplace \"abc\" \"b\" \"[s]\" \"[r]\""}));
+    EXPECT_EQ(var(QStringLiteral("r")).size(), half.size() + 2) << "a result within the cap is made";
+    // A value built by substitution past the cap.
+    run(lines({"SetVar \"[keep]\" \"[s][s]\""}));
+    EXPECT_EQ(var(QStringLiteral("keep")), QStringLiteral("kept"));
+    EXPECT_TRUE(lastError().startsWith(QStringLiteral("The value for [keep] is too long")))
+        << lastError().toStdString();
+    // FileToVar of a file larger than a variable holds, on disk and embedded.
+    t.write(QStringLiteral("big.txt"), QByteArray(kMaxVariableValueLength + 1, 'b'));
+    embedded.add(QStringLiteral("embedded:\\\\\\big.txt"), QByteArray(kMaxVariableValueLength + 1, 'b'));
+    for (const char* file : {"big.txt", "embedded:\\\\\\big.txt"}) {
+        set(QStringLiteral("LastError"), QString());
+        const QByteArray line = QByteArray("FileToVar \"") + file + "\" \"[keep]\"";
+        run(lines({line.constData()}));
+        EXPECT_EQ(var(QStringLiteral("keep")), QStringLiteral("kept")) << file;
+        EXPECT_EQ(lastError(),
+                  QStringLiteral("The file is too large for a variable: 16777217 bytes, at most 16777216."))
+            << file;
+    }
+    // StrParse into more elements than an array may have.
+    set(QStringLiteral("commas"), QString(kMaxArrayElements + 1, u','));
+    run(lines({"StrParse \"[commas]\" \",\" \"[piece]\" \"[count]\""}));
+    EXPECT_EQ(var(QStringLiteral("piece1")), QString());
+    EXPECT_EQ(var(QStringLiteral("count")), QString());
+    EXPECT_EQ(lastError(), QStringLiteral("StrParse: 100001 pieces, an array has at most 100000 elements."));
+}
+
+TEST_F(DataActionsTest, RegistryNamesAndValuesAreCapped)
+{
+    const QString longKey(kMaxRegistryKeyNameLength + 1, u'k');
+    const QString longValue(kMaxRegistryValueLength + 1, u'v');
+    set(QStringLiteral("longKey"), longKey);
+    set(QStringLiteral("longValue"), longValue);
+    run(lines({"RegistryWrite \"\" \"Software\\[longKey]\\N\" \"1\""}));
+    EXPECT_EQ(lastError(), QStringLiteral("Invalid registry key!"));
+    EXPECT_FALSE(registry.keyExists(RegistryRoot::CurrentUser, {QStringLiteral("Software"), longKey}));
+    run(lines({"RegistryWrite \"\" \"Software\\N\" \"[longValue]\""}));
+    EXPECT_EQ(lastError(), QStringLiteral("The registry value is too long: 1048577 characters, at most 1048576."));
+    EXPECT_FALSE(registry.value(RegistryRoot::CurrentUser, {QStringLiteral("Software")}, QStringLiteral("N")));
+    run(lines({"RegistryWrite \"\" \"Software\\N\" \"short\""}));
+    EXPECT_EQ(lastError(), QString());
+}
+
+TEST(RegistryStoreCaps, EntriesAreCapped)
+{
+    MemoryRegistryStore store;
+    const QStringList key{QStringLiteral("K")};
+    for (int i = 0; i < kMaxRegistryValues - 1; ++i)
+        ASSERT_EQ(store.setValue(RegistryRoot::CurrentUser, key, QString::number(i), RegistryValue::number(i)),
+                  QString());
+    EXPECT_EQ(store.tree().entryCount(), kMaxRegistryValues);
+    EXPECT_EQ(store.setValue(RegistryRoot::CurrentUser, key, QStringLiteral("new"), RegistryValue::number(1)),
+              QStringLiteral("The registry store is full: at most 100000 keys and values."));
+    // Changing a value that exists is still allowed.
+    EXPECT_EQ(store.setValue(RegistryRoot::CurrentUser, key, QStringLiteral("5"), RegistryValue::number(7)), QString());
+    EXPECT_EQ(store.value(RegistryRoot::CurrentUser, key, QStringLiteral("5")), RegistryValue::number(7));
 }
 
 }  // namespace

@@ -136,6 +136,29 @@ TEST(LoaderPages, NamesAreMadeUnique)
     }
 }
 
+// Thousands of pages of one name (a hostile description) are each named once:
+// numbering goes on where it stopped instead of trying every number again.
+TEST(LoaderPages, ManyPagesOfOneNameGetDistinctNames)
+{
+    QByteArray d;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        d += i % 3 == 2 ? "NEWPAGE=Chapter7\r\n" : "NEWPAGE=Chapter\r\n";
+    d += "NEWPAGE=Chapter5\r\n";
+    const auto l = load(d);
+    ASSERT_EQ(l->model.pages.size(), count + 2);
+    QSet<QString> names;
+    for (int i = 1; i < l->model.pages.size(); ++i)
+        names.insert(l->model.pages[i].name.toCaseFolded());
+    EXPECT_EQ(names.size(), count + 1);
+    EXPECT_EQ(l->model.pages[1].name, QStringLiteral("Chapter"));
+    EXPECT_EQ(l->model.pages[2].name, QStringLiteral("Chapter1"));
+    EXPECT_EQ(l->model.pages[3].name, QStringLiteral("Chapter7"));
+    EXPECT_EQ(l->model.pages[4].name, QStringLiteral("Chapter2"));
+    // A number already given is not given again.
+    EXPECT_NE(l->model.pages[count + 1].name, QStringLiteral("Chapter5"));
+}
+
 TEST(LoaderPages, PageKeysNeedAPage)
 {
     const auto l = load(lines({"PAGECOLOR=255", "MASTERPAGE", "PAGECOLOR=65280", "NEWPAGE=One", "PAGESTYLE=1",

@@ -7,6 +7,7 @@
 
 #include "image_fixtures.h"
 #include "imaging/image_cache.h"
+#include "imaging/image_paint.h"
 #include "platform/path_resolver.h"
 #include "startup/container_library.h"
 #include "support/container_fixture.h"
@@ -161,6 +162,48 @@ TEST(ImageCache, RegionsByTransparentColourAndSize)
     d.cache.getImage(name, true, 0x00FF0000);
     EXPECT_FALSE(d.cache.getImage(name, false, kOwnTransparentColour).hasRegion);
     EXPECT_TRUE(d.cache.getImage(name, false, 0x00FF0000).hasRegion);
+}
+
+// An object of the largest size the window system holds (32767 x 32767)
+// gets its region from a bounded copy of the image, scaled up: never a copy
+// of gigabytes at the object's own size.
+TEST(ImageCache, RegionOfAHugeObjectComesFromABoundedCopy)
+{
+    DiskCache d;
+    QImage img = solid(4, 4, qRgb(255, 0, 0));
+    img.setPixel(0, 3, qRgb(0, 255, 0));  // the image's own transparent colour
+    d.folder.write(QStringLiteral("shape.bmp"), encodeImage(img, "BMP"));
+    const int side = 32767;
+    const CachedImage huge = d.cache.getImage(QStringLiteral("shape.bmp"), false, kOwnTransparentColour, side, side);
+    ASSERT_TRUE(huge.hasRegion);
+    const QRect bounds = huge.region.boundingRect();
+    EXPECT_EQ(bounds.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(bounds.width(), side, 8);
+    EXPECT_NEAR(bounds.height(), side, 8);
+    // The transparent corner stays out, the opaque rest is in.
+    EXPECT_FALSE(huge.region.contains(QPoint(10, side - 10)));
+    EXPECT_TRUE(huge.region.contains(QPoint(side - 10, 10)));
+    EXPECT_TRUE(huge.region.contains(QPoint(side / 2, side / 2)));
+}
+
+TEST(ImagePaint, StretchSizesAreBounded)
+{
+    const struct {
+        QSize asked;
+        QSize want;
+    } cases[] = {
+        {{800, 600}, {800, 600}}, {{4096, 4096}, {4096, 4096}},     {{32767, 32767}, {4095, 4095}},
+        {{32767, 1}, {32767, 1}}, {{1, 2147483647}, {1, 16777216}}, {{0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const QSize got = boundedStretchSize(c.asked);
+        EXPECT_LE(qint64(got.width()) * got.height(), kMaxStretchedPixels)
+            << c.asked.width() << "x" << c.asked.height();
+        EXPECT_NEAR(got.width(), c.want.width(), 1) << c.asked.width() << "x" << c.asked.height();
+        EXPECT_NEAR(got.height(), c.want.height(), 1) << c.asked.width() << "x" << c.asked.height();
+    }
+    EXPECT_EQ(stretchedImage(solid(2, 2, qRgb(1, 2, 3)), QSize(30000, 30000)).size(),
+              boundedStretchSize({30000, 30000}));
 }
 
 TEST(ImageCache, LibraryMembersFirstAndImageInfoFromTheDirectory)

@@ -3,6 +3,8 @@
 // fields and track bars, with bad values in bound variables.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QKeyEvent>
@@ -481,6 +483,29 @@ TEST(TrackBar, ClicksDragsAndTheVariable)
     EXPECT_EQ(t->trackValue(), 100);
     ObjectFixture::settle();
     EXPECT_EQ(k.f.var("Clicks"), QStringLiteral("2")) << "the variable moves it silently";
+}
+
+// The ends of the integer range: the range stays one step wide without
+// overflowing, and a drag across the whole range stays inside it.
+TEST(TrackBar, RangeAtTheEndsOfTheIntegers)
+{
+    Controls k;
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    auto* high = k.make(16, QRect(0, 0, 110, 20), {{"Minimum", highest}});
+    EXPECT_EQ(high->value("Minimum").toInt(), highest - 1);
+    EXPECT_EQ(high->value("Maximum").toInt(), highest);
+    auto* low = k.make(16, QRect(0, 0, 110, 20), {{"Minimum", 0}, {"Maximum", lowest}});
+    EXPECT_EQ(low->value("Maximum").toInt(), lowest + 1);
+    EXPECT_EQ(low->value("Minimum").toInt(), lowest);
+    auto* t = static_cast<TTavrinTrackBar*>(
+        k.make(16, QRect(0, 0, 110, 20),
+               {{"Minimum", lowest}, {"Maximum", highest}, {"ThumbWidth", highest}, {"ThumbHeight", highest}}));
+    mouse(t, QEvent::MouseButtonPress, {1, 10});
+    mouse(t, QEvent::MouseMove, {100000, 10});
+    EXPECT_EQ(t->trackValue(), highest);
+    mouse(t, QEvent::MouseMove, {-100000, 10});
+    EXPECT_EQ(t->trackValue(), lowest);
+    mouse(t, QEvent::MouseButtonRelease, {-100000, 10});
 }
 
 }  // namespace

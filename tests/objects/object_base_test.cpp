@@ -296,6 +296,45 @@ TEST(ObjectStates, GroupsEnableTheirObjectsAndHideThemTogether)
     EXPECT_TRUE(inner->visibleState());
 }
 
+// Geometry and font sizes far outside what the window system holds are
+// clamped (a hostile description gives X, Y, W, H and FONTSIZE near 2^31).
+TEST(ObjectPlaces, GeometryAndFontSizeAreClamped)
+{
+    const struct {
+        qint64 x, y, w, h;
+        QRect want;
+    } cases[] = {
+        {10, 20, 30, 40, QRect(10, 20, 30, 40)},
+        {2147483647, -2147483648LL, 2147483647, 2147483647, QRect(32767, -32768, 32767, 32767)},
+        {-1, -1, -1, -1, QRect(-1, -1, 0, 0)},
+        {40000, -40000, 40000, -2147483648LL, QRect(32767, -32768, 32767, 0)},
+    };
+    ObjectFixture f;
+    TestPage page(QSize(200, 100));
+    for (const auto& c : cases) {
+        TTavrinObj* o = f.make(5, &page, QRect(), {{"Left", c.x}, {"Top", c.y}, {"Width", c.w}, {"Height", c.h}});
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->geometry(), c.want) << c.x << "," << c.y << "," << c.w << "," << c.h;
+        // Qt's own rectangle arithmetic holds on it.
+        EXPECT_NO_FATAL_FAILURE((void)o->isInVisiblePageArea());
+    }
+    const struct {
+        qint64 points;
+        int pixels;
+    } fonts[] = {{10, 13}, {-10, 13}, {0, 1}, {1000, 1333}, {2147483647, 1333}, {-2147483648LL, 1333}};
+    for (const auto& c : fonts) {
+        TTavrinObj* o = f.make(3, &page, QRect(0, 0, 50, 20), {{"Font.Size", c.points}});
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->font().pixelSize(), c.pixels) << c.points;
+    }
+    // A line's end points are clamped like positions.
+    TTavrinObj* line =
+        f.make(7, &page, QRect(), {{"X1", qint64(-2147483648LL)}, {"Y1", 0}, {"X2", qint64(2147483647)}, {"Y2", 10}});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->geometry().left(), -32768 - 1);
+    EXPECT_EQ(line->geometry().right(), 32767 + 1);
+}
+
 TEST(ObjectStates, TabStopsFollowTheMarqueeAndThePageArea)
 {
     ObjectFixture f;

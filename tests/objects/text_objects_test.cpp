@@ -16,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
 
+#include "description/object_limits.h"
 #include "object_fixture.h"
 #include "objects/article.h"
 #include "objects/flow_progress.h"
@@ -96,6 +97,26 @@ TEST(TextObject, ControlLivesWhileThePageIsShown)
     setObjectProperty(*t, "Txt", QStringLiteral("just plain\r\nsecond"));
     t->notice(ObjectNotice::PageEnter, {});
     EXPECT_EQ(shown(t->richText()), QStringLiteral("just plain\nsecond"));
+}
+
+// A text of one unbroken word millions of characters long (a hostile
+// description) is laid out only up to the layout limit; the object's text
+// stays whole. Plain text and RTF alike.
+TEST(TextObject, LaysOutAtMostTheLayoutLimit)
+{
+    ObjectFixture f;
+    TestPage page({200, 100});
+    const QString word(2 * 1024 * 1024, u'x');
+    for (const QString& text : {word, QStringLiteral("{\\rtf1 ") + word + u'}'}) {
+        auto* t = static_cast<TTavrinText*>(f.make(kText, &page, {0, 0, 150, 60}, {{"Txt", text}}));
+        t->notice(ObjectNotice::PageEnter, {});
+        ASSERT_TRUE(t->richText());
+        const QString laid = shown(t->richText());
+        EXPECT_LE(laid.size(), kMaxLaidOutTextLength);
+        EXPECT_GE(laid.size(), kMaxLaidOutTextLength - 2);
+        EXPECT_TRUE(laid.startsWith(QStringLiteral("xxxx")));
+        EXPECT_EQ(t->txt(), text);
+    }
 }
 
 TEST(TextObject, VariableFieldsFollowTheirVariables)

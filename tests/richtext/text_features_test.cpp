@@ -120,11 +120,29 @@ TEST(VariableFields, FindsReferences)
         {R"({\rtf1 {\v [Hidden]} [Shown]})", {"[Shown]"}},
         {R"({\rtf1 [Split\par Across]})", {}},
         {R"({\rtf1 [Bold \b part] ok})", {"[Bold part]"}},
+        {R"({\rtf1 stray ] then [A] ] and [B]})", {"[A]", "[B]"}},
+        {R"({\rtf1 [[A] and [[B]]})", {"[A]", "[[B]]"}},
+        {R"({\rtf1 [A{\protect x}B] [C{\protect ]}D]})", {}},
+        {R"({\rtf1 [X {\protect p} [Y]]})", {"[Y]"}},
     };
     for (const auto& c : cases) {
         auto doc = readDocument(c.rtf);
         EXPECT_EQ(texts(findVariableReferences(*doc)), c.refs) << c.rtf;
     }
+}
+
+// A hostile text of unmatched "[" (a description line may hold millions):
+// each one is looked at once, not rescanned to the end of the paragraph.
+TEST(VariableFields, ManyUnmatchedOpeningBrackets)
+{
+    QTextDocument doc;
+    QString text(400000, QLatin1Char('['));
+    text += QStringLiteral("[Last] and [");
+    doc.setPlainText(text);
+    const QList<TextRange> refs = findVariableReferences(doc);
+    ASSERT_EQ(refs.size(), 1);
+    EXPECT_EQ(refs[0].text, QStringLiteral("[Last]"));
+    EXPECT_EQ(refs[0].start, 400000);
 }
 
 TEST(VariableFields, CreateRefreshAndLookUp)

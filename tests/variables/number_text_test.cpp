@@ -211,9 +211,15 @@ TEST(NumberText, IntegerTextMatchesLibrary)
                                   std::numeric_limits<qint64>::max(),
                                   std::numeric_limits<qint64>::min(),
                                   std::numeric_limits<qint64>::min() + 1};
-    for (qint64 p = 1; p <= 1000000000000000000LL; p *= 10)
+    // Every power of ten that fits, and its neighbours (the loop stops
+    // before the next power would overflow).
+    qint64 p = 1;
+    for (int exponent = 0; exponent <= 18; ++exponent) {
+        if (exponent > 0)
+            p *= 10;
         for (qint64 d : {-1LL, 0LL, 1LL})
             values.insert(values.end(), {p + d, -(p + d)});
+    }
     std::mt19937_64 random(99);
     for (int i = 0; i < 20000; ++i)
         values.push_back(qint64(random()) >> (random() % 64));

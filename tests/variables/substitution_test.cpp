@@ -99,6 +99,20 @@ TEST_F(SubstitutionTest, DeepNestingIsBounded)
     EXPECT_EQ(substituteVariables(store, tooDeep, SubstitutionMode::Value), "");
 }
 
+// A reference repeated to a long value stops one character past what a
+// variable holds (so assigning it is refused), never building more.
+TEST_F(SubstitutionTest, GrowthStopsPastTheValueCap)
+{
+    store.assignVariable(u"[Long]", QString(kMaxVariableValueLength / 2, u'a'));
+    for (const char* text : {"[Long][Long][Long][Long]", "x[Long]y[Long]z[Long]", "[[Long]x]"}) {
+        const QString out = substituteVariables(store, QString::fromLatin1(text), SubstitutionMode::Value);
+        EXPECT_LE(out.size(), kMaxVariableValueLength + 1) << text;
+    }
+    EXPECT_EQ(substituteVariables(store, u"[Long][Long][Long]", SubstitutionMode::Value).size(),
+              kMaxVariableValueLength + 1);
+    EXPECT_EQ(substituteVariables(store, u"[Long]", SubstitutionMode::Value).size(), kMaxVariableValueLength / 2);
+}
+
 TEST_F(SubstitutionTest, VariableValueAndFileNames)
 {
     set("Total", "3");

@@ -240,6 +240,49 @@ TEST_F(StoreTest, ReadOnlySystemVariableIsRefused)
               QStringList{"[LASTERROR]=Cannot modify value of read-only global variable [PageNumber]."});
 }
 
+// Each cap refuses the assignment, keeps the old value and says why.
+TEST_F(StoreTest, ValuesNamesAndCountAreCapped)
+{
+    store.assignVariable(u"[Big]", "old");
+    store.assignVariable(u"[Big]", QString(kMaxVariableValueLength + 1, u'x'));
+    EXPECT_EQ(value("Big"), "old");
+    EXPECT_TRUE(lastError().startsWith("The value for [Big] is too long: 16777217 characters, at most 16777216."))
+        << lastError().toStdString();
+    store.assignVariable(u"[Big]", QString(kMaxVariableValueLength, u'y'));
+    EXPECT_EQ(value("Big").size(), kMaxVariableValueLength) << "the cap itself is allowed";
+
+    store.clearLastErrorText();
+    const QString longName = QString(kMaxVariableNameLength + 1, u'n');
+    store.assignVariable(longName, "1");
+    EXPECT_FALSE(store.hasVariable(longName));
+    EXPECT_TRUE(lastError().contains("is too long: 4097 characters, at most 4096.")) << lastError().toStdString();
+    EXPECT_FALSE(store.defineVariable(longName, u"Integer", u"", false));
+    store.clearLastErrorText();
+    store.assignVariable(QString(kMaxVariableNameLength, u'n'), "1");
+    EXPECT_EQ(lastError(), "");
+}
+
+TEST_F(StoreTest, VariableCountIsCapped)
+{
+    store.setChangeListener(nullptr);
+    for (int i = store.globals().size(); i < kMaxVariableCount; ++i)
+        store.assignVariable(QStringLiteral("[E%1]").arg(i), "1");
+    ASSERT_EQ(store.globals().size(), kMaxVariableCount);
+    store.assignVariable(u"[OneMore]", "1");
+    EXPECT_EQ(value("OneMore"), "");
+    EXPECT_TRUE(lastError().startsWith("Too many variables: [OneMore] is not created, at most 1000000"))
+        << lastError().toStdString();
+    // Existing variables still change; [LastError] is always taken (one
+    // past the cap); deleting makes room.
+    store.assignVariable(u"[E5]", "2");
+    EXPECT_EQ(value("E5"), "2");
+    EXPECT_EQ(store.globals().size(), kMaxVariableCount + 1);
+    store.assignVariable(u"[E5]", "");
+    store.assignVariable(u"[E6]", "");
+    store.assignVariable(u"[OneMore]", "1");
+    EXPECT_EQ(value("OneMore"), "1");
+}
+
 TEST_F(StoreTest, WritableSystemVariableGoesToTheHostAndAlwaysBroadcasts)
 {
     store.assignVariable(u"PubTitle", "Tour");
