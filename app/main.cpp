@@ -65,7 +65,10 @@ int main(int argc, char** argv)
     const QString self = ownExecutable(arguments.value(0));
     const QString program = QFileInfo(arguments.value(0)).fileName();
     const bool player = tavrin::isPlayerName(arguments.value(0));
-    const bool appended = !player && !unreadableReason(self);
+    // A program with a publication appended plays itself: its container is
+    // read once here, and that answer serves the check below as well.
+    const std::optional<QString> selfReason = player ? std::nullopt : unreadableReason(self);
+    const bool appended = !player && !selfReason;
     const tavrin::CommandLine commandLine = tavrin::parseCommandLine(arguments, self, appended || player);
 
     // The program's own options work without a display.
@@ -94,7 +97,8 @@ int main(int argc, char** argv)
                               .arg(program, commandLine.publicationFile.isEmpty() ? QStringLiteral("/R FILE")
                                                                                   : commandLine.publicationFile,
                                    *failure));
-    } else if (const auto why = unreadableReason(commandLine.publicationFile)) {
+    } else if (const auto why = commandLine.publicationFile == self ? selfReason
+                                                                       : unreadableReason(commandLine.publicationFile)) {
         failure = QStringLiteral("Unable to access resource data.\r\r") + *why;
         printLine(stderr, QStringLiteral("%1: %2: cannot play: %3").arg(program, commandLine.publicationFile, *why));
     }

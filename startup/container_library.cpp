@@ -234,22 +234,6 @@ bool ContainerLibrary::FoldedEqual::operator()(const QString& a, const QString& 
     return true;
 }
 
-QString ContainerLibrary::key(const QString& name)
-{
-    // Member names are nearly always ASCII; fold those without Qt's Unicode
-    // tables, which dominate opening a large library otherwise.
-    QString k(name.size(), Qt::Uninitialized);
-    QChar* out = k.data();
-    const QChar* in = name.constData();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = in[i].unicode();
-        if (c >= 128)
-            return name.toCaseFolded();
-        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-    }
-    return k;
-}
-
 void ContainerLibrary::rebuildIndex()
 {
     index_.clear();

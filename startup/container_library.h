@@ -126,7 +126,6 @@ public:
 
 private:
     LibRec* findMutable(const QString& name);
-    static QString key(const QString& name);
     void rebuildIndex();
     ExtractResult extractTo(LibRec& member, const QString& folder, bool uniqueName);
     bool writeMemberAtomically(LibRec& member, const QString& target, bool noReplace, QString* error, int* code);

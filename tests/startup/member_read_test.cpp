@@ -173,7 +173,8 @@ TEST(InflateExactly, ExactSizeOnly)
                                  c.expected),
                   c.ok)
             << c.what;
-        if (c.ok && c.expected > 0)
+        if (c.ok && c.expected > 0) {
             EXPECT_EQ(out.left(c.expected), text) << c.what;
+        }
     }
 }
