@@ -135,6 +135,11 @@ QString processName(const QString& folder)
         if (!first.isEmpty())
             return QFileInfo(QFile::decodeName(first)).fileName();
     }
+    // The program file itself when the arguments cannot be read (another
+    // user's process, or one caught between the start and its program).
+    const QString program = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+    if (!program.isEmpty())
+        return QFileInfo(program).fileName();
     QFile comm(folder + QStringLiteral("/comm"));
     if (comm.open(QIODevice::ReadOnly))
         return QString::fromLocal8Bit(comm.readAll().trimmed());

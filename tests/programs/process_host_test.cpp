@@ -67,12 +67,16 @@ TEST(PosixProcessHost, ListsItsChildAndEndsItPolitelyThenByForce)
     PosixProcessHost host;
     const auto pid = host.start(kChild, {QStringLiteral("sleep"), QStringLiteral("20000")}, nullptr);
     ASSERT_TRUE(pid);
-    const auto listed = [&] {
+    const auto listing = [&] {
         for (const ProcessEntry& e : host.processes())
             if (e.pid == *pid)
                 return e;
         return ProcessEntry{};
-    }();
+    };
+    // The child's arguments appear in the process table once its program
+    // runs; the full file name, never the kernel's 15-character cut.
+    ProcessEntry listed;
+    eventually([&] { listed = listing(); return listed.name == QFileInfo(kChild).fileName(); }, 3000);
     EXPECT_EQ(listed.name, QFileInfo(kChild).fileName());
     EXPECT_TRUE(listed.sameUser);
     EXPECT_FALSE(host.exitCode(*pid));
