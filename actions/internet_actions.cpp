@@ -22,6 +22,7 @@
 #include "language/action_eval.h"
 #include "language/interpreter.h"
 #include "platform/file_errors.h"
+#include "variables/variable_limits.h"
 #include "variables/variable_store.h"
 
 namespace tavrin {
@@ -216,6 +217,8 @@ std::optional<HttpResult> runHttp(ActionCall& call, const HttpCall& what, const 
     request.timeoutMs = qMax(0, numberOr(variable(call, "HTTPTimeOut"), 0));
     request.port = numberOr(variable(call, "HTTPPort"), -1);
     request.postData = postData;
+    // A body read into a variable is held to what a variable can hold.
+    request.maxBodyBytes = kMaxVariableValueLength;
     if (!what.target.isEmpty())
         request.targetFile = fileContext(call).resolve(what.target);
 

@@ -37,7 +37,16 @@ struct HttpRequest {
     // Get: the host path the body is written to (empty: collected in
     // HttpResult::body). The old file stays until the transfer is complete.
     QString targetFile;
+    // A collected body larger than this ends the transfer with an error
+    // instead of growing without bound (a file target is not held in memory).
+    qint64 maxBodyBytes = 64 * 1024 * 1024;
 };
+
+// The failure when a collected body would pass HttpRequest::maxBodyBytes.
+inline QString bodyTooLargeError(qint64 maxBodyBytes)
+{
+    return QStringLiteral("The answer is larger than %1 bytes and was not read.").arg(maxBodyBytes);
+}
 
 struct HttpResult {
     int status = 0;       // the HTTP status of the last response (0: none)

@@ -124,6 +124,7 @@ HttpResult QtNetworkHost::transfer(const HttpRequest& request, TransferWatch& wa
     std::optional<AtomicFile> file;
     QString fileError;
     bool abortedByUs = false;
+    bool tooLarge = false;
     qint64 received = 0;
     const auto stop = [&] {
         abortedByUs = true;
@@ -153,6 +154,11 @@ HttpResult QtNetworkHost::transfer(const HttpRequest& request, TransferWatch& wa
                 return;
             }
         } else {
+            if (result.body.size() + block.size() > request.maxBodyBytes) {
+                tooLarge = true;
+                stop();
+                return;
+            }
             result.body += block;
         }
         received += block.size();
@@ -178,6 +184,11 @@ HttpResult QtNetworkHost::transfer(const HttpRequest& request, TransferWatch& wa
     result.size = known ? length : -1;
     if (result.cancelled)
         return result;  // the old file is kept (the temporary goes with `file`)
+    if (tooLarge) {
+        result.body.clear();
+        result.error = bodyTooLargeError(request.maxBodyBytes);
+        return result;
+    }
     if (!fileError.isEmpty()) {
         result.error = fileError;
         return result;

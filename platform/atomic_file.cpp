@@ -2,12 +2,16 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -35,7 +39,83 @@ int writeAll(int fd, const char* data, qint64 size)
     return 0;
 }
 
+// What marks a temporary file: ".NAME.tavrin-PID-XXXXXX" beside its target.
+constexpr char kTemporaryMark[] = ".tavrin-";
+
+// The process that made a temporary, from its name; 0 when the name is not
+// one of ours.
+pid_t temporaryOwner(const char* name)
+{
+    if (name[0] != '.')
+        return 0;
+    const char* mark = std::strstr(name + 1, kTemporaryMark);
+    // The last mark counts: the target's own name may hold one.
+    for (const char* next = mark; next; next = std::strstr(next + 1, kTemporaryMark))
+        mark = next;
+    if (!mark)
+        return 0;
+    const char* digits = mark + sizeof kTemporaryMark - 1;
+    long pid = 0;
+    const char* p = digits;
+    for (; *p >= '0' && *p <= '9' && p - digits < 10; ++p)
+        pid = pid * 10 + (*p - '0');
+    if (p == digits || *p != '-' || std::strlen(p + 1) != 6 || pid <= 0 || pid > INT_MAX)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool processGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Folders this process has swept already: one look per folder is enough,
+// since a temporary left later would be this process's own.
+QMutex sweptMutex;
+QSet<QByteArray>& sweptFolders()
+{
+    static QSet<QByteArray> folders;
+    return folders;
+}
+
 }  // namespace
+
+int removeStaleTemporaries(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.isEmpty() ? "." : path.constData());
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const pid_t owner = temporaryOwner(entry->d_name);
+        if (owner == 0 || owner == ::getpid() || !processGone(owner))
+            continue;
+        struct stat st;
+        // Only plain files of this user: never a link, a folder or someone
+        // else's file that happens to have such a name.
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+void removeStaleTemporariesOnce(const QString& folder)
+{
+    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+    {
+        const QMutexLocker lock(&sweptMutex);
+        if (sweptFolders().contains(key))
+            return;
+        sweptFolders().insert(key);
+    }
+    removeStaleTemporaries(folder);
+}
 
 mode_t defaultNewFileMode()
 {
@@ -161,8 +241,13 @@ bool AtomicFile::open()
         pattern = QFile::encodeName(QDir::tempPath()) + "/.tavrin-XXXXXX";
     } else {
         const QFileInfo info(path_);
+        // A process killed between making its temporary and the rename
+        // leaves the temporary behind; the process id in its name lets the
+        // next writer into this folder remove it.
+        removeStaleTemporariesOnce(info.absolutePath());
         QByteArray name = QFile::encodeName(info.fileName()).left(kMaxBorrowedName);
-        pattern = QFile::encodeName(info.absolutePath()) + "/." + name + ".tavrin-XXXXXX";
+        pattern = QFile::encodeName(info.absolutePath()) + "/." + name + kTemporaryMark +
+            QByteArray::number(::getpid()) + "-XXXXXX";
     }
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)

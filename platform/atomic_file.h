@@ -102,6 +102,14 @@ private:
 int writeFileAtomic(const QString& target, QByteArrayView bytes, AtomicFileOptions options = {},
                     QString* errorString = nullptr);
 
+// Removes the temporary files that writers killed before their rename left
+// in `folder` (".NAME.tavrin-PID-XXXXXX" of a process that is gone; plain
+// files of this user only). Returns how many were removed.
+int removeStaleTemporaries(const QString& folder);
+// The same, once per folder for the life of the process; AtomicFile calls it
+// before its first temporary in a folder.
+void removeStaleTemporariesOnce(const QString& folder);
+
 // 0666 less the process umask (read without changing it).
 mode_t defaultNewFileMode();
 

@@ -8,9 +8,16 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
-
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tavrin {
@@ -55,9 +62,58 @@ bool InstanceChannel::handOver(const QString& socketPath, const QString& command
     return true;
 }
 
+namespace {
+
+constexpr char kSocketPrefix[] = "tavrin-instance-";
+
+// True when connecting is refused: the socket file is there, nobody listens.
+bool nobodyListens(int dirFd, const char* name)
+{
+    // connect() wants a path; the folder's descriptor keeps it short.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(dirFd) + "/" + name;
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const int rc = ::connect(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
+    const bool refused = rc != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
+}  // namespace
+
+int InstanceChannel::removeStaleSockets(const QString& folder, int minimumAgeSeconds)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kSocketPrefix, sizeof kSocketPrefix - 1) != 0)
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < minimumAgeSeconds)
+            continue;
+        if (nobodyListens(dirFd, entry->d_name) && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 bool InstanceChannel::listen(const QString& socketPath)
 {
     close();
+    removeStaleSockets(QFileInfo(socketPath).absolutePath());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(socketPath)) {

@@ -21,8 +21,14 @@ public:
 
     // A copy listens there: hands the command line over and returns true.
     static bool handOver(const QString& socketPath, const QString& commandLineText, int timeoutMs = 2000);
-    // Listens; a stale socket of an ended copy is removed first.
+    // Listens; a stale socket of an ended copy is removed first, and so are
+    // the stale sockets of other publications beside it.
     bool listen(const QString& socketPath);
+    // Removes the instance sockets in `folder` that nobody listens on any
+    // more (left by copies that were killed), of this user only, and older
+    // than `minimumAgeSeconds` so that a copy that has just bound its socket
+    // and not yet listened keeps it. Returns how many were removed.
+    static int removeStaleSockets(const QString& folder, int minimumAgeSeconds = 10);
     void close();
     bool isListening() const;
 

@@ -318,6 +318,34 @@ TEST_F(HttpTransferTest, AnEmptyBodyGivesAnEmptyFile)
     EXPECT_EQ(TempFolder::read(r.targetFile), QByteArray());
 }
 
+TEST_F(HttpTransferTest, ACollectedBodyIsHeldToItsCap)
+{
+    const QByteArray big(300000, 'b');
+    server.route("/big", [&big](const HttpRequestSeen&, QTcpSocket& s) { TestHttpServer::respond(s, 200, "OK", big); });
+    struct Case {
+        qint64 cap;
+        bool read;
+    } cases[] = {{299999, false}, {300000, true}, {1000, false}};
+    for (const Case& c : cases) {
+        HttpRequest r = get("/big");
+        r.maxBodyBytes = c.cap;
+        const HttpResult result = run(r);
+        if (c.read) {
+            EXPECT_EQ(result.error, QString()) << c.cap;
+            EXPECT_EQ(result.body, big);
+        } else {
+            EXPECT_EQ(result.error, bodyTooLargeError(c.cap)) << c.cap;
+            EXPECT_TRUE(result.body.isEmpty()) << c.cap;
+        }
+    }
+    // A file target is written through, whatever the cap.
+    HttpRequest r = get("/big");
+    r.maxBodyBytes = 1000;
+    r.targetFile = temp.file(QStringLiteral("big.bin"));
+    EXPECT_EQ(run(r).error, QString());
+    EXPECT_EQ(TempFolder::read(r.targetFile), big);
+}
+
 TEST_F(HttpTransferTest, AnUnwritableTargetIsReported)
 {
     server.route("/file", [](const HttpRequestSeen&, QTcpSocket& s) { TestHttpServer::respond(s, 200, "OK", "data"); });

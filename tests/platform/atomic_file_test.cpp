@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
@@ -314,6 +315,59 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldContent)
     }
     EXPECT_EQ(TempFolder::read(locked), QByteArray("old"));
     ::chmod(bytes(t.file(QStringLiteral("ro"))).constData(), 0755);
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(AtomicFile, TemporariesOfEndedWritersAreRemovedByTheNextWriter)
+{
+    TempFolder t;
+    const QByteArray gone = QByteArray::number(endedProcess());
+    const QByteArray self = QByteArray::number(::getpid());
+    struct Case {
+        QByteArray name;
+        bool removed;
+    } cases[] = {
+        {".f.txt.tavrin-" + gone + "-a1B2c3", true},
+        {".odd.tavrin-name.txt.tavrin-" + gone + "-zzzzzz", true},  // the last mark counts
+        {".f.txt.tavrin-" + self + "-a1B2c3", false},  // this process's own
+        {".f.txt.tavrin-1-a1B2c3", false},              // a process that runs
+        {".f.txt.tavrin-" + gone + "-a1B2c", false},   // not a temporary's name
+        {".f.txt.tavrin-x" + gone + "-a1B2c3", false},
+        {"f.txt.tavrin-" + gone + "-a1B2c3", false},
+        {".f.txt.tavrin-XXXXXX", false},
+        {".f.txt.tavrin--a1B2c3", false},
+    };
+    for (const Case& c : cases)
+        t.write(QString::fromLatin1(c.name), "left");
+    // Never a link or a folder, whatever its name.
+    const QString link = t.file(QString::fromLatin1(".l.tavrin-" + gone + "-a1B2c3"));
+    ASSERT_EQ(::symlink("f.txt", bytes(link).constData()), 0);
+    ASSERT_TRUE(QDir(t.path()).mkdir(QString::fromLatin1(".d.tavrin-" + gone + "-a1B2c3")));
+
+    EXPECT_EQ(removeStaleTemporaries(t.path()), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(t.file(QString::fromLatin1(c.name))), !c.removed) << c.name.constData();
+    EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
+    EXPECT_TRUE(QFileInfo(t.file(QString::fromLatin1(".d.tavrin-" + gone + "-a1B2c3"))).isDir());
+    EXPECT_EQ(removeStaleTemporaries(t.file(QStringLiteral("missing"))), 0);
+
+    // The first write into a folder sweeps it.
+    const QString other = t.file(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString stale = t.write(QString::fromLatin1("other/.g.txt.tavrin-" + gone + "-q1w2e3"), "");
+    EXPECT_EQ(writeFileAtomic(t.file(QStringLiteral("other/h.txt")), "new"), 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_EQ(TempFolder::read(t.file(QStringLiteral("other/h.txt"))), QByteArray("new"));
 }
 
 TEST(AtomicFile, NoReplaceRefusesAnExistingEntry)

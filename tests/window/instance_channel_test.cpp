@@ -6,6 +6,14 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include "actions/action_families.h"
 #include "actions/registry_store.h"
 #include "language/interpreter.h"
@@ -49,6 +57,49 @@ TEST(InstanceChannel, HandsTheCommandLineOver)
     EXPECT_EQ(received, QStringLiteral("one\rtwo ü"));
     // Nobody listens on another socket.
     EXPECT_FALSE(InstanceChannel::handOver(temp.file(QStringLiteral("b.sock")), QStringLiteral("x"), 200));
+}
+
+// A socket file nobody listens on, as a killed copy leaves it, last changed
+// `ageSeconds` ago.
+void leaveDeadSocket(const QString& path, int ageSeconds)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    const struct timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(InstanceChannel, StaleSocketsOfKilledCopiesAreRemoved)
+{
+    test::TempFolder temp;
+    InstanceChannel live;
+    ASSERT_TRUE(live.listen(temp.file(QStringLiteral("tavrin-instance-live"))));
+    leaveDeadSocket(temp.file(QStringLiteral("tavrin-instance-dead")), 60);
+    leaveDeadSocket(temp.file(QStringLiteral("tavrin-instance-young")), 0);
+    leaveDeadSocket(temp.file(QStringLiteral("someone-else")), 60);
+    temp.write(QStringLiteral("tavrin-instance-file"), "not a socket");
+
+    EXPECT_EQ(InstanceChannel::removeStaleSockets(temp.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("tavrin-instance-dead"))));
+    for (const char* kept : {"tavrin-instance-live", "tavrin-instance-young", "someone-else", "tavrin-instance-file"})
+        EXPECT_TRUE(QFileInfo::exists(temp.file(QString::fromLatin1(kept)))) << kept;
+    // The one just made goes too once it is old enough to be stale.
+    EXPECT_EQ(InstanceChannel::removeStaleSockets(temp.path(), 0), 1);
+    EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("tavrin-instance-young"))));
+    EXPECT_TRUE(InstanceChannel::handOver(temp.file(QStringLiteral("tavrin-instance-live")), QStringLiteral("x")));
+
+    // A copy that starts to listen sweeps its folder.
+    leaveDeadSocket(temp.file(QStringLiteral("tavrin-instance-other")), 60);
+    InstanceChannel next;
+    ASSERT_TRUE(next.listen(temp.file(QStringLiteral("tavrin-instance-next"))));
+    EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("tavrin-instance-other"))));
 }
 
 TEST(InstanceChannel, SocketIsForTheSameUserOnly)
