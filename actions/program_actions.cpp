@@ -205,6 +205,14 @@ void startProgram(ActionCall& call, StartRequest request, qint64* started = null
             setWindowVariable(store, request.variable, std::nullopt);
             store.assignVariable(request.variable + QStringLiteral(".ExitCode"), QString::number(*code));
         }
+        if (!request.objectName.isEmpty()) {
+            // The object is empty again; a program the wait gave up on (the
+            // publication closing) is ended with it.
+            if (!processes.exitCode(*pid))
+                processes.terminate(*pid, kCloseGraceMs);
+            if (const auto object = services.objects->find(request.objectName))
+                object->releaseProgramWindow();
+        }
         return;
     }
     if (request.variable.isEmpty() && request.exitScript.isEmpty() && request.objectName.isEmpty())

@@ -142,9 +142,14 @@ public:
         if (!s_.takesPrograms || s_.type == ObjectType::Timer)
             return false;
         s_.hostedWindow = window;
+        log(QStringLiteral("host %1").arg(window));
         return true;
     }
-    void releaseProgramWindow() override { s_.hostedWindow = 0; }
+    void releaseProgramWindow() override
+    {
+        s_.hostedWindow = 0;
+        log("release");
+    }
 
 private:
     void log(const QString& text) { s_.log.append(text); }

@@ -214,6 +214,17 @@ TEST_F(RunInRectangleTest, TheProgramsWindowGoesIntoTheObjectUntilTheProgramEnds
     EXPECT_EQ(var(QStringLiteral("P.WinHandle")), QString());
 }
 
+TEST_F(RunInRectangleTest, WithWaitTheObjectIsEmptyAgainWhenTheActionEnds)
+{
+    processes.ended = 4;  // the program ends at once
+    run(QStringLiteral("RunInRectangle \"Box\" \"viewer\" \"\" \"Wait\" \"\" \"[P]\""));
+    EXPECT_EQ(lastError(), QString());
+    EXPECT_EQ(objects.objects[0]->log, (QStringList{"host 7", "release"}));
+    EXPECT_EQ(var(QStringLiteral("P.ExitCode")), QStringLiteral("4"));
+    EXPECT_TRUE(runs.runs.empty());
+    EXPECT_TRUE(processes.terminated.empty());
+}
+
 TEST_F(RunInRectangleTest, TheRectangleStaysEmptyWhereTheWindowCannotGoIntoIt)
 {
     objects.objects[0]->takesPrograms = false;

@@ -15,6 +15,7 @@
 #include "language/script_fixture.h"
 #include "platform/posix_process_host.h"
 #include "platform/x11_window_host.h"
+#include "programs/eventually.h"
 #include "support/temp_folder.h"
 #include "utilities/utility_fakes.h"
 
@@ -26,20 +27,6 @@
 
 namespace tavrin::test {
 namespace {
-
-// Waits (real time, bounded) until `done` holds.
-template <typename F>
-bool eventually(F done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // An Xvfb of the test's own on a free display number, with a client
 // connection of the test.
@@ -167,6 +154,12 @@ public:
             process_.waitForReadyRead(100);
         }
     }
+    // Its window, once it shows (0 when it does not).
+    quint64 waitForWindow()
+    {
+        const QString ready = waitForLine(QStringLiteral("ready "));
+        return ready.mid(6).toULongLong();
+    }
     qint64 pid() const { return process_.processId(); }
     QProcess& process() { return process_; }
     QStringList seen;
@@ -203,9 +196,8 @@ TEST_F(XvfbTest, FindsMovesRaisesAndLowersAnotherProgramsWindow)
 TEST_F(XvfbTest, FindsAProgramsWindowByProcessTitleAndClass)
 {
     WindowProgram program(displayName_, QStringLiteral("Tavrin Test Window"), QStringLiteral("TavrinTestClass"));
-    const QString ready = program.waitForLine(QStringLiteral("ready "));
-    ASSERT_FALSE(ready.isEmpty()) << program.seen.join(u'|').toStdString();
-    const quint64 window = ready.mid(6).toULongLong();
+    const quint64 window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.seen.join(u'|').toStdString();
     X11WindowHost host(displayName_);
     // A window of the same process without XDND comes first in the list:
     // the one that takes dropped files is the main window.
@@ -231,9 +223,8 @@ TEST_F(XvfbTest, FindsAProgramsWindowByProcessTitleAndClass)
 TEST_F(XvfbTest, TypesKeysIntoAnotherProgramsWindow)
 {
     WindowProgram program(displayName_, QStringLiteral("Keys"), QStringLiteral("keys"));
-    const QString ready = program.waitForLine(QStringLiteral("ready "));
-    ASSERT_FALSE(ready.isEmpty());
-    const quint64 window = ready.mid(6).toULongLong();
+    const quint64 window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.seen.join(u'|').toStdString();
     X11WindowHost host(displayName_);
     QString error;
     // Letters with and without Shift, punctuation with Shift, a named key
@@ -254,9 +245,8 @@ TEST_F(XvfbTest, TypesKeysIntoAnotherProgramsWindow)
 TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
 {
     WindowProgram program(displayName_, QStringLiteral("Drop"), QStringLiteral("drop"));
-    const QString ready = program.waitForLine(QStringLiteral("ready "));
-    ASSERT_FALSE(ready.isEmpty());
-    const quint64 window = ready.mid(6).toULongLong();
+    const quint64 window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.seen.join(u'|').toStdString();
     X11WindowHost host(displayName_);
     QString error;
     ASSERT_TRUE(host.dropFiles(window, {QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/c.png")}, &error))
@@ -273,9 +263,8 @@ TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
 TEST_F(XvfbTest, ADisabledWindowGetsNoClicksAndClosesWhenAsked)
 {
     WindowProgram program(displayName_, QStringLiteral("Input"), QStringLiteral("input"));
-    const QString ready = program.waitForLine(QStringLiteral("ready "));
-    ASSERT_FALSE(ready.isEmpty());
-    const quint64 window = ready.mid(6).toULongLong();
+    const quint64 window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.seen.join(u'|').toStdString();
     X11WindowHost host(displayName_);
     ASSERT_TRUE(host.setGeometry(window, QRect(0, 0, 200, 200)));
     auto click = [this] {
