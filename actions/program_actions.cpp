@@ -377,7 +377,14 @@ std::optional<quint64> applicationWindow(ActionCall& call, const QString& refere
         store.setLastErrorText(QStringLiteral("Cannot find application."));
         return std::nullopt;
     }
-    const std::optional<quint64> window = windows.mainWindow(match.pid);
+    std::optional<quint64> window = windows.mainWindow(match.pid);
+    // A program's window placed in one of our objects is no top-level window
+    // any more: the one seen at the start serves.
+    if (!window && match.kind == ApplicationMatch::Run) {
+        const auto it = call.services.programs->runs.find(match.run);
+        if (it != call.services.programs->runs.end() && it->second.window && windows.geometry(it->second.window))
+            window = it->second.window;
+    }
     if (!window)
         store.setLastErrorText(QStringLiteral("Could not identify application's main window."));
     return window;

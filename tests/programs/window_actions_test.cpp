@@ -125,7 +125,7 @@ TEST_F(WindowActionsTest, MovesAndReadsTheMainWindow)
 TEST_F(WindowActionsTest, AWindowIsFoundByItsTitleOrClassWhenNoProgramHasThatName)
 {
     run(lines({"BringAppToFront \"Title Window\"", "GetWindowPos \"Title Window\" \"[l]\" \"[t]\" \"[w]\" \"[h]\""}));
-    EXPECT_EQ(lastError(), QString());
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(windows.raisedWindow, 9u);
     EXPECT_EQ(var(QStringLiteral("w")), QStringLiteral("200"));
 }
@@ -133,7 +133,7 @@ TEST_F(WindowActionsTest, AWindowIsFoundByItsTitleOrClassWhenNoProgramHasThatNam
 TEST_F(WindowActionsTest, SendKeysTypesIntoOurWindowOrTheProgramsAndStopsOnBadKeys)
 {
     run(lines({"SendKeys \"\" \"ab~\"", "SendKeys \"viewer\" \"x{TAB}\"", "SendKeys \"Title Window\" \"y\""}));
-    EXPECT_EQ(lastError(), QString());
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(keyboard.typed, QStringLiteral("ab\r"));
     EXPECT_EQ(windows.typed, QStringLiteral("7:x7:\t9:y"));
 
@@ -157,7 +157,7 @@ TEST_F(WindowActionsTest, SendKeysTypesIntoOurWindowOrTheProgramsAndStopsOnBadKe
 TEST_F(WindowActionsTest, DropFileMenuCommandsAndAskingToClose)
 {
     run(QStringLiteral("DropFile \"viewer\" \"/tmp/a.txt|/tmp/b c.txt\""));
-    EXPECT_EQ(lastError(), QString());
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(windows.dropped, (QStringList{"/tmp/a.txt", "/tmp/b c.txt"}));
     run(lines({"DropFile \"Title Window\" \"/tmp/a.txt\"", "SetVar \"[E1]\" \"[LastError]\"",
                "SendMenuCommand \"viewer\" \"File,Open\"", "SetVar \"[E2]\" \"[LastError]\"",
@@ -197,13 +197,13 @@ protected:
 
 TEST_F(RunInRectangleTest, TheProgramsWindowGoesIntoTheObjectUntilTheProgramEnds)
 {
-    run(lines({"RunInRectangle \"box\" \"viewer\" \"\" \"\" \"SetVar [#34][Ended][#34] [#34]yes[#34]\" \"[P]\"",
+    run(lines({"RunInRectangle \"box\" \"viewer\" \"\" \"\" \"SetVar [#34][Ended][#34] [#34]yes[#34]\" \"[Prog]\"",
                "SetVar \"[E1]\" \"[LastError]\"",
                "RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"\"", "SetVar \"[E2]\" \"[LastError]\""}));
     EXPECT_EQ(var(QStringLiteral("E1")), QString());
     EXPECT_EQ(objects.objects[0]->hostedWindow, 7u);
-    EXPECT_EQ(var(QStringLiteral("P")), QStringLiteral("0"));
-    EXPECT_EQ(var(QStringLiteral("P.WinHandle")), QStringLiteral("7"));
+    EXPECT_EQ(var(QStringLiteral("Prog")), QStringLiteral("0"));
+    EXPECT_EQ(var(QStringLiteral("Prog.WinHandle")), QStringLiteral("7"));
     EXPECT_EQ(var(QStringLiteral("E2")), QStringLiteral("An application is already attached to Box."));
     EXPECT_EQ(processes.started.size(), 1);
 
@@ -211,16 +211,16 @@ TEST_F(RunInRectangleTest, TheProgramsWindowGoesIntoTheObjectUntilTheProgramEnds
     clock.advance(500);
     EXPECT_EQ(objects.objects[0]->hostedWindow, 0u) << "the object is empty again";
     EXPECT_EQ(var(QStringLiteral("Ended")), QStringLiteral("yes"));
-    EXPECT_EQ(var(QStringLiteral("P.WinHandle")), QString());
+    EXPECT_EQ(var(QStringLiteral("Prog.WinHandle")), QString());
 }
 
 TEST_F(RunInRectangleTest, WithWaitTheObjectIsEmptyAgainWhenTheActionEnds)
 {
     processes.ended = 4;  // the program ends at once
-    run(QStringLiteral("RunInRectangle \"Box\" \"viewer\" \"\" \"Wait\" \"\" \"[P]\""));
-    EXPECT_EQ(lastError(), QString());
+    run(QStringLiteral("RunInRectangle \"Box\" \"viewer\" \"\" \"Wait\" \"\" \"[Prog]\""));
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(objects.objects[0]->log, (QStringList{"host 7", "release"}));
-    EXPECT_EQ(var(QStringLiteral("P.ExitCode")), QStringLiteral("4"));
+    EXPECT_EQ(var(QStringLiteral("Prog.ExitCode")), QStringLiteral("4"));
     EXPECT_TRUE(runs.runs.empty());
     EXPECT_TRUE(processes.terminated.empty());
 }
@@ -228,13 +228,13 @@ TEST_F(RunInRectangleTest, WithWaitTheObjectIsEmptyAgainWhenTheActionEnds)
 TEST_F(RunInRectangleTest, TheRectangleStaysEmptyWhereTheWindowCannotGoIntoIt)
 {
     objects.objects[0]->takesPrograms = false;
-    run(lines({"RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"[P]\"", "SetVar \"[E1]\" \"[LastError]\"",
+    run(lines({"RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"[Prog]\"", "SetVar \"[E1]\" \"[LastError]\"",
                "RunInRectangle \"Nowhere\" \"viewer\" \"\" \"\" \"\" \"\"", "SetVar \"[E2]\" \"[LastError]\"",
                "SetVar \"[after]\" \"ran\""}));
     EXPECT_EQ(var(QStringLiteral("E1")), QStringLiteral("The program's window cannot be placed in Box on this display."));
     EXPECT_EQ(processes.terminated, std::vector<qint64>{77}) << "the program does not stay as a window of its own";
     EXPECT_TRUE(runs.runs.empty());
-    EXPECT_EQ(var(QStringLiteral("P")), QString());
+    EXPECT_EQ(var(QStringLiteral("Prog")), QString());
     EXPECT_EQ(var(QStringLiteral("E2")), QStringLiteral("\"Nowhere\"||This object does not exist."));
 
     // No display to place windows on: nothing starts.

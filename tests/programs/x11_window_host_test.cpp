@@ -238,8 +238,11 @@ TEST_F(XvfbTest, TypesKeysIntoAnotherProgramsWindow)
     for (const QString& line : program.seen)
         if (line.startsWith(QLatin1String("key")))
             keys << line;
-    EXPECT_EQ(keys, (QStringList{"key a", "key B", "key !", "keysym Tab", "keysym Tab", "keysym Return", "key X",
-                                 "key y", QString::fromUtf8("keysym eacute"), "keysym Escape"}));
+    // Shift is pressed for the capital and the exclamation mark, and held
+    // down by the word.
+    EXPECT_EQ(keys, (QStringList{"key a", "keysym Shift_L", "key B", "keysym Shift_L", "key !", "keysym Tab",
+                                 "keysym Tab", "keysym Return", "keysym Shift_L", "key X", "key y", "keysym eacute",
+                                 "keysym Escape"}));
 }
 
 TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
@@ -354,31 +357,31 @@ private:
 
 TEST_F(WindowActionsOnX, RunWritesTheWindowHandleAndTheActionsReachTheWindow)
 {
-    run(QStringLiteral("Run \"%1\" \"EditMe TavrinEdit %2\" \"LoadComplete\" \"\" \"[P]\"")
+    run(QStringLiteral("Run \"%1\" \"EditMe TavrinEdit %2\" \"LoadComplete\" \"\" \"[Prog]\"")
             .arg(QStringLiteral(TAVRIN_TEST_XWINDOW), log));
-    ASSERT_EQ(lastError(), QString());
+    ASSERT_EQ(lastError(), QString()) << lastError().toStdString();
     const auto window = windows->findWindow(QStringLiteral("EditMe"));
     ASSERT_TRUE(window);
-    EXPECT_EQ(var(QStringLiteral("P.WinHandle")), QString::number(*window));
-    EXPECT_EQ(var(QStringLiteral("P")), QStringLiteral("0"));
+    EXPECT_EQ(var(QStringLiteral("Prog.WinHandle")), QString::number(*window));
+    EXPECT_EQ(var(QStringLiteral("Prog")), QStringLiteral("0"));
 
     // By class (no program or process has that name), then by run number.
     run(lines({"SetWindowPos \"TavrinEdit\" \"10\" \"20\" \"300\" \"200\"",
-               "GetWindowPos \"[P]\" \"[l]\" \"[t]\" \"[w]\" \"[h]\""}));
-    EXPECT_EQ(lastError(), QString());
+               "GetWindowPos \"[Prog]\" \"[l]\" \"[t]\" \"[w]\" \"[h]\""}));
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(QStringList({var("l"), var("t"), var("w"), var("h")}).join(u','), QStringLiteral("10,20,300,200"));
 
-    run(QStringLiteral("SendKeys \"[P]\" \"Hi{TAB}~\""));
-    EXPECT_EQ(lastError(), QString());
+    run(QStringLiteral("SendKeys \"[Prog]\" \"Hi{TAB}~\""));
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_EQ(logUntil(QStringLiteral("keysym Return")).filter(QStringLiteral("key")),
-              (QStringList{"key H", "key i", "keysym Tab", "keysym Return"}));
+              (QStringList{"keysym Shift_L", "key H", "key i", "keysym Tab", "keysym Return"}));
 
-    run(QStringLiteral("DropFile \"[P]\" \"/tmp/one.txt|/tmp/two.txt\""));
-    EXPECT_EQ(lastError(), QString());
+    run(QStringLiteral("DropFile \"[Prog]\" \"/tmp/one.txt|/tmp/two.txt\""));
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_TRUE(logUntil(QStringLiteral("drop ")).contains(QStringLiteral("drop file:///tmp/one.txt file:///tmp/two.txt")));
 
-    run(lines({"DisableApp \"[P]\"", "SetVar \"[E1]\" \"[LastError]\"", "EnableApp \"[P]\"",
-               "SetVar \"[E2]\" \"[LastError]\"", "SendMenuCommand \"[P]\" \"File,Open\"",
+    run(lines({"DisableApp \"[Prog]\"", "SetVar \"[E1]\" \"[LastError]\"", "EnableApp \"[Prog]\"",
+               "SetVar \"[E2]\" \"[LastError]\"", "SendMenuCommand \"[Prog]\" \"File,Open\"",
                "SetVar \"[E3]\" \"[LastError]\""}));
     EXPECT_EQ(var("E1"), QString());
     EXPECT_EQ(var("E2"), QString());
@@ -386,18 +389,18 @@ TEST_F(WindowActionsOnX, RunWritesTheWindowHandleAndTheActionsReachTheWindow)
 
     // A key the syntax does not know stops the script as an interpreter
     // error.
-    run(lines({"SendKeys \"[P]\" \"{NOPE}\"", "SetVar \"[after]\" \"ran\""}));
+    run(lines({"SendKeys \"[Prog]\" \"{NOPE}\"", "SetVar \"[after]\" \"ran\""}));
     EXPECT_TRUE(lastError().contains(QStringLiteral("Invalid key"))) << lastError().toStdString();
     EXPECT_EQ(var("after"), QString());
 
-    run(QStringLiteral("CloseApp \"[P]\" \"RequestClose\""));
-    EXPECT_EQ(lastError(), QString());
+    run(QStringLiteral("CloseApp \"[Prog]\" \"RequestClose\""));
+    EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
     EXPECT_TRUE(logUntil(QStringLiteral("close")).contains(QStringLiteral("close")));
-    const qint64 pid = var(QStringLiteral("P.ProcessID")).toLongLong();
+    const qint64 pid = var(QStringLiteral("Prog.ProcessID")).toLongLong();
     ASSERT_TRUE(eventually([&] { return processes.exitCode(pid).has_value(); }));
     clock.advance(500);
-    EXPECT_EQ(var(QStringLiteral("P.ExitCode")), QStringLiteral("0"));
-    EXPECT_EQ(var(QStringLiteral("P.WinHandle")), QString());
+    EXPECT_EQ(var(QStringLiteral("Prog.ExitCode")), QStringLiteral("0"));
+    EXPECT_EQ(var(QStringLiteral("Prog.WinHandle")), QString());
 }
 
 TEST(X11WindowHost, WithoutADisplayItIsUnsupported)

@@ -41,7 +41,7 @@ ScreenHeight=200
 ShowErrors=No
 MASTERPAGE
 NEWPAGE=One
-PGENTERACTION=RunInRectangle "Frame" "$xwindow" "Inside InsideClass $log" "" "" "[Q]"¶FileWrite "[PubDir]result.txt" "APPEND" "error=[LastError]"¶FileWrite "[PubDir]result.txt" "APPEND" "window=[Q.WinHandle]"¶SendKeys "[Q]" "ok"¶FileWrite "[PubDir]result.txt" "APPEND" "keys=[LastError]"
+PGENTERACTION=RunInRectangle "Frame" "$xwindow" "Inside InsideClass $log" "" "" "[Inside]"¶FileWrite "[PubDir]result.txt" "APPEND" "error=[LastError]"¶FileWrite "[PubDir]result.txt" "APPEND" "window=[Inside.WinHandle]"¶SendKeys "[Inside]" "ok"¶FileWrite "[PubDir]result.txt" "APPEND" "keys=[LastError]"
 OBJECTTYPE=5
 NAME=Frame
 X=20
@@ -70,9 +70,10 @@ status=0
 check() {
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected \"$3\", got \"$2\"" >&2; status=1; fi
 }
-check "RunInRectangle reports no error" "$(grep '^error=' "$result")" "error="
-check "SendKeys reports no error" "$(grep '^keys=' "$result")" "keys="
-window=$(sed -n 's/^window=//p' "$result")
+# FileWrite ends its lines with CR LF.
+check "RunInRectangle reports no error" "$(grep '^error=' "$result" | tr -d '\r')" "error="
+check "SendKeys reports no error" "$(grep '^keys=' "$result" | tr -d '\r')" "keys="
+window=$(sed -n 's/^window=//p' "$result" | tr -d '\r')
 [ -n "$window" ] || fail "the handle variable holds no window: $(cat "$result")"
 ready=$(grep '^ready ' "$log" | head -n1 | cut -d' ' -f2)
 check "the handle variable names the program's window" "$window" "$ready"
