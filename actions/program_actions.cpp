@@ -183,7 +183,8 @@ void startProgram(ActionCall& call, StartRequest request, qint64* started = null
         if (!window)
             why = QStringLiteral("Could not identify application's main window.");
         else if (!object || !object->hostProgramWindow(*window))
-            why = QStringLiteral("The program's window cannot be placed in %1 on this display.").arg(request.objectName);
+            why =
+                QStringLiteral("The program's window cannot be placed in %1 on this display.").arg(request.objectName);
         if (!why.isEmpty()) {
             // The start counts as failed: the program does not stay behind
             // as a window of its own.
@@ -253,8 +254,9 @@ void startProgram(ActionCall& call, StartRequest request, qint64* started = null
 
 void runAction(ActionCall& call)
 {
-    startProgram(call, {call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5),
-                        QString()});
+    startProgram(
+        call,
+        {call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5), QString()});
 }
 
 void runInRectangleAction(ActionCall& call)
@@ -272,12 +274,12 @@ void runInRectangleAction(ActionCall& call)
         return;
     if (!call.services.windows->supported()) {
         // The rectangle stays empty; nothing is started.
-        store.setLastErrorText(
-            QStringLiteral("Programs cannot be placed in a page object on this display."));
+        store.setLastErrorText(QStringLiteral("Programs cannot be placed in a page object on this display."));
         return;
     }
-    startProgram(call, {call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5),
-                        call.parameter(6), objectName});
+    startProgram(
+        call,
+        {call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5), call.parameter(6), objectName});
 }
 
 void executeAddOnAction(ActionCall& call)

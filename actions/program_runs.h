@@ -21,8 +21,8 @@ struct WatchedProgram {
     QString variable;  // the handle variable, or empty
     QString exitScript;
     qint64 pid = 0;
-    quint64 window = 0;  // its main window once seen (V.WinHandle)
-    QString objectName;  // the page object its window is placed in (RunInRectangle)
+    quint64 window = 0;                // its main window once seen (V.WinHandle)
+    QString objectName;                // the page object its window is placed in (RunInRectangle)
     std::unique_ptr<ClockTimer> poll;  // every 0.5 s on the publication clock
 };
 

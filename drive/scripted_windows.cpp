@@ -78,11 +78,10 @@ bool ScriptedWindows::record(quint64 window, const QString& what)
 
 bool ScriptedWindows::setGeometry(quint64 window, const QRect& frame)
 {
-    if (frame.width() <= 0 || frame.height() <= 0 || !record(window, QStringLiteral("moved %1 %2 %3 %4")
-                                                                          .arg(frame.x())
-                                                                          .arg(frame.y())
-                                                                          .arg(frame.width())
-                                                                          .arg(frame.height())))
+    if (frame.width() <= 0 || frame.height() <= 0 ||
+        !record(
+            window,
+            QStringLiteral("moved %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())))
         return false;
     windows_[window].frame = frame;
     return true;
@@ -115,14 +114,14 @@ QString ScriptedWindows::keysText(const std::vector<KeyStroke>& strokes)
         if (!s.press || isModifier(s.key))
             continue;
         const bool plain = s.text.size() == 1 && s.text[0].unicode() >= 0x20 && s.text[0].unicode() != 0x7f &&
-                           !(s.modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
-                           !(s.modifiers & Qt::KeypadModifier);
+            !(s.modifiers & (Qt::ControlModifier | Qt::AltModifier)) && !(s.modifiers & Qt::KeypadModifier);
         if (plain) {
             text += s.text;
             continue;
         }
-        const Qt::KeyboardModifiers shown = s.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier |
-                                                           (s.text.isEmpty() ? Qt::ShiftModifier : Qt::NoModifier));
+        const Qt::KeyboardModifiers shown = s.modifiers &
+            (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier |
+             (s.text.isEmpty() ? Qt::ShiftModifier : Qt::NoModifier));
         text += u'{' + QKeySequence(QKeyCombination(shown, Qt::Key(s.key))).toString() + u'}';
     }
     return text;

@@ -161,14 +161,30 @@ KeySym keySymbol(const KeyStroke& stroke)
         KeySym symbol;
     };
     static const Named named[] = {
-        {Qt::Key_Backspace, XK_BackSpace}, {Qt::Key_Pause, XK_Pause},       {Qt::Key_CapsLock, XK_Caps_Lock},
-        {Qt::Key_Clear, XK_Clear},         {Qt::Key_Delete, XK_Delete},     {Qt::Key_Down, XK_Down},
-        {Qt::Key_End, XK_End},             {Qt::Key_Return, XK_Return},     {Qt::Key_Escape, XK_Escape},
-        {Qt::Key_Help, XK_Help},           {Qt::Key_Home, XK_Home},         {Qt::Key_Insert, XK_Insert},
-        {Qt::Key_Left, XK_Left},           {Qt::Key_NumLock, XK_Num_Lock},  {Qt::Key_PageDown, XK_Next},
-        {Qt::Key_PageUp, XK_Prior},        {Qt::Key_Print, XK_Print},       {Qt::Key_Right, XK_Right},
-        {Qt::Key_ScrollLock, XK_Scroll_Lock}, {Qt::Key_Tab, XK_Tab},        {Qt::Key_Up, XK_Up},
-        {Qt::Key_Shift, XK_Shift_L},       {Qt::Key_Control, XK_Control_L}, {Qt::Key_Alt, XK_Alt_L},
+        {Qt::Key_Backspace, XK_BackSpace},
+        {Qt::Key_Pause, XK_Pause},
+        {Qt::Key_CapsLock, XK_Caps_Lock},
+        {Qt::Key_Clear, XK_Clear},
+        {Qt::Key_Delete, XK_Delete},
+        {Qt::Key_Down, XK_Down},
+        {Qt::Key_End, XK_End},
+        {Qt::Key_Return, XK_Return},
+        {Qt::Key_Escape, XK_Escape},
+        {Qt::Key_Help, XK_Help},
+        {Qt::Key_Home, XK_Home},
+        {Qt::Key_Insert, XK_Insert},
+        {Qt::Key_Left, XK_Left},
+        {Qt::Key_NumLock, XK_Num_Lock},
+        {Qt::Key_PageDown, XK_Next},
+        {Qt::Key_PageUp, XK_Prior},
+        {Qt::Key_Print, XK_Print},
+        {Qt::Key_Right, XK_Right},
+        {Qt::Key_ScrollLock, XK_Scroll_Lock},
+        {Qt::Key_Tab, XK_Tab},
+        {Qt::Key_Up, XK_Up},
+        {Qt::Key_Shift, XK_Shift_L},
+        {Qt::Key_Control, XK_Control_L},
+        {Qt::Key_Alt, XK_Alt_L},
     };
     if ((stroke.modifiers & Qt::KeypadModifier) && stroke.key >= Qt::Key_0 && stroke.key <= Qt::Key_9)
         return XK_KP_0 + KeySym(stroke.key - Qt::Key_0);
@@ -193,10 +209,7 @@ KeySym keySymbol(const KeyStroke& stroke)
 // key given the symbol for the time of the typing.
 class KeyTyper {
 public:
-    explicit KeyTyper(Display* display) : display_(display)
-    {
-        XDisplayKeycodes(display_, &minCode_, &maxCode_);
-    }
+    explicit KeyTyper(Display* display) : display_(display) { XDisplayKeycodes(display_, &minCode_, &maxCode_); }
     ~KeyTyper()
     {
         // The spare keys get back their empty mapping.
@@ -625,7 +638,7 @@ bool X11WindowHost::dropFiles(quint64 window, const QStringList& files, QString*
     };
     auto fromTarget = [&](const XEvent& event, Atom type) {
         return event.type == ClientMessage && event.xclient.message_type == type &&
-               Window(event.xclient.data.l[0]) == target;
+            Window(event.xclient.data.l[0]) == target;
     };
 
     // Point 0,0 of the window, on the screen.

@@ -42,7 +42,7 @@ public:
 
 private:
     struct Shield {
-        quint64 cover = 0;         // our input-only window over it
+        quint64 cover = 0;          // our input-only window over it
         bool hadInputHint = false;  // its WM_HINTS input field before
         bool inputHint = true;
     };

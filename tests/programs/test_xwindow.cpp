@@ -100,14 +100,13 @@ int main(int argc, char** argv)
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
-        case MapNotify:
-            say("ready " + std::to_string(window));
-            break;
+        case MapNotify: say("ready " + std::to_string(window)); break;
         case KeyPress: {
             char text[16] = {};
             KeySym symbol = NoSymbol;
             const int length = XLookupString(&event.xkey, text, sizeof text - 1, &symbol, nullptr);
-            if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && static_cast<unsigned char>(text[0]) < 0x7f)
+            if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x20 &&
+                static_cast<unsigned char>(text[0]) < 0x7f)
                 say(std::string("key ") + text);
             else if (symbol != NoSymbol && XKeysymToString(symbol))
                 say(std::string("keysym ") + XKeysymToString(symbol));
@@ -117,9 +116,7 @@ int main(int argc, char** argv)
             // A key given a new symbol (the sender borrows spare keys).
             XRefreshKeyboardMapping(&event.xmapping);
             break;
-        case ButtonPress:
-            say("button " + std::to_string(event.xbutton.button));
-            break;
+        case ButtonPress: say("button " + std::to_string(event.xbutton.button)); break;
         case ClientMessage:
             if (event.xclient.message_type == protocols && Atom(event.xclient.data.l[0]) == deleteWindow) {
                 say("close");
@@ -161,8 +158,7 @@ int main(int argc, char** argv)
             reply(finished, 1, long(copy), 0, 0);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -198,8 +198,8 @@ protected:
 TEST_F(RunInRectangleTest, TheProgramsWindowGoesIntoTheObjectUntilTheProgramEnds)
 {
     run(lines({"RunInRectangle \"box\" \"viewer\" \"\" \"\" \"SetVar [#34][Ended][#34] [#34]yes[#34]\" \"[Prog]\"",
-               "SetVar \"[E1]\" \"[LastError]\"",
-               "RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"\"", "SetVar \"[E2]\" \"[LastError]\""}));
+               "SetVar \"[E1]\" \"[LastError]\"", "RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"\"",
+               "SetVar \"[E2]\" \"[LastError]\""}));
     EXPECT_EQ(var(QStringLiteral("E1")), QString());
     EXPECT_EQ(objects.objects[0]->hostedWindow, 7u);
     EXPECT_EQ(var(QStringLiteral("Prog")), QStringLiteral("0"));
@@ -231,7 +231,8 @@ TEST_F(RunInRectangleTest, TheRectangleStaysEmptyWhereTheWindowCannotGoIntoIt)
     run(lines({"RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"[Prog]\"", "SetVar \"[E1]\" \"[LastError]\"",
                "RunInRectangle \"Nowhere\" \"viewer\" \"\" \"\" \"\" \"\"", "SetVar \"[E2]\" \"[LastError]\"",
                "SetVar \"[after]\" \"ran\""}));
-    EXPECT_EQ(var(QStringLiteral("E1")), QStringLiteral("The program's window cannot be placed in Box on this display."));
+    EXPECT_EQ(var(QStringLiteral("E1")),
+              QStringLiteral("The program's window cannot be placed in Box on this display."));
     EXPECT_EQ(processes.terminated, std::vector<qint64>{77}) << "the program does not stay as a window of its own";
     EXPECT_TRUE(runs.runs.empty());
     EXPECT_EQ(var(QStringLiteral("Prog")), QString());
@@ -264,9 +265,8 @@ TEST_F(WindowActionsTest, WithoutADisplayServerTheScriptGoesOn)
 {
     interpreter.services().windows.reset();
     run(lines({"SetWindowPos \"viewer\" \"1\" \"2\" \"3\" \"4\"", "SetVar \"[E]\" \"[LastError]\"",
-               "DropFile \"viewer\" \"/tmp/a\"", "SetVar \"[E2]\" \"[LastError]\"",
-               "SendKeys \"viewer\" \"a\"", "SetVar \"[E3]\" \"[LastError]\"",
-               "SetVar \"[after]\" \"ran\""}));
+               "DropFile \"viewer\" \"/tmp/a\"", "SetVar \"[E2]\" \"[LastError]\"", "SendKeys \"viewer\" \"a\"",
+               "SetVar \"[E3]\" \"[LastError]\"", "SetVar \"[after]\" \"ran\""}));
     for (const char* name : {"E", "E2", "E3"})
         EXPECT_EQ(var(QString::fromLatin1(name)),
                   QStringLiteral("Controlling other programs' windows is not supported on this display."))

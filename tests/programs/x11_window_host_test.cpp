@@ -190,7 +190,6 @@ TEST_F(XvfbTest, FindsMovesRaisesAndLowersAnotherProgramsWindow)
     EXPECT_EQ(stacking().back(), first);
     ASSERT_TRUE(host.lower(first));
     EXPECT_EQ(stacking().front(), first);
-
 }
 
 TEST_F(XvfbTest, FindsAProgramsWindowByProcessTitleAndClass)
@@ -233,16 +232,17 @@ TEST_F(XvfbTest, TypesKeysIntoAnotherProgramsWindow)
     const auto strokes = parseKeyText(QStringLiteral("aB!{TAB 2}~{SHIFTDN}x{SHIFTUP}y\u00e9{ESC}"), &error);
     ASSERT_TRUE(strokes) << error.toStdString();
     ASSERT_TRUE(host.sendKeys(window, *strokes, &error)) << error.toStdString();
-    ASSERT_FALSE(program.waitForLine(QStringLiteral("keysym Escape")).isEmpty()) << program.seen.join(u'|').toStdString();
+    ASSERT_FALSE(program.waitForLine(QStringLiteral("keysym Escape")).isEmpty())
+        << program.seen.join(u'|').toStdString();
     QStringList keys;
     for (const QString& line : program.seen)
         if (line.startsWith(QLatin1String("key")))
             keys << line;
     // Shift is pressed for the capital and the exclamation mark, and held
     // down by the word.
-    EXPECT_EQ(keys, (QStringList{"key a", "keysym Shift_L", "key B", "keysym Shift_L", "key !", "keysym Tab",
-                                 "keysym Tab", "keysym Return", "keysym Shift_L", "key X", "key y", "keysym eacute",
-                                 "keysym Escape"}));
+    EXPECT_EQ(keys,
+              (QStringList{"key a", "keysym Shift_L", "key B", "keysym Shift_L", "key !", "keysym Tab", "keysym Tab",
+                           "keysym Return", "keysym Shift_L", "key X", "key y", "keysym eacute", "keysym Escape"}));
 }
 
 TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
@@ -254,7 +254,8 @@ TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
     QString error;
     ASSERT_TRUE(host.dropFiles(window, {QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/c.png")}, &error))
         << error.toStdString();
-    EXPECT_EQ(program.waitForLine(QStringLiteral("drop ")), QStringLiteral("drop file:///tmp/a%20b.txt file:///tmp/c.png"));
+    EXPECT_EQ(program.waitForLine(QStringLiteral("drop ")),
+              QStringLiteral("drop file:///tmp/a%20b.txt file:///tmp/c.png"));
 
     // A window without XDND refuses.
     const Window plain = makeWindow(1, 0, 0, 10, 10);
@@ -378,7 +379,8 @@ TEST_F(WindowActionsOnX, RunWritesTheWindowHandleAndTheActionsReachTheWindow)
 
     run(QStringLiteral("DropFile \"[Prog]\" \"/tmp/one.txt|/tmp/two.txt\""));
     EXPECT_EQ(lastError(), QString()) << lastError().toStdString();
-    EXPECT_TRUE(logUntil(QStringLiteral("drop ")).contains(QStringLiteral("drop file:///tmp/one.txt file:///tmp/two.txt")));
+    EXPECT_TRUE(
+        logUntil(QStringLiteral("drop ")).contains(QStringLiteral("drop file:///tmp/one.txt file:///tmp/two.txt")));
 
     run(lines({"DisableApp \"[Prog]\"", "SetVar \"[E1]\" \"[LastError]\"", "EnableApp \"[Prog]\"",
                "SetVar \"[E2]\" \"[LastError]\"", "SendMenuCommand \"[Prog]\" \"File,Open\"",
