@@ -197,7 +197,7 @@ protected:
 
 TEST_F(RunInRectangleTest, TheProgramsWindowGoesIntoTheObjectUntilTheProgramEnds)
 {
-    run(lines({"RunInRectangle \"box\" \"viewer\" \"\" \"\" \"SetVar [#34][Ended][#34] [#34]yes[#34]\" \"[Prog]\"",
+    run(lines({"RunInRectangle \"box\" \"viewer\" \"\" \"\" \"SetVar [#34]Ended[#34] [#34]yes[#34]\" \"[Prog]\"",
                "SetVar \"[E1]\" \"[LastError]\"", "RunInRectangle \"Box\" \"viewer\" \"\" \"\" \"\" \"\"",
                "SetVar \"[E2]\" \"[LastError]\""}));
     EXPECT_EQ(var(QStringLiteral("E1")), QString());
