@@ -1,19 +1,24 @@
-// Run ... IsAppRunning: other programs. The actions choose what to start
-// (never through a shell, except the command interpreter's own commands),
-// keep the run list with its handle variables and watch each program every
-// half second on the publication clock; the process host starts, reaps,
-// lists and ends processes.
+// Run ... DisableApp: other programs and their windows. The actions choose
+// what to start (never through a shell, except the command interpreter's own
+// commands), keep the run list with its handle variables and watch each
+// program every half second on the publication clock; the process host
+// starts, reaps, lists and ends processes; the window host finds, moves,
+// types into and drops on their windows; the keyboard host types into our
+// own window.
 #include "actions/action_families.h"
 #include "actions/file_action_services.h"
+#include "actions/object_lookup.h"
 #include "actions/program_runs.h"
 #include "language/action_call.h"
 #include "language/action_eval.h"
 #include "language/interpreter.h"
+#include "language/interpreter_errors.h"
 #include "language/script_kinds.h"
 #include "platform/path_resolver.h"
 #include "variables/publication_files.h"
 #include "variables/variable_store.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 
 namespace tavrin {
@@ -24,6 +29,9 @@ constexpr int kPollMs = 500;
 // How long a program asked to end by CloseApp has before it is ended by
 // force.
 constexpr int kCloseGraceMs = 3000;
+// How long a program started for SendKeys, SendMenuCommand or DropFile (or
+// with "LoadComplete") has to show its window.
+constexpr int kReadyMs = 10000;
 
 bool hasWord(const QString& options, const char* word)
 {
@@ -46,10 +54,32 @@ QString locateFile(ActionCall& call, const QString& name)
 void setHandleVariables(VariableStore& store, const QString& variable, const QString& number, const QString& pid)
 {
     store.assignVariable(variable, number);
-    // V.WinHandle is left alone: no window handle is known here, and the
-    // store reads the name as the read-only system variable [WinHandle].
     store.assignVariable(variable + QStringLiteral(".ProcessHandle"), pid);
     store.assignVariable(variable + QStringLiteral(".ProcessID"), pid);
+}
+
+void setWindowVariable(VariableStore& store, const QString& variable, std::optional<quint64> window)
+{
+    store.assignVariable(variable + QStringLiteral(".WinHandle"), window ? QString::number(*window) : QString());
+}
+
+// The program's main window, looked for until it shows (or `ms` pass, or
+// the program ends, or the run is cancelled), events running meanwhile.
+std::optional<quint64> waitForWindow(ActionCall& call, qint64 pid, int ms)
+{
+    WindowHost& windows = *call.services.windows;
+    if (!windows.supported())
+        return std::nullopt;
+    std::optional<quint64> window;
+    QElapsedTimer waited;
+    waited.start();
+    TActionEval& run = call.run;
+    ProcessHost& processes = *call.services.processes;
+    call.services.wait->waitOutside([&] {
+        window = windows.mainWindow(pid);
+        return window || waited.elapsed() >= ms || processes.exitCode(pid).has_value() || run.cancelled();
+    });
+    return window;
 }
 
 // A watched program ended: it leaves the list, its variables tell its exit
@@ -68,8 +98,12 @@ void programEnded(EngineServices& services, int number, int exitCode)
     }
     if (!program.variable.isEmpty() && services.variables) {
         setHandleVariables(*services.variables, program.variable, QString(), QString());
+        setWindowVariable(*services.variables, program.variable, std::nullopt);
         services.variables->assignVariable(program.variable + QStringLiteral(".ExitCode"), QString::number(exitCode));
     }
+    if (!program.objectName.isEmpty())
+        if (const auto object = services.objects->find(program.objectName))
+            object->releaseProgramWindow();
     if (!program.exitScript.isEmpty() && services.interpreter)
         services.interpreter->runScript(program.exitScript, 0, event_kind::Subroutine, object_type::Publication,
                                         QString());
@@ -91,9 +125,11 @@ struct StartRequest {
     QString options;
     QString exitScript;
     QString variable;
+    QString objectName;  // RunInRectangle: the object the window goes into
 };
 
-void startProgram(ActionCall& call, StartRequest request)
+// Starts the program; `started` gets its process id.
+void startProgram(ActionCall& call, StartRequest request, qint64* started = nullptr)
 {
     request.variable = handleName(request.variable);
     EngineServices& services = call.services;
@@ -105,13 +141,20 @@ void startProgram(ActionCall& call, StartRequest request)
     const QString fileName = PathResolver::fileNamePart(request.program.trimmed().remove(u'"'));
 
     if (hasWord(request.options, "RunOnce")) {
+        // Already running: it is shown instead.
         const QString wanted = comparableProgramName(fileName);
+        auto show = [&services](qint64 pid) {
+            if (!services.windows->supported())
+                return;
+            if (const auto window = services.windows->mainWindow(pid))
+                services.windows->raise(*window);
+        };
         for (const auto& [number, program] : runs.runs)
             if (comparableProgramName(program.fileName) == wanted)
-                return;
+                return show(program.pid);
         for (const ProcessEntry& entry : processes.processes())
             if (comparableProgramName(entry.name) == wanted)
-                return;
+                return show(entry.pid);
     }
 
     const ProgramChoice choice = chooseProgram(
@@ -127,6 +170,29 @@ void startProgram(ActionCall& call, StartRequest request)
         store.setLastErrorText(error);
         return;
     }
+    if (started)
+        *started = *pid;
+    // "LoadComplete" (and a window to place in an object): the script goes
+    // on when the program's window shows.
+    std::optional<quint64> window;
+    if (hasWord(request.options, "LoadComplete") || !request.objectName.isEmpty())
+        window = waitForWindow(call, *pid, kReadyMs);
+    if (!request.objectName.isEmpty()) {
+        const auto object = services.objects->find(request.objectName);
+        QString why;
+        if (!window)
+            why = QStringLiteral("Could not identify application's main window.");
+        else if (!object || !object->hostProgramWindow(*window))
+            why =
+                QStringLiteral("The program's window cannot be placed in %1 on this display.").arg(request.objectName);
+        if (!why.isEmpty()) {
+            // The start counts as failed: the program does not stay behind
+            // as a window of its own.
+            processes.terminate(*pid, kCloseGraceMs);
+            store.setLastErrorText(why);
+            return;
+        }
+    }
 
     if (hasWord(request.options, "Wait")) {
         TActionEval& run = call.run;
@@ -137,11 +203,20 @@ void startProgram(ActionCall& call, StartRequest request)
         // watched program.
         if (const auto code = processes.exitCode(*pid); code && !request.variable.isEmpty()) {
             setHandleVariables(store, request.variable, QString(), QString());
+            setWindowVariable(store, request.variable, std::nullopt);
             store.assignVariable(request.variable + QStringLiteral(".ExitCode"), QString::number(*code));
+        }
+        if (!request.objectName.isEmpty()) {
+            // The object is empty again; a program the wait gave up on (the
+            // publication closing) is ended with it.
+            if (!processes.exitCode(*pid))
+                processes.terminate(*pid, kCloseGraceMs);
+            if (const auto object = services.objects->find(request.objectName))
+                object->releaseProgramWindow();
         }
         return;
     }
-    if (request.variable.isEmpty() && request.exitScript.isEmpty())
+    if (request.variable.isEmpty() && request.exitScript.isEmpty() && request.objectName.isEmpty())
         return;  // it runs on unwatched
 
     const int number = runs.next++;
@@ -149,29 +224,62 @@ void startProgram(ActionCall& call, StartRequest request)
     program.fileName = fileName;
     program.variable = request.variable;
     program.exitScript = request.exitScript;
+    program.objectName = request.objectName;
     program.pid = *pid;
+    if (!window && services.windows->supported())
+        window = services.windows->mainWindow(*pid);
+    program.window = window.value_or(0);
     program.poll = services.clock->createTimer([&services, number, pid = *pid] {
-        if (const auto code = services.processes->exitCode(pid))
+        if (const auto code = services.processes->exitCode(pid)) {
             programEnded(services, number, *code);
+            return;
+        }
+        // A window that shows after the start is written when it is seen.
+        auto it = services.programs->runs.find(number);
+        if (it == services.programs->runs.end() || it->second.window || !services.windows->supported())
+            return;
+        if (const auto shown = services.windows->mainWindow(pid)) {
+            it->second.window = *shown;
+            if (!it->second.variable.isEmpty() && services.variables)
+                setWindowVariable(*services.variables, it->second.variable, shown);
+        }
     });
     program.poll->start(kPollMs);
     if (!request.variable.isEmpty()) {
         setHandleVariables(store, request.variable, QString::number(number), QString::number(*pid));
+        setWindowVariable(store, request.variable, window);
         store.assignVariable(request.variable + QStringLiteral(".ExitCode"), QString());
     }
 }
 
 void runAction(ActionCall& call)
 {
-    startProgram(call, {call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5)});
+    startProgram(
+        call,
+        {call.parameter(1), call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5), QString()});
 }
 
 void runInRectangleAction(ActionCall& call)
 {
-    // Programs run in windows of their own here: placing one inside a page
-    // object needs a window host that can take another program's window.
-    call.variables().clearLastErrorText();
-    call.variables().setLastErrorText(QStringLiteral("Could not identify application's main window."));
+    VariableStore& store = call.variables();
+    store.clearLastErrorText();
+    const QString objectName = call.parameter(1).trimmed();
+    for (const auto& [number, program] : call.services.programs->runs) {
+        if (program.objectName.compare(objectName, Qt::CaseInsensitive) == 0) {
+            store.setLastErrorText(QStringLiteral("An application is already attached to %1.").arg(objectName));
+            return;
+        }
+    }
+    if (!findObject(call, objectName))
+        return;
+    if (!call.services.windows->supported()) {
+        // The rectangle stays empty; nothing is started.
+        store.setLastErrorText(QStringLiteral("Programs cannot be placed in a page object on this display."));
+        return;
+    }
+    startProgram(
+        call,
+        {call.parameter(2), call.parameter(3), call.parameter(4), call.parameter(5), call.parameter(6), objectName});
 }
 
 void executeAddOnAction(ActionCall& call)
@@ -179,7 +287,7 @@ void executeAddOnAction(ActionCall& call)
     const QString title = variableValue(call.variables(), QStringLiteral("PubTitle"));
     startProgram(call,
                  {call.parameter(1), u'\'' + title + QStringLiteral("' ") + call.parameter(2), QStringLiteral("Wait"),
-                  QString(), QString()});
+                  QString(), QString(), QString()});
 }
 
 ApplicationMatch resolve(ActionCall& call, const QString& reference)
@@ -195,6 +303,20 @@ void closeAppAction(ActionCall& call)
     const ApplicationMatch match = resolve(call, call.parameter(1));
     if (match.kind == ApplicationMatch::None) {
         store.setLastErrorText(QStringLiteral("Cannot find application."));
+        return;
+    }
+    if (hasWord(call.parameter(2), "RequestClose")) {
+        // Asked, not ended: through its main window's close box.
+        WindowHost& windows = *call.services.windows;
+        const std::optional<quint64> window = windows.supported() ? windows.mainWindow(match.pid) : std::nullopt;
+        if (!window) {
+            store.setLastErrorText(QStringLiteral("Could not identify application's main window."));
+            return;
+        }
+        if (match.kind != ApplicationMatch::Run)
+            windows.raise(*window);
+        if (!windows.requestClose(*window))
+            store.setLastErrorText(QStringLiteral("The application cannot be asked to close."));
         return;
     }
     // Only this user's programs are ended, and first politely.
@@ -223,26 +345,56 @@ std::optional<int> readNumber(const QString& text)
     return value;
 }
 
-// The main window of the application parameter 1 names; nothing with
-// [LastError] set when there is none (or no display to reach it on).
-std::optional<quint64> applicationWindow(ActionCall& call)
+constexpr auto kNoWindowControl = "Controlling other programs' windows is not supported on this display.";
+
+// The main window of the application `reference` names: a program of the
+// run list or the process list, else a window with that title or class;
+// with `start` (SendKeys, SendMenuCommand, DropFile) a program that is not
+// running is started and its window waited for. Nothing, with [LastError]
+// set, when there is none (or no display to reach it on).
+std::optional<quint64> applicationWindow(ActionCall& call, const QString& reference, bool start = false)
 {
     VariableStore& store = call.variables();
     store.clearLastErrorText();
     WindowHost& windows = *call.services.windows;
     if (!windows.supported()) {
-        store.setLastErrorText(QStringLiteral("Controlling other programs' windows is not supported on this display."));
+        store.setLastErrorText(QString::fromUtf8(kNoWindowControl));
         return std::nullopt;
     }
-    const ApplicationMatch match = resolve(call, call.parameter(1));
+    const ApplicationMatch match = resolve(call, reference);
     if (match.kind == ApplicationMatch::None) {
+        if (const auto titled = windows.findWindow(reference.trimmed()))
+            return titled;
+        qint64 pid = 0;
+        if (start && !reference.trimmed().isEmpty()) {
+            startProgram(call, {reference, QString(), QString(), QString(), QString(), QString()}, &pid);
+            if (pid != 0) {
+                store.clearLastErrorText();
+                if (const auto window = waitForWindow(call, pid, kReadyMs))
+                    return window;
+                store.setLastErrorText(QStringLiteral("Could not identify application's main window."));
+                return std::nullopt;
+            }
+        }
         store.setLastErrorText(QStringLiteral("Cannot find application."));
         return std::nullopt;
     }
-    const std::optional<quint64> window = windows.mainWindow(match.pid);
+    std::optional<quint64> window = windows.mainWindow(match.pid);
+    // A program's window placed in one of our objects is no top-level window
+    // any more: the one seen at the start serves.
+    if (!window && match.kind == ApplicationMatch::Run) {
+        const auto it = call.services.programs->runs.find(match.run);
+        if (it != call.services.programs->runs.end() && it->second.window && windows.geometry(it->second.window))
+            window = it->second.window;
+    }
     if (!window)
         store.setLastErrorText(QStringLiteral("Could not identify application's main window."));
     return window;
+}
+
+std::optional<quint64> applicationWindow(ActionCall& call)
+{
+    return applicationWindow(call, call.parameter(1));
 }
 
 void setWindowPosAction(ActionCall& call)
@@ -308,6 +460,61 @@ void setAppInput(ActionCall& call, bool enabled)
             QStringLiteral("Switching another program's input is not supported on this display."));
 }
 
+void sendKeysAction(ActionCall& call)
+{
+    QString error;
+    const auto strokes = parseKeyText(call.parameter(2), &error);
+    if (!strokes) {
+        call.fail(error.startsWith(QLatin1String("Missing")) ? script_error::MissingBrace : script_error::InvalidKey);
+        return;
+    }
+    VariableStore& store = call.variables();
+    if (call.parameter(1).trimmed().isEmpty()) {
+        // This publication's own window.
+        store.clearLastErrorText();
+        if (!call.services.keyboard->typeKeys(*strokes))
+            store.setLastErrorText(QStringLiteral("There is no window to send the keys to."));
+        return;
+    }
+    const auto window = applicationWindow(call, call.parameter(1), true);
+    if (!window)
+        return;
+    if (!call.services.windows->sendKeys(*window, *strokes, &error))
+        store.setLastErrorText(error);
+}
+
+void sendMenuCommandAction(ActionCall& call)
+{
+    // The menus of programs here are drawn by the programs themselves: the
+    // display server knows nothing of them, so no item can be chosen from
+    // outside.
+    if (!applicationWindow(call, call.parameter(1), true))
+        return;
+    call.variables().setLastErrorText(
+        QStringLiteral("Choosing another program's menu items is not supported on this display."));
+}
+
+void dropFileAction(ActionCall& call)
+{
+    const auto window = applicationWindow(call, call.parameter(1), true);
+    if (!window)
+        return;
+    WindowHost& windows = *call.services.windows;
+    VariableStore& store = call.variables();
+    if (!windows.acceptsDrops(*window)) {
+        store.setLastErrorText(QStringLiteral("Application does not accept dropped files."));
+        return;
+    }
+    QStringList files;
+    for (const QString& item : call.parameter(2).split(u'|', Qt::SkipEmptyParts)) {
+        const QString found = locateFile(call, item.trimmed());
+        files << (found.isEmpty() ? item.trimmed() : found);
+    }
+    QString error;
+    if (!windows.dropFiles(*window, files, &error))
+        store.setLastErrorText(error);
+}
+
 void enableAppAction(ActionCall& call)
 {
     setAppInput(call, true);
@@ -334,6 +541,9 @@ void registerProgramActions(HandlerBinder& bind)
     bind("SendAppToBack", sendAppToBackAction);
     bind("EnableApp", enableAppAction);
     bind("DisableApp", disableAppAction);
+    bind("SendKeys", sendKeysAction);
+    bind("SendMenuCommand", sendMenuCommandAction);
+    bind("DropFile", dropFileAction);
 }
 
 }  // namespace tavrin

@@ -21,6 +21,8 @@ struct WatchedProgram {
     QString variable;  // the handle variable, or empty
     QString exitScript;
     qint64 pid = 0;
+    quint64 window = 0;                // its main window once seen (V.WinHandle)
+    QString objectName;                // the page object its window is placed in (RunInRectangle)
     std::unique_ptr<ClockTimer> poll;  // every 0.5 s on the publication clock
 };
 
@@ -31,9 +33,15 @@ public:
     int next = 0;
     // Timers of programs that ended, kept until no expiry of theirs runs.
     std::vector<std::unique_ptr<ClockTimer>> retired;
-    // The publication ends: the programs go on unwatched.
-    void clear()
+    // The publication ends: the programs go on unwatched, except those
+    // whose window is placed in one of its objects, which are ended (their
+    // window goes with ours).
+    void clear(ProcessHost* processes = nullptr)
     {
+        if (processes)
+            for (const auto& [number, program] : runs)
+                if (!program.objectName.isEmpty())
+                    processes->terminate(program.pid, 3000);
         runs.clear();
         retired.clear();
     }

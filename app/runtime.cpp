@@ -29,13 +29,18 @@ Runtime::Runtime(const RuntimeHosts& hosts)
     EngineServices& services = interpreter_.services();
     services.pointer = pointer_;
     services.icons = icons_;
+    services.keyboard = keyboard_;
     services.processes = processes_;
     services.programs = programs_;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (hosts.windows) {
+        hungWindows_ = hosts.windows;
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         windows_ = std::make_unique<X11WindowHost>();
         if (windows_->supported())
-            services.windows = *windows_;
+            hungWindows_ = windows_.get();
     }
+    if (hungWindows_)
+        services.windows = *hungWindows_;
 }
 
 Runtime::~Runtime()
@@ -45,12 +50,14 @@ Runtime::~Runtime()
     EngineServices& services = interpreter_.services();
     services.pointer.resetIf(pointer_);
     services.icons.resetIf(icons_);
-    // The programs go on unwatched; their variables stay as they are.
-    programs_.clear();
+    services.keyboard.resetIf(keyboard_);
+    // The programs go on unwatched (those placed in an object are ended);
+    // their variables stay as they are.
+    programs_.clear(&processes_);
     services.programs.resetIf(programs_);
     services.processes.resetIf(processes_);
-    if (windows_)
-        services.windows.resetIf(*windows_);
+    if (hungWindows_)
+        services.windows.resetIf(*hungWindows_);
 }
 
 StartupOptions Runtime::startupOptions(const CommandLine& commandLine)

@@ -32,6 +32,9 @@ struct RuntimeHosts {
     RegistryStore& registry;
     // The network; null: the desktop's (QtNetworkHost).
     NetworkHost* network = nullptr;
+    // Other programs' windows; null: the X display's where the window
+    // system is X11, else none.
+    WindowHost* windows = nullptr;
 };
 
 class Runtime {
@@ -61,10 +64,12 @@ private:
     TWorkForm form_;
     QtPointerHost pointer_{form_};
     WindowIconHost icons_{form_};
+    QtKeyboardHost keyboard_{form_};
     PosixProcessHost processes_;
     ProgramRuns programs_;
     // Other programs' windows, where the window system is X11.
     std::unique_ptr<X11WindowHost> windows_;
+    WindowHost* hungWindows_ = nullptr;  // the one on the services
 };
 
 }  // namespace tavrin

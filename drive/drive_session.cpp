@@ -16,10 +16,11 @@
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "dialogs/access_keys.h"
-#include "drive/key_text.h"
+#include "platform/key_text.h"
 #include "drive/scripted_dialogs.h"
 #include "drive/scripted_popups.h"
 #include "dialogs/qt_popup_host.h"
+#include "drive/scripted_windows.h"
 #include "drive/transcript.h"
 #include "language/action_request.h"
 #include "language/interpreter.h"
@@ -61,8 +62,8 @@ private:
 
 }  // namespace
 
-DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands)
-    : transcript_(transcript), commands_(std::move(commands))
+DriveSession::DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands, bool display)
+    : transcript_(transcript), commands_(std::move(commands)), display_(display)
 {}
 
 DriveSession::~DriveSession()
@@ -97,7 +98,12 @@ int DriveSession::run(const QString& container, const QStringList& args)
         transcript_.write(QStringLiteral("link ") + address);
         return true;
     });
-    Runtime runtime({clock, dialogs, registry, &network});
+    // Other programs' windows: the display's with --display; else the
+    // scripted ones, which write what is done to them to the transcript.
+    std::optional<ScriptedWindows> windows;
+    if (!display_)
+        windows.emplace(transcript_);
+    Runtime runtime({clock, dialogs, registry, &network, windows ? &*windows : nullptr});
     TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;

@@ -36,7 +36,9 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 // another program takes real time with the scenario standing still.
 class DriveSession : public QObject, public PopupScenario, public ScriptWait {
 public:
-    DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands);
+    // With `display`, other programs' windows are the X display's; without,
+    // the scripted ones (drive/scripted_windows.h).
+    DriveSession(Transcript& transcript, std::vector<ScenarioCommand> commands, bool display = false);
     ~DriveSession() override;
     // Plays `container` with the publication's command line `args`; the exit
     // code (messages for code 2 go to standard error).
@@ -80,6 +82,7 @@ private:
 
     Transcript& transcript_;
     std::vector<ScenarioCommand> commands_;
+    bool display_ = false;
     SyntheticInput input_;
     TWorkForm* form_ = nullptr;
     VirtualClock* clock_ = nullptr;

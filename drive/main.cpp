@@ -24,7 +24,9 @@ const char kUsage[] = "usage: tavrin-drive [--timeout SECONDS] [--display] SCENA
                       "\n"
                       "Plays CONTAINER as the player plays a file given with /R (ARGS become the\n"
                       "publication's command line), follows SCENARIO and writes the transcript on\n"
-                      "standard output. Without --display no screen is used.\n"
+                      "standard output. Without --display no screen is used and other programs'\n"
+                      "windows are scripted (what is done to them goes to the transcript); with\n"
+                      "it, the publication and other programs' windows are on the X display.\n"
                       "Exit codes: 0 the scenario ran to its end and every expect held; 1 an\n"
                       "expect failed or the time-out (default 60 s) passed; 2 bad usage or an\n"
                       "unreadable scenario or container.\n";
@@ -136,6 +138,6 @@ int main(int argc, char** argv)
 
     Transcript transcript;
     Watchdog watchdog(transcript, timeout);
-    DriveSession session(transcript, scenario.commands);
+    DriveSession session(transcript, scenario.commands, display);
     return session.run(container, args);
 }

@@ -2,7 +2,7 @@
 
 #include <QtCore/QRegularExpression>
 
-#include "drive/key_text.h"
+#include "platform/key_text.h"
 
 namespace tavrin::drive {
 

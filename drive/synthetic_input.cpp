@@ -1,13 +1,13 @@
 #include "drive/synthetic_input.h"
 
-#include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStyleHints>
 #include <QtTest/qtestmouse.h>  // qt_handleMouseEvent: the window system's mouse entry
 #include <QtWidgets/QApplication>
+
+#include "window/key_delivery.h"
 
 namespace tavrin::drive {
 
@@ -162,42 +162,9 @@ void SyntheticInput::focus(QWidget* object)
     object->setFocus(Qt::MouseFocusReason);
 }
 
-void SyntheticInput::sendKey(QWidget* window, const KeyStroke& stroke)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != window)
-        focus = window;
-    if (stroke.press) {
-        // The shortcut check comes first, as for real keys: a control that
-        // wants the key overrides it; otherwise an enabled action of the
-        // window with that shortcut takes the press.
-        QKeyEvent override(QEvent::ShortcutOverride, stroke.key, stroke.modifiers, stroke.text);
-        override.ignore();
-        QApplication::sendEvent(focus, &override);
-        if (!override.isAccepted()) {
-            const QKeySequence sequence(QKeyCombination(stroke.modifiers & ~Qt::KeypadModifier, Qt::Key(stroke.key)));
-            for (QAction* action : window->findChildren<QAction*>()) {
-                if (!action->isEnabled() || action->shortcut().isEmpty())
-                    continue;
-                if (action->shortcut().matches(sequence) != QKeySequence::ExactMatch)
-                    continue;
-                action->trigger();
-                return;
-            }
-        }
-    }
-    QKeyEvent event(stroke.press ? QEvent::KeyPress : QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
-    QApplication::sendEvent(focus, &event);
-}
-
 void SyntheticInput::keys(QWidget* window, const std::vector<KeyStroke>& strokes)
 {
-    QPointer<QWidget> w = window;
-    for (const KeyStroke& s : strokes) {
-        if (!w)
-            return;
-        sendKey(w, s);
-    }
+    deliverKeys(window, strokes);
 }
 
 }  // namespace tavrin::drive

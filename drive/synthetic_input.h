@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "drive/key_text.h"
+#include "platform/key_text.h"
 
 namespace tavrin::drive {
 
@@ -52,7 +52,6 @@ private:
     // The pointer leaves every window.
     void leaveWindow();
     void sendMouse(QWindow* window, QPoint local, QEvent::Type type, Qt::MouseButton button);
-    void sendKey(QWidget* window, const KeyStroke& stroke);
 
     QPointer<QWindow> window_;  // where the pointer is
     Qt::MouseButtons buttons_;

@@ -5,6 +5,7 @@
 #include "hosts/help_viewer.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
+#include "hosts/keyboard_host.h"
 #include "hosts/library_host.h"
 #include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
@@ -128,6 +129,11 @@ template <>
 WindowHost& nullHost<WindowHost>()
 {
     return instance<NullWindowHost>();
+}
+template <>
+KeyboardHost& nullHost<KeyboardHost>()
+{
+    return instance<NullKeyboardHost>();
 }
 template <>
 IconHost& nullHost<IconHost>()

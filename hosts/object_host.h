@@ -106,6 +106,15 @@ public:
     virtual void setTrackBarBound(bool upper, int value) = 0;
     // Articles: scrolls to the anchor.
     virtual void jumpToAnchor(const QString& anchor) = 0;
+
+    // Another program's main window placed inside the object
+    // (RunInRectangle), on its fill colour, inside its line; it follows the
+    // object when it is moved, resized, shown or hidden. False where the
+    // object cannot take one (a timer, or a window system that cannot put
+    // another program's window into ours).
+    virtual bool hostProgramWindow(quint64 window) = 0;
+    // The program ended: the object is empty again.
+    virtual void releaseProgramWindow() = 0;
 };
 
 class ObjectHost {

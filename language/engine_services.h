@@ -7,6 +7,7 @@
 #include "hosts/busy_pointer.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
+#include "hosts/keyboard_host.h"
 #include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_host.h"
@@ -62,6 +63,7 @@ struct EngineServices {
     HostRef<ProcessHost> processes;  // null: no other programs
     HostRef<ProgramRuns> programs;   // the programs this publication watches
     HostRef<WindowHost> windows;     // null: other programs' windows not reachable
+    HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
 };
 
 }  // namespace tavrin

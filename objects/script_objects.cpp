@@ -16,6 +16,7 @@
 #include "objects/object_context.h"
 #include "objects/object_families.h"
 #include "objects/object_window.h"
+#include "objects/program_host.h"
 #include "objects/text_object.h"
 #include "window/page_list.h"
 
@@ -126,6 +127,16 @@ public:
     void changeItem(int row, const QString& text) override;
     void moveItem(int from, int to) override;
     void sortItems(std::optional<bool> keep) override;
+
+    bool hostProgramWindow(quint64 window) override
+    {
+        return o_ && o_->objType() != T::Timer && tavrin::hostProgramWindow(*o_, window);
+    }
+    void releaseProgramWindow() override
+    {
+        if (o_)
+            tavrin::releaseProgramWindow(*o_);
+    }
 
     void setTrackBarBound(bool upper, int value) override
     {

@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
+#include "window/key_delivery.h"
 #include "window/page_list.h"
 #include "window/tray_icon.h"
 #include "window/work_form.h"
@@ -53,6 +54,15 @@ void QtPointerHost::click()
     QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+bool QtKeyboardHost::typeKeys(const std::vector<KeyStroke>& strokes)
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = &form_;
+    deliverKeys(window, strokes);
+    return true;
 }
 
 bool WindowIconHost::hasTrayIcon() const

@@ -4,9 +4,9 @@
 #include <QtCore/QStringList>
 #include <QtGui/QKeySequence>
 
-#include "drive/key_text.h"
+#include "platform/key_text.h"
 
-namespace tavrin::drive {
+namespace tavrin::test {
 namespace {
 
 // "+a" press of a, "-a" its release, "+Shift" ..., with the text typed.
@@ -105,4 +105,4 @@ TEST(KeyText, PlainTextHasNoSyntax)
 }
 
 }  // namespace
-}  // namespace tavrin::drive
+}  // namespace tavrin::test

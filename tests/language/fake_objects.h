@@ -36,6 +36,8 @@ struct FakeObjectState {
     bool multi = false;
     std::optional<bool> keptSorted;
     bool throwOnMove = false;
+    bool takesPrograms = true;
+    quint64 hostedWindow = 0;
     QStringList log;
 };
 
@@ -135,6 +137,19 @@ public:
         log(QStringLiteral("%1 %2").arg(upper ? "max" : "min").arg(value));
     }
     void jumpToAnchor(const QString& anchor) override { log(QStringLiteral("jump ") + anchor); }
+    bool hostProgramWindow(quint64 window) override
+    {
+        if (!s_.takesPrograms || s_.type == ObjectType::Timer)
+            return false;
+        s_.hostedWindow = window;
+        log(QStringLiteral("host %1").arg(window));
+        return true;
+    }
+    void releaseProgramWindow() override
+    {
+        s_.hostedWindow = 0;
+        log("release");
+    }
 
 private:
     void log(const QString& text) { s_.log.append(text); }

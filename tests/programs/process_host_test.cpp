@@ -9,26 +9,13 @@
 #include "actions/program_runs.h"
 #include "language/script_fixture.h"
 #include "platform/posix_process_host.h"
+#include "programs/eventually.h"
 #include "utilities/utility_fakes.h"
 
 namespace tavrin::test {
 namespace {
 
 const QString kChild = QStringLiteral(TAVRIN_TEST_CHILD);
-
-// Waits (real time, bounded) until `done` holds.
-template <typename F>
-bool eventually(F done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The state letter of a process in /proc, 0 when it is gone.
 char processState(qint64 pid)

@@ -9,11 +9,12 @@ tavrin=$(realpath "$1")
 pack=$(realpath "$2")
 work=$3
 
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
 fail() {
   echo "real_mouse_clicks: $*" >&2
   exit 1
 }
-command -v Xvfb >/dev/null || fail "Xvfb is not installed: install the Debian package xvfb (scripts/setup does)"
 command -v xdotool >/dev/null || fail "xdotool is not installed: install the Debian package xdotool (scripts/setup does)"
 
 rm -rf "$work"
@@ -86,17 +87,7 @@ PUB
 "$pack" "$work/src" -o "$work/run/real.pkg" >/dev/null || fail "cannot pack the publication"
 
 # A free display: Xvfb picks it and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 
 ln -sf "$tavrin" "$work/DIVava5"
 QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/xdg" \

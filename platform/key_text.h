@@ -4,15 +4,15 @@
 // "~" for Enter, "{NAME}" or "{NAME COUNT}" for named keys, "{c}" for one
 // character, "{{}" and "{}}" for the braces, and the words SHIFTDN, SHIFTUP,
 // CTRLDN, CTRLUP, ALTDN and ALTUP in braces to hold a modifier down (a press
-// without its release is released at the end). Used by the driver's `key`
-// and `type` commands.
+// without its release is released at the end). Used by the SendKeys action
+// and by the driver's `key` and `type` commands.
 #include <QtCore/QString>
 #include <QtCore/Qt>
 
 #include <optional>
 #include <vector>
 
-namespace tavrin::drive {
+namespace tavrin {
 
 struct KeyStroke {
     bool press = true;  // false: the release
@@ -26,4 +26,4 @@ std::optional<std::vector<KeyStroke>> parseKeyText(const QString& keys, QString*
 // Every character typed as it stands (no key syntax): `type TEXT`.
 std::vector<KeyStroke> plainTextStrokes(const QString& text);
 
-}  // namespace tavrin::drive
+}  // namespace tavrin

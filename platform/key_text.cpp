@@ -1,6 +1,6 @@
-#include "drive/key_text.h"
+#include "platform/key_text.h"
 
-namespace tavrin::drive {
+namespace tavrin {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::vector<KeyStroke> plainTextStrokes(const QString& text)
     return std::move(out.strokes);
 }
 
-}  // namespace tavrin::drive
+}  // namespace tavrin
