@@ -1,6 +1,8 @@
 #include "objects/drag_object.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -19,8 +21,12 @@ namespace tavrin {
 namespace P = property;
 
 // The image that moves while a drag runs: the object as it was painted,
-// white see-through, over the object's parent. It has the mouse for the
-// whole drag and hands the pointer to its object.
+// white see-through, over the object's parent. While the drag runs it
+// watches the mouse events of its window before any widget gets them (an
+// application event filter, so no platform grab is needed and a hidden
+// object's drag goes on), takes the moves and hands the left button's
+// release to its object; the release then goes on to Qt, which ends its own
+// press there.
 class DragImageOverlay final : public QWidget {
 public:
     DragImageOverlay(QWidget* parent, TTavrinDragObj* owner, QImage image)
@@ -28,6 +34,14 @@ public:
     {
         resize(image_.size());
         setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        qApp->installEventFilter(this);
+    }
+    // The drag has ended: nothing more is handed on.
+    void finish()
+    {
+        owner_ = nullptr;
+        qApp->removeEventFilter(this);
     }
 
 protected:
@@ -36,20 +50,23 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, image_);
     }
-    void mouseMoveEvent(QMouseEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        e->accept();
-        if (owner_)
-            owner_->dragMovedTo(e->globalPosition().toPoint());
+        if (!owner_ || !watched->isWindowType() || watched != window()->windowHandle())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseMove: owner_->dragMovedTo(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton)
+                owner_->dragReleasedAt(m->globalPosition().toPoint());
+            return false;
+        }
+        default: return false;
+        }
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        e->accept();
-        if (owner_ && e->button() == Qt::LeftButton)
-            owner_->dragReleasedAt(e->globalPosition().toPoint());
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     QPointer<TTavrinDragObj> owner_;
@@ -83,10 +100,8 @@ QPoint positionInsideTarget(const QRect& proposed, const QRect& target)
 
 TTavrinDragObj::~TTavrinDragObj()
 {
-    if (dragImage_) {
-        QGuiApplication::restoreOverrideCursor();
-        delete dragImage_.data();  // a child of the parent, not of this object
-    }
+    // The image is a child of the parent, not of this object.
+    endDragImage();
 }
 
 bool TTavrinDragObj::canDrag() const
@@ -109,6 +124,7 @@ void TTavrinDragObj::updateCursor()
 
 void TTavrinDragObj::mousePressEvent(QMouseEvent* e)
 {
+    releaseEndsDrag_ = false;
     if (dropping_) {
         e->accept();
         return;
@@ -136,7 +152,9 @@ void TTavrinDragObj::mouseMoveEvent(QMouseEvent* e)
 
 void TTavrinDragObj::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (dropping_) {
+    // The release that dropped the object comes here after the drop.
+    if (dropping_ || (releaseEndsDrag_ && e->button() == Qt::LeftButton)) {
+        releaseEndsDrag_ = false;
         e->accept();
         return;
     }
@@ -195,18 +213,20 @@ bool TTavrinDragObj::startDrag(QPoint global)
     overlay->move(clampedPointer(global) - hotSpot_);
     overlay->show();
     overlay->raise();
-    overlay->grabMouse();
     return true;
 }
 
 void TTavrinDragObj::endDragImage()
 {
-    if (!dragImage_)
+    if (dragImage_.isNull())
         return;
+    DragImageOverlay* image = dragImage_.data();
+    dragImage_.clear();
     QGuiApplication::restoreOverrideCursor();
-    dragImage_->releaseMouse();
-    dragImage_->hide();
-    delete dragImage_.data();
+    image->finish();
+    image->hide();
+    // The drop runs inside the image's own event filter.
+    image->deleteLater();
 }
 
 QPoint TTavrinDragObj::clampedPointer(QPoint global) const
@@ -218,7 +238,7 @@ QPoint TTavrinDragObj::clampedPointer(QPoint global) const
 
 void TTavrinDragObj::dragMovedTo(QPoint global)
 {
-    if (dragImage_)
+    if (!dragImage_.isNull())
         dragImage_->move(clampedPointer(global) - hotSpot_);
 }
 
@@ -259,6 +279,7 @@ void TTavrinDragObj::drop(QPoint global)
 {
     QPointer<TTavrinDragObj> self(this);
     dropping_ = true;
+    releaseEndsDrag_ = true;
     const QPoint pointer = clampedPointer(global);
     endDragImage();
     QWidget* parent = parentWidget();

@@ -5,8 +5,9 @@
 //
 // The drag image is our own overlay (a child widget over the parent showing
 // the object painted with white see-through), not a platform drag: it takes
-// the mouse for the length of the drag, so the drag goes on when the object
-// itself is hidden (DragMode bit 3) or the pointer leaves it.
+// the mouse events of the window for the length of the drag, so the drag
+// goes on when the object itself is hidden (DragMode bit 3) or the pointer
+// leaves it.
 #include <QtCore/QPointer>
 
 #include "objects/tavrin_obj.h"
@@ -45,10 +46,10 @@ public:
 
     // DragMode bit 0 or bit 1.
     bool canDrag() const;
-    bool dragging() const { return dragImage_ != nullptr; }
+    bool dragging() const { return !dragImage_.isNull(); }
     bool dropping() const { return dropping_; }
 
-    // From the drag image, which has the mouse while a drag runs (global
+    // From the drag image, which takes the mouse while a drag runs (global
     // positions).
     void dragMovedTo(QPoint global);
     void dragReleasedAt(QPoint global);
@@ -76,6 +77,7 @@ private:
 
     bool armed_ = false;
     bool dropping_ = false;
+    bool releaseEndsDrag_ = false;  // the button's release still to come after a drop
     QPoint pressedAt_;  // object coordinates
     QPoint hotSpot_;
     QRect allowed_;

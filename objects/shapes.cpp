@@ -368,7 +368,7 @@ void TTavrinLine::drawShape(QPainter& painter, const ShapeStyle& s)
         to = endHead.baseMiddle;
     }
     painter.drawLine(from, to);
-    painter.setPen(smooth ? Qt::NoPen : QPen(colour, 1));
+    painter.setPen(smooth ? QPen(Qt::NoPen) : QPen(colour, 1));
     painter.setBrush(colour);
     if (startArrow)
         painter.drawPolygon(startHead.triangle);

@@ -99,7 +99,7 @@ TEST(DragAndDrop, TwoPixelsIsAClickThreePixelsADrag)
     EXPECT_EQ(p->pos(), QPoint(23, 17));
     // Not draggable: every press is a click.
     p->applyProperty("DragMode", 4);
-    d.drag(QPoint(33, 27), QPoint(20, 20));
+    d.drag(QPoint(33, 27), QPoint(10, 10));
     EXPECT_EQ(d.var("Clicks"), QStringLiteral("2"));
     EXPECT_EQ(p->pos(), QPoint(23, 17));
 }

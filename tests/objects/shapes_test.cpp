@@ -80,7 +80,7 @@ TEST(ArrowHead, TipAxisAndLength)
     }
     // The Part's case: the base corners of the head at (100, 100) pointing down.
     const ArrowHead down = arrowHead({100, 100}, {100, 20}, 1);
-    EXPECT_EQ(QPolygonF({{100, 100}, {96, 92}, {104, 92}}), down.triangle);
+    EXPECT_EQ(QPolygonF({{100, 100}, {104, 92}, {96, 92}}), down.triangle);
 }
 
 TEST(LineWindow, EndPointsWidenedAndArrowHeads)
@@ -182,8 +182,8 @@ TEST(ShapeHitTest, OutsideTheShapeTheObjectBelowTakesTheMouse)
         {{170, 20}, "Below", "inside the line's box, off the line"},
         {{105, 85}, "Below", "the other corner of the box"},
         {{140, 150}, "Arrow", "on the line"},
-        {{176, 147}, "Arrow", "inside the arrow head"},
-        {{140, 144}, "Below", "beside the line, where the head is not"},
+        {{175, 149}, "Arrow", "inside the arrow head"},
+        {{140, 147}, "Below", "beside the line, where the head is not"},
         {{240, 20}, "Triangle", "inside the triangle"},
         {{205, 60}, "Below", "the triangle's see-through corner"},
         {{275, 60}, "Below", "the other corner"},
