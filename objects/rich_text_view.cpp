@@ -228,7 +228,7 @@ void TSpecialWPRichText::passToOwner(QMouseEvent* e)
     QWidget* owner = parentWidget();
     if (!owner)
         return;
-    const QPointF local = owner->mapFrom(viewport(), e->position().toPoint());
+    const QPointF local = owner->mapFromGlobal(e->globalPosition());
     QMouseEvent passed(e->type(), local, e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
                        e->modifiers(), e->pointingDevice());
     QCoreApplication::sendEvent(owner, &passed);
