@@ -261,6 +261,7 @@ void DriveSession::runWhileOpen(ScriptedPopup& popup)
         case Verb::Click:
         case Verb::RightClick:
         case Verb::DoubleClick:
+        case Verb::Drag:
             // A click elsewhere cancels the pop-up and goes no further.
             ++next_;
             popup.result = popup_result::Cancelled;
@@ -509,6 +510,7 @@ void DriveSession::execute(const ScenarioCommand& c)
         case Verb::Click:
         case Verb::RightClick:
         case Verb::DoubleClick:
+        case Verb::Drag:
         case Verb::Type:
         case Verb::Key:
         case Verb::Menu: held_.push_back(c); return;
@@ -525,6 +527,10 @@ void DriveSession::execute(const ScenarioCommand& c)
                          c.verb == Verb::Click            ? SyntheticInput::Click::Left
                              : c.verb == Verb::RightClick ? SyntheticInput::Click::Right
                                                           : SyntheticInput::Click::Double);
+        break;
+    case Verb::Drag:
+        if (QWidget* w = object(arg); w && reachable(w))
+            input_.drag(w, QPoint(c.dx, c.dy));
         break;
     case Verb::Hover:
         if (QWidget* w = object(arg); w && reachable(w))

@@ -20,6 +20,7 @@ constexpr CommandRow kCommands[] = {
     {"click", Verb::Click, 1},
     {"rclick", Verb::RightClick, 1},
     {"dblclick", Verb::DoubleClick, 1},
+    {"drag", Verb::Drag, 3},
     {"hover", Verb::Hover, 1},
     {"leave", Verb::Leave, 1},
     {"focus", Verb::Focus, 1},
@@ -149,6 +150,13 @@ ScenarioParse parseScenario(const QString& text)
             command.milliseconds = words[0].toLongLong(&ok);
             if (!ok || command.milliseconds < 0)
                 return fail(QStringLiteral("advance needs a number of milliseconds"));
+        }
+        if (row->verb == Verb::Drag) {
+            bool okX = false, okY = false;
+            command.dx = words[1].toInt(&okX);
+            command.dy = words[2].toInt(&okY);
+            if (!okX || !okY || qAbs(command.dx) > 32767 || qAbs(command.dy) > 32767)
+                return fail(QStringLiteral("drag needs a name and two whole numbers of pixels"));
         }
         if (row->verb == Verb::Key) {
             QString keyError;

@@ -16,6 +16,7 @@ enum class Verb {
     Click,
     RightClick,
     DoubleClick,
+    Drag,
     Hover,
     Leave,
     Focus,
@@ -37,6 +38,7 @@ struct ScenarioCommand {
     Verb verb = Verb::Wait;
     QStringList args;         // the arguments after the command word(s)
     qint64 milliseconds = 0;  // advance
+    int dx = 0, dy = 0;       // drag
 };
 
 struct ScenarioParse {

@@ -128,6 +128,22 @@ void SyntheticInput::click(QWidget* object, Click kind)
     time_ += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
 }
 
+void SyntheticInput::drag(QWidget* object, QPoint delta)
+{
+    QPointer<QWindow> window = object->window()->windowHandle();
+    if (!window)
+        return;
+    const QPoint from = visibleCentre(object);
+    moveTo(window, from);
+    sendMouse(window, from, QEvent::MouseButtonPress, Qt::LeftButton);
+    const int steps = (qMax(qAbs(delta.x()), qAbs(delta.y())) + kDragStep - 1) / kDragStep;
+    for (int i = 1; i <= steps && window; ++i)
+        moveTo(window, from + QPoint(qRound(double(delta.x()) * i / steps), qRound(double(delta.y()) * i / steps)));
+    if (window)
+        sendMouse(window, from + delta, QEvent::MouseButtonRelease, Qt::LeftButton);
+    time_ += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+}
+
 void SyntheticInput::hover(QWidget* object)
 {
     if (QWindow* window = object->window()->windowHandle())

@@ -28,6 +28,11 @@ public:
 
     // At the centre of the object's visible part.
     void click(QWidget* object, Click kind);
+    // The left button goes down at the centre of the object's visible part,
+    // the pointer moves by `delta` (window pixels) in steps of at most
+    // kDragStep pixels, and the button comes up there.
+    void drag(QWidget* object, QPoint delta);
+    static constexpr int kDragStep = 4;
     // The pointer moves onto the object's centre / off the object (just
     // above and left of it; out of the window when that is outside).
     void hover(QWidget* object);

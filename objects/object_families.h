@@ -11,61 +11,14 @@
 #include "objects/list_box.h"
 #include "objects/push_button.h"
 #include "objects/radio_button.h"
+#include "objects/shapes.h"
 #include "objects/tavrin_obj.h"
 #include "objects/track_bar.h"
 
 namespace tavrin {
 
-// Text and polygon: objects that can be dragged and dropped.
-class TTavrinDragObj : public TTavrinObj {
-public:
-    using TTavrinObj::TTavrinObj;
-
-protected:
-    // Hot spot with a click script, else the drag cursor when draggable.
-    void updateCursor() override;
-};
-
-class TTavrinRect : public TTavrinObj {
-public:
-    using TTavrinObj::TTavrinObj;
-};
-
-class TTavrinRoundRect : public TTavrinObj {
-public:
-    TTavrinRoundRect(QWidget* parent, ObjectContext* context, ObjectType objType);
-
-protected:
-    void drawShape(QPainter& painter, const ShapeStyle& style) override;
-};
-
-class TTavrinCircle : public TTavrinObj {
-public:
-    TTavrinCircle(QWidget* parent, ObjectContext* context, ObjectType objType);
-
-protected:
-    void drawShape(QPainter& painter, const ShapeStyle& style) override;
-};
-
-class TTavrinLine : public TTavrinObj {
-public:
-    TTavrinLine(QWidget* parent, ObjectContext* context, ObjectType objType);
-    // The window spans the two end points (page or parent coordinates).
-    void placeBetweenPoints();
-
-protected:
-    void drawShape(QPainter& painter, const ShapeStyle& style) override;
-    void propertyApplied(QByteArrayView property) override;
-};
-
-class TTavrinPolygon : public TTavrinDragObj {
-public:
-    TTavrinPolygon(QWidget* parent, ObjectContext* context, ObjectType objType);
-
-protected:
-    void drawShape(QPainter&, const ShapeStyle&) override {}
-    bool acceptValue(QByteArrayView property, QVariant& value) override;
-};
+// The drag object, rectangle, rounded rectangle, circle, line and polygon
+// are in drag_object.h and shapes.h.
 
 // The text, article and linked article are in text_object.h, article.h
 // and linked_article.h.

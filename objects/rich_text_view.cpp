@@ -1,7 +1,9 @@
 #include "objects/rich_text_view.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -221,8 +223,26 @@ richtext::Hyperlink TSpecialWPRichText::linkAt(QPoint viewportPoint) const
     return richtext::hyperlinkAt(*document(), position);
 }
 
+void TSpecialWPRichText::passToOwner(QMouseEvent* e)
+{
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return;
+    const QPointF local = owner->mapFromGlobal(e->globalPosition());
+    QMouseEvent passed(e->type(), local, e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                       e->modifiers(), e->pointingDevice());
+    QCoreApplication::sendEvent(owner, &passed);
+    e->accept();
+}
+
 void TSpecialWPRichText::mousePressEvent(QMouseEvent* e)
 {
+    if (ownerTakesMouse && ownerTakesMouse() && linkAt(e->position().toPoint()).start < 0) {
+        passing_ = true;
+        passToOwner(e);
+        return;
+    }
+    passing_ = false;
     pressed_ = e->button() == Qt::LeftButton;
     pressedAt_ = e->position().toPoint();
     QTextEdit::mousePressEvent(e);
@@ -230,6 +250,12 @@ void TSpecialWPRichText::mousePressEvent(QMouseEvent* e)
 
 void TSpecialWPRichText::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (passing_) {
+        if (e->buttons() == Qt::NoButton)
+            passing_ = false;
+        passToOwner(e);
+        return;
+    }
     const bool wasPressed = pressed_;
     pressed_ = false;
     QTextEdit::mouseReleaseEvent(e);
@@ -245,6 +271,10 @@ void TSpecialWPRichText::mouseReleaseEvent(QMouseEvent* e)
 
 void TSpecialWPRichText::mouseMoveEvent(QMouseEvent* e)
 {
+    if (passing_ && e->buttons() != Qt::NoButton) {
+        passToOwner(e);
+        return;
+    }
     QTextEdit::mouseMoveEvent(e);
     viewport()->setCursor(linkAt(e->position().toPoint()).start >= 0 ? linkCursor_ : normalCursor_);
 }

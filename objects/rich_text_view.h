@@ -52,6 +52,10 @@ public:
 
     std::function<void(const richtext::Hyperlink&)> onHyperlink;
     std::function<void()> onMouseEnter, onMouseLeave;
+    // True while the owner is draggable: a press outside hyperlinks, and
+    // the moves and release that follow it, go to the owner instead, so
+    // the object can be dragged by its text.
+    std::function<bool()> ownerTakesMouse;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,8 +74,12 @@ private:
     bool blockSelection_ = false;
     QColor linkColour_;
     QCursor normalCursor_, linkCursor_{Qt::PointingHandCursor};
+    // Hands a mouse event to the owner in the owner's coordinates.
+    void passToOwner(QMouseEvent* event);
+
     QPoint pressedAt_;
     bool pressed_ = false;
+    bool passing_ = false;  // the press went to the owner
 };
 
 }  // namespace tavrin

@@ -77,6 +77,7 @@ void TTavrinText::createControl()
     if (ObjectContext* c = context(); c && c->window())
         view_->setLinkColour(colourFromValue(quint32(c->window()->settings().linkColor)));
     view_->onHyperlink = [this](const richtext::Hyperlink& link) { followHyperlink(*this, link, false); };
+    view_->ownerTakesMouse = [this] { return canDrag(); };
     updateCursor();
     view_->show();
     refreshText();

@@ -76,6 +76,17 @@ TEST(Scenario, ReadsEveryCommandWithItsLine)
     EXPECT_EQ(p.commands.back().line, 21);
 }
 
+TEST(Scenario, DragTakesANameAndAMove)
+{
+    const ScenarioParse p = parseScenario(QStringLiteral("drag \"Big tile\" -12 40"));
+    ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
+    ASSERT_EQ(p.commands.size(), 1u);
+    EXPECT_EQ(p.commands[0].verb, Verb::Drag);
+    EXPECT_EQ(p.commands[0].args.value(0), QStringLiteral("Big tile"));
+    EXPECT_EQ(p.commands[0].dx, -12);
+    EXPECT_EQ(p.commands[0].dy, 40);
+}
+
 TEST(Scenario, ErrorsNameTheLine)
 {
     struct Case {
@@ -92,6 +103,10 @@ TEST(Scenario, ErrorsNameTheLine)
         {"expect size 3", "line 1: expect needs \"var\" or \"page\", not \"size\""},
         {"advance soon", "line 1: advance needs a number of milliseconds"},
         {"advance -5", "line 1: advance needs a number of milliseconds"},
+        {"drag Tile 10", "line 1: drag takes 3 arguments"},
+        {"drag Tile ten 0", "line 1: drag needs a name and two whole numbers of pixels"},
+        {"drag Tile 1.5 0", "line 1: drag needs a name and two whole numbers of pixels"},
+        {"drag Tile 0 99999", "line 1: drag needs a name and two whole numbers of pixels"},
         {"key {NOSUCHKEY}", "line 1: Invalid key"},
         {"key {TAB", "line 1: Missing \"}\""},
         {"\n\nanswer \"open", "line 3: missing closing quote"},
