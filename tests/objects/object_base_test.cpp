@@ -378,8 +378,9 @@ TEST(ObjectStates, CursorsByObjectType)
     for (const Case& c : cases) {
         TTavrinObj* o = f.make(c.type, &page, QRect(0, 0, 10, 10), c.props);
         EXPECT_EQ(o->testAttribute(Qt::WA_SetCursor), c.cursor.has_value()) << c.type;
-        if (c.cursor)
+        if (c.cursor) {
             EXPECT_EQ(o->cursor().shape(), *c.cursor) << c.type;
+        }
     }
 }
 
