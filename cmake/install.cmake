@@ -1,6 +1,13 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it
 # (scripts/package builds it; tests/package checks it with lintian).
 include(GNUInstallDirs)
+# Installing (and CPack, which installs) never builds: what it installs is
+# built before (scripts/package builds it; the package test runs after the
+# build), so a package of a build tree starts no build of its own.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+# Folders as Debian has them, whatever the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(TAVRIN_PACKAGE_MAINTAINER "Tavrin runtime developers <tavrin@example.org>"
     CACHE STRING "The Debian package's maintainer")

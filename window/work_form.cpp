@@ -112,6 +112,8 @@ TWorkForm::~TWorkForm()
 {
     factory_->detach();
     qApp->removeEventFilter(this);
+    if (saverCursorHidden_)
+        QGuiApplication::restoreOverrideCursor();
     freePublication(true);
     interpreter_.setHost(nullptr);
     interpreter_.setEventPump(nullptr);

@@ -854,7 +854,7 @@ TEST_F(WorkFormTest, HotSpotAndDragCursors)
 // --- screen-saver modes ------------------------------------------------------------------
 
 class ScreenSaverTest : public WorkFormTest {
-protected:
+public:  // the input helpers, for the cases' lambdas
     ScreenSaverTest()
     {
         containerSetup = [](test::FixtureContainer& c) { c.runMode = 1; };
@@ -868,6 +868,7 @@ protected:
     StartResult startAs(int mode, std::initializer_list<const char*> extra = {},
                         const char* pages = "NEWPAGE=Config")
     {
+        form.reset();  // one window at a time: each hangs itself on the interpreter
         StartupOptions options;
         options.screenSaverMode = mode;
         options.startPageName = QStringLiteral("THIRD");  // a configure start ignores K
@@ -1046,6 +1047,7 @@ TEST_F(WorkFormTest, ThePlayersWindowPlaysAContainerDroppedOntoIt)
     EXPECT_EQ(var("Kept"), QString());  // a new publication starts clean
 
     // A publication that is its own program takes no container.
+    form.reset();
     ASSERT_EQ(start(threePages()), StartResult::Started);
     EXPECT_FALSE(drag({next}));
     EXPECT_EQ(form->currentPageName(), QStringLiteral("First"));
