@@ -65,15 +65,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runtime for Tavrin multimedia publications")
+# The long description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "runtime for Tavrin multimedia publications
- Tavrin publications are interactive multimedia titles made of pages, page
- objects and action scripts. This package plays them on Linux: a publication
- packed as a container (.pkg) or as a self-contained program, and
- publications built as screen savers. It also holds tavrin-pack, which packs
- a publication's source folder into a container or a program and unpacks and
- checks containers, and tavrin-drive, which plays a publication without a
- screen following a scenario, to test it automatically.")
+  "Tavrin publications are interactive multimedia titles made of pages, page
+objects and action scripts. This package plays them on Linux: a publication
+packed as a container (.pkg) or as a self-contained program, and
+publications built as screen savers. It also holds tavrin-pack, which packs
+a publication's source folder into a container or a program and unpacks and
+checks containers, and tavrin-drive, which plays a publication without a
+screen following a scenario, to test it automatically.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAVRIN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

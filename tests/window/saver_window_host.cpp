@@ -99,9 +99,13 @@ int main(int argc, char** argv)
                              center, corner));
 
     // The front-end is done with its window: the screen saver ends.
+    // The event loop sends the window's destruction to the X server (Qt
+    // flushes its requests before it waits).
     owned.reset();
-    app.processEvents();
-    if (!saver.waitForFinished(10000)) {
+    t.restart();
+    while (saver.state() != QProcess::NotRunning && t.elapsed() < 10000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (saver.state() != QProcess::NotRunning) {
         saver.kill();
         saver.waitForFinished();
         return fail(QStringLiteral("the screen saver did not end with its window"));
