@@ -9,7 +9,8 @@
 //   saver_window_host --png FILE #rrggbb   writes a 16x16 image of that colour
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
-#include <QtCore/QThread>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -99,12 +100,14 @@ int main(int argc, char** argv)
                              center, corner));
 
     // The front-end is done with its window: the screen saver ends.
-    // The event loop sends the window's destruction to the X server (Qt
-    // flushes its requests before it waits).
+    // An event loop that waits sends the window's destruction to the X
+    // server (Qt flushes its requests before it blocks).
     owned.reset();
-    t.restart();
-    while (saver.state() != QProcess::NotRunning && t.elapsed() < 10000)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop waiting;
+    QObject::connect(&saver, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(10000, &waiting, &QEventLoop::quit);
+    if (saver.state() != QProcess::NotRunning)
+        waiting.exec();
     if (saver.state() != QProcess::NotRunning) {
         saver.kill();
         saver.waitForFinished();
