@@ -194,8 +194,13 @@ int main(int argc, char** argv)
         }
         form.embedInto(host.get(), area->size());
         QObject::connect(&hostWatch, &QTimer::timeout, [&] {
-            if (!frontEnd->geometry(id))
-                app.quit();
+            // The publication ends as on any close (its scripts run), then
+            // the program, whatever the scripts say: its window is gone.
+            if (!frontEnd->geometry(id)) {
+                hostWatch.stop();
+                form.close();
+                QCoreApplication::exit(0);
+            }
         });
         hostWatch.start(500);
     }

@@ -83,7 +83,7 @@ int runScreenSaverPreview(quint64 parent, const QImage& image, WindowHost& windo
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const std::optional<QRect> now = windows.geometry(parent);
         if (!now)
-            QApplication::quit();
+            QCoreApplication::exit(0);  // quit() would ask the windows first, and they are gone
         else if (now->size() != view.size() && !now->isEmpty())
             view.resize(now->size());
     });
