@@ -109,6 +109,9 @@ protected:
 
     StartResult start(const QByteArray& desc, StartupOptions options = {})
     {
+        // The old window goes first: its destructor unhooks itself from the
+        // interpreter and the store, which would unhook the new one.
+        form.reset();
         form = std::make_unique<TWorkForm>(WorkFormServices{&store, &interpreter, &clock, &dialogs, &registry});
         form->setTrayIconFactory(trays);
         form->addNoticeListener([this](PageNotice n, int page, const QString&) {
@@ -868,7 +871,6 @@ public:  // the input helpers, for the cases' lambdas
     StartResult startAs(int mode, std::initializer_list<const char*> extra = {},
                         const char* pages = "NEWPAGE=Config")
     {
-        form.reset();  // one window at a time: each hangs itself on the interpreter
         StartupOptions options;
         options.screenSaverMode = mode;
         options.startPageName = QStringLiteral("THIRD");  // a configure start ignores K
@@ -1047,7 +1049,6 @@ TEST_F(WorkFormTest, ThePlayersWindowPlaysAContainerDroppedOntoIt)
     EXPECT_EQ(var("Kept"), QString());  // a new publication starts clean
 
     // A publication that is its own program takes no container.
-    form.reset();
     ASSERT_EQ(start(threePages()), StartResult::Started);
     EXPECT_FALSE(drag({next}));
     EXPECT_EQ(form->currentPageName(), QStringLiteral("First"));
