@@ -25,7 +25,35 @@ std::optional<QChar> switchLetter(const QString& p)
     return std::nullopt;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable, bool ownHasPublication)
+bool isScreenSaverName(const QString& program)
+{
+    return QFileInfo(program).fileName().endsWith(QLatin1String(".scr"), Qt::CaseInsensitive);
+}
+
+std::optional<quint64> windowHandle(const QString& text)
+{
+    bool ok = false;
+    const quint64 id = text.trimmed().toULongLong(&ok, 0);
+    if (!ok || id == 0)
+        return std::nullopt;
+    return id;
+}
+
+SaverArguments screenSaverArguments(const QStringList& parameters)
+{
+    const QString first = parameters.value(0);
+    if (first.size() < 2)
+        return {SaverMode::Configure, std::nullopt};
+    switch (first[1].toUpper().unicode()) {
+    case u'C': return {SaverMode::ConfigureOwned, std::nullopt};
+    case u'P': return {SaverMode::Preview, windowHandle(parameters.value(1))};
+    case u'A': return {SaverMode::ChangePassword, windowHandle(parameters.value(1))};
+    default: return {SaverMode::Run, std::nullopt};
+    }
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExecutable, bool ownHasPublication,
+                             const QString& saverWindowVariable)
 {
     CommandLine c;
     QStringList params = arguments.mid(1);
@@ -47,13 +75,32 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExe
         } else if (p == QLatin1String("--instance-socket") && i + 1 < params.size()) {
             c.instanceSocket = params[i + 1];
             params.remove(i, 2);
+        } else if (p == QLatin1String("-window-id") && i + 1 < params.size()) {
+            // The X11 screen-saver front-ends' form: run inside their window.
+            c.saver = {SaverMode::Run, windowHandle(params[i + 1])};
+            c.saverInWindow = true;
+            params.remove(i, 2);
+        } else if (p == QLatin1String("-root")) {
+            // xscreensaver names its window in XSCREENSAVER_WINDOW; without
+            // it the screen saver fills the screen itself.
+            if (!c.saverInWindow) {
+                c.saver = {SaverMode::Run, windowHandle(saverWindowVariable)};
+                c.saverInWindow = c.saver.window.has_value();
+            }
+            params.remove(i, 1);
         } else {
             ++i;
         }
     }
     c.player = isPlayerName(arguments.value(0));
+    const bool windowsSaverForm = c.saver.mode == SaverMode::None && isScreenSaverName(arguments.value(0));
+    if (windowsSaverForm)
+        c.saver = screenSaverArguments(params);
     QStringList publicationParams = params;
-    if (c.player) {
+    if (windowsSaverForm && !ownHasPublication) {
+        // The screen-saver argument is no container to play.
+        c.noPublication = true;
+    } else if (c.player) {
         if (params.size() >= 2 && params[0].compare(QLatin1String("/R"), Qt::CaseInsensitive) == 0)
             c.publicationFile = params[1];
         publicationParams = params.mid(2);
@@ -68,6 +115,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& ownExe
     } else {
         c.noPublication = true;
     }
+    c.namedContainer = !c.noPublication && c.publicationFile != ownExecutable;
     c.commandLineText = publicationParams.join(QLatin1Char('\r'));
     // Every parameter is looked at; the last occurrence with a value counts.
     for (const QString& p : params) {
@@ -96,6 +144,13 @@ QString usageText(const QString& program)
                "\n"
                "PARAMETERS are the publication's command line; among them /B skips the print\n"
                "dialog and /KPAGE starts on the page named PAGE.\n"
+               "\n"
+               "As a screen saver (the program named NAME.scr): /S runs it, /C or no\n"
+               "parameter shows its \"Config\" page, /P WINDOW draws its preview image in\n"
+               "the X11 window WINDOW, /A does nothing. For the X11 screen-saver front-ends:\n"
+               "  -root              run it in the window XSCREENSAVER_WINDOW names (xscreensaver),\n"
+               "                     or over the whole screen without it\n"
+               "  -window-id WINDOW  run it in the X11 window WINDOW\n"
                "\n"
                "Options of the runtime itself:\n"
                "  --screenshot FILE --quit-after MS   save the window to FILE and end after MS ms\n"

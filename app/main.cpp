@@ -4,16 +4,20 @@
 // named on its command line.
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
+#include <memory>
 
 #include "actions/registry_store.h"
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "hosts/publication_clock.h"
 #include "startup/container_library.h"
+#include "platform/x11_window_host.h"
 #include "window/runtime_dialogs.h"
+#include "window/screen_saver.h"
 
 namespace {
 
@@ -57,6 +61,27 @@ std::optional<QString> unreadableReason(const QString& file)
     return tavrin::libraryCodeText(code) + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')');
 }
 
+// The screen saver's preview: its preview image (black without one) in the
+// window given after "/P"; the main window is never made.
+int runPreview(const QString& program, const tavrin::CommandLine& commandLine)
+{
+    QImage image;
+    tavrin::ContainerLibrary library;
+    if (library.open(commandLine.publicationFile) == tavrin::lib_code::Ok &&
+        !library.header().previewImage.isEmpty()) {
+        const tavrin::MemoryResult m = library.loadMemberToMemory(library.header().previewImage);
+        if (m.code == 0)
+            image = QImage::fromData(m.data);
+    }
+    library.close(true);
+    tavrin::X11WindowHost windows;
+    QString error;
+    const int code = tavrin::runScreenSaverPreview(*commandLine.saver.window, image, windows, &error);
+    if (!error.isEmpty())
+        printLine(stderr, QStringLiteral("%1: %2").arg(program, error));
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +94,8 @@ int main(int argc, char** argv)
     // read once here, and that answer serves the check below as well.
     const std::optional<QString> selfReason = player ? std::nullopt : unreadableReason(self);
     const bool appended = !player && !selfReason;
-    const tavrin::CommandLine commandLine = tavrin::parseCommandLine(arguments, self, appended || player);
+    const tavrin::CommandLine commandLine = tavrin::parseCommandLine(arguments, self, appended || player,
+                                                                    qEnvironmentVariable("XSCREENSAVER_WINDOW"));
 
     // The program's own options work without a display.
     if (commandLine.help) {
@@ -79,6 +105,18 @@ int main(int argc, char** argv)
     if (commandLine.version) {
         std::printf("tavrin %s\n", TAVRIN_VERSION);
         return 0;
+    }
+    // The password change of old systems has no equivalent here (the
+    // desktop's own lock screen needs nothing from the publication).
+    if (commandLine.saver.mode == tavrin::SaverMode::ChangePassword)
+        return 0;
+    if (commandLine.saver.mode == tavrin::SaverMode::Preview && !commandLine.saver.window) {
+        printLine(stderr, QStringLiteral("%1: /P needs the window to draw the preview in; nothing to do").arg(program));
+        return 0;
+    }
+    if (commandLine.saverInWindow && !commandLine.saver.window) {
+        printLine(stderr, QStringLiteral("%1: -window-id needs an X11 window id").arg(program));
+        return 2;
     }
     if (commandLine.noPublication) {
         printLine(stderr, QStringLiteral("%1: no publication is appended to this program; name a container to play")
@@ -117,6 +155,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (commandLine.saver.mode == tavrin::SaverMode::Preview)
+        return runPreview(program, commandLine);
+
+    // The X11 screen-saver front-ends' window, watched so that the screen
+    // saver ends with it; it outlives the window put into it.
+    std::optional<tavrin::X11WindowHost> frontEnd;
+    std::unique_ptr<QWindow> host;
+    QTimer hostWatch;
+
     tavrin::QtClock clock;
     tavrin::FileRegistryStore registry(tavrin::FileRegistryStore::defaultPath());
     tavrin::Runtime runtime({clock, dialogs, registry});
@@ -131,6 +178,31 @@ int main(int argc, char** argv)
                                    form.failureText().replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()));
         dialogs.message(QStringLiteral("Tavrin"), form.failureText());
         return 1;
+    }
+    if (commandLine.saverInWindow) {
+        const quint64 id = *commandLine.saver.window;
+        frontEnd.emplace();
+        const std::optional<QRect> area = frontEnd->supported() ? frontEnd->geometry(id) : std::nullopt;
+        if (area && QGuiApplication::platformName() == QLatin1String("xcb"))
+            host.reset(QWindow::fromWinId(WId(id)));
+        if (!host) {
+            printLine(stderr, QStringLiteral("%1: cannot show the screen saver in window 0x%2: %3")
+                                  .arg(program, QString::number(id, 16),
+                                       area ? QStringLiteral("the display server does not allow it")
+                                            : QStringLiteral("no such X11 window")));
+            return 1;
+        }
+        form.embedInto(host.get(), area->size());
+        QObject::connect(&hostWatch, &QTimer::timeout, [&] {
+            // The publication ends as on any close (its scripts run), then
+            // the program, whatever the scripts say: its window is gone.
+            if (!frontEnd->geometry(id)) {
+                hostWatch.stop();
+                form.close();
+                QCoreApplication::exit(0);
+            }
+        });
+        hostWatch.start(500);
     }
     form.showPublication();
     // --screenshot FILE --quit-after MS: the demo and tests without a display.

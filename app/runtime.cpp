@@ -69,6 +69,8 @@ StartupOptions Runtime::startupOptions(const CommandLine& commandLine)
     options.bypassPrintDialog = commandLine.bypassPrintDialog;
     options.startPageName = commandLine.startPageName;
     options.instanceSocket = commandLine.instanceSocket;
+    options.screenSaverMode = int(commandLine.saver.mode);
+    options.acceptContainerDrops = commandLine.namedContainer;
     return options;
 }
 

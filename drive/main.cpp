@@ -21,6 +21,7 @@ using namespace tavrin::drive;
 namespace {
 
 const char kUsage[] = "usage: tavrin-drive [--timeout SECONDS] [--display] SCENARIO CONTAINER [ARGS...]\n"
+                      "       tavrin-drive --help | --version\n"
                       "\n"
                       "Plays CONTAINER as the player plays a file given with /R (ARGS become the\n"
                       "publication's command line), follows SCENARIO and writes the transcript on\n"
@@ -81,6 +82,10 @@ int main(int argc, char** argv)
         const QByteArray a(argv[i]);
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return ExitOk;
+        }
+        if (a == "--version") {
+            std::printf("tavrin-drive %s\n", TAVRIN_VERSION);
             return ExitOk;
         }
         if (a == "--display") {

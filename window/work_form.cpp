@@ -10,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
@@ -17,6 +19,7 @@
 #include <QtGui/QBitmap>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -109,6 +112,8 @@ TWorkForm::~TWorkForm()
 {
     factory_->detach();
     qApp->removeEventFilter(this);
+    if (saverCursorHidden_)
+        QGuiApplication::restoreOverrideCursor();
     freePublication(true);
     interpreter_.setHost(nullptr);
     interpreter_.setEventPump(nullptr);
@@ -174,6 +179,7 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
 void TWorkForm::beginCreate(const StartupOptions& options)
 {
     options_ = options;
+    setAcceptDrops(options.acceptContainerDrops);
     failureText_.clear();
     handedOver_ = false;
     eventsSuspended_ = true;
@@ -208,6 +214,13 @@ int TWorkForm::openAndLoad(const StartupOptions& options)
     LoadContext context;
     context.runMode = header.runMode;
     context.testRun = header.testRun;
+    // A program named as a screen saver runs as one, whatever its library
+    // says; its configure starts read the description as a window.
+    if (options.screenSaverMode == saver_mode::Run)
+        context.runMode = RunScreenSaver;
+    context.configureMode = options.screenSaverMode == saver_mode::Configure ||
+        options.screenSaverMode == saver_mode::ConfigureOwned;
+    saverRun_ = context.runningAsScreenSaver();
     PublicationLoader loader(*this, this, context);
     const LoadResult result = loader.load(*library_);
     if (!result.ok)
@@ -258,7 +271,7 @@ void TWorkForm::attachEngine(const StartupOptions& options)
     dialogSetup_->apply(
         settings_, appTitle_, images_.get(),
         [this] { return QRect(mapToGlobal(pageArea().topLeft()), pageArea().size()); },
-        settings_.mouseExit && header.runMode == RunScreenSaver);
+        settings_.mouseExit && saverRun_);
     // A non-empty [LastError] shows the error dialog while errors are shown.
     struct LastErrorDialog : ErrorDialogHost {
         DialogSetup& setup;
@@ -326,7 +339,9 @@ void TWorkForm::enterFirstPage(const StartupOptions& options)
     if (options.bypassPrintDialog)
         settings_.bypassPrintDlg = true;
     int first = -1;
-    if (options.startPageName)
+    if (options.screenSaverMode == saver_mode::Configure || options.screenSaverMode == saver_mode::ConfigureOwned)
+        first = pageList_->findPage(QString::fromLatin1(kConfigPageName));
+    else if (options.startPageName)
         first = pageList_->findPage(*options.startPageName);
     else
         first = header.startPage;
@@ -519,7 +534,17 @@ void TWorkForm::showPublication()
         completeStartWithoutPaint();
         return;
     }
-    if (restoreMaximized_)
+    if (hostWindow_) {
+        // Inside the front-end's window, filling it; the window flags are
+        // final before the window is made native.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        winId();
+        windowHandle()->setParent(hostWindow_);
+        setGeometry(QRect(QPoint(0, 0), hostSize_));
+        show();
+    } else if (restoreMaximized_)
         showMaximized();
     else
         show();
@@ -528,6 +553,12 @@ void TWorkForm::showPublication()
         if (firstPaintPending_)
             firstPaint();
     });
+}
+
+void TWorkForm::embedInto(QWindow* host, QSize size)
+{
+    hostWindow_ = host;
+    hostSize_ = size;
 }
 
 void TWorkForm::completeStartWithoutPaint()
@@ -557,6 +588,16 @@ void TWorkForm::firstShow()
     }
     firstShowPosition_ = pos();
     applyShape();
+    if (saverRun_) {
+        if (settings_.mouseExit && !saverCursorHidden_) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+            saverCursorHidden_ = true;
+        }
+        // The task-switch keys come to the screen saver while it runs (a
+        // front-end that holds the keyboard itself keeps it).
+        if (!hostWindow_)
+            grabKeyboard();
+    }
     if (splash_)
         splash_->finish();
     splash_.reset();
@@ -822,7 +863,7 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
         return false;
     if (key == Qt::Key_Escape) {
-        if (settings_.allowEsc || library_->header().runMode == RunScreenSaver)
+        if (settings_.allowEsc || saverRun_ || library_->header().runMode == RunScreenSaver)
             close();
         return true;
     }
@@ -852,8 +893,43 @@ bool TWorkForm::keyPressed(QKeyEvent* e)
     return target != -1 || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
+bool TWorkForm::saverInputEnds(QEvent* event)
+{
+    if (!saverRun_ || !settings_.mouseExit || !firstShown_ || closing_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: return true;
+    case QEvent::MouseMove:
+        return mouseExit_.moveEnds(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    default: return false;
+    }
+}
+
+// Closed once the input that ended it has been delivered: the close runs
+// the password check and the shutdown script, which may keep it open.
+void TWorkForm::endScreenSaver()
+{
+    if (saverEnding_)
+        return;
+    saverEnding_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            saverEnding_ = false;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
 bool TWorkForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (saverRun_ && (watched->isWidgetType() || watched->isWindowType()) && saverInputEnds(event)) {
+        endScreenSaver();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -923,6 +999,52 @@ bool TWorkForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+// --- containers dropped onto the player's window ------------------------------------
+
+namespace {
+
+// The one local file dropped, when it reads as a container.
+QString droppedContainer(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return QString();
+    const QString file = data->urls().front().toLocalFile();
+    if (!QFileInfo(file).isFile())
+        return QString();
+    ContainerLibrary probe;
+    return probe.open(file) == lib_code::Ok ? file : QString();
+}
+
+}  // namespace
+
+void TWorkForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (options_.acceptContainerDrops && !closing_ && !droppedContainer(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+// The dropped container replaces the publication as RunTavrin with
+// "CLOSEWINDOWS" and "CLEARVARS" would: a new publication starts clean. It
+// switches once the drop is over (a switch runs scripts and may ask).
+void TWorkForm::dropEvent(QDropEvent* event)
+{
+    const QString file = options_.acceptContainerDrops ? droppedContainer(event->mimeData()) : QString();
+    if (file.isEmpty() || closing_) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, file] {
+            if (!closing_)
+                switchPublication(file, true, true);
+        },
+        Qt::QueuedConnection);
+}
+
 void TWorkForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -960,7 +1082,7 @@ void TWorkForm::changeEvent(QEvent* event)
 
 bool TWorkForm::escapeMayInterruptRunNow() const
 {
-    return settings_.allowEsc || library_->header().runMode == RunScreenSaver;
+    return settings_.allowEsc || saverRun_ || library_->header().runMode == RunScreenSaver;
 }
 
 int TWorkForm::testRunMode() const

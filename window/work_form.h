@@ -9,6 +9,7 @@
 #include <QtCore/QTime>
 #include <QtCore/QVariant>
 #include <QtGui/QCursor>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMainWindow>
 
 #include <functional>
@@ -27,10 +28,13 @@
 #include "variables/system_variables.h"
 #include "variables/variable_events.h"
 #include "window/page_history.h"
+#include "window/screen_saver.h"
 #include "window/slide_show.h"
 #include "window/tray_icon.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QScrollArea;
 
@@ -62,6 +66,10 @@ struct StartupOptions {
     bool singleInstance = true;            // false: never hand over (tests, switches)
     QString instanceSocket;                // empty: the publication's own socket
     bool showSplash = true;
+    int screenSaverMode = 0;               // saver_mode (window/screen_saver.h)
+    // The player's window: a container dropped onto it replaces the
+    // publication (not for a publication that is its own program).
+    bool acceptContainerDrops = false;
 };
 
 enum class StartResult {
@@ -136,6 +144,11 @@ public:
     // Shows the window as the settings ask (or keeps it hidden in tray mode
     // without a start-up script); the first paint completes the start.
     void showPublication();
+    // A screen saver run inside another program's window (the X11
+    // screen-saver front-ends): shown there, filling it, from
+    // showPublication() on.
+    void embedInto(QWindow* host, QSize size);
+    bool runningAsScreenSaver() const { return saverRun_; }
     // For a window that is never painted (a hidden start): completes the start.
     void completeStartWithoutPaint();
     // Another publication in this window; "CLOSEWINDOWS", "CLEARVARS" options.
@@ -262,6 +275,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // SlideShowHost
@@ -303,6 +318,9 @@ private:
     void refreshMenuCaptions(const QString& name);
     QString publicationText(const char* key, const QString& fallback) const;
     bool keyPressed(QKeyEvent* event);
+    // The screen saver's MOUSEEXIT= rule: whether `event` ends it.
+    bool saverInputEnds(QEvent* event);
+    void endScreenSaver();
     void openHelpFile();
     QString caption() const;
 
@@ -360,6 +378,14 @@ private:
     bool closed_ = false;
     bool switching_ = false;
     bool switchFromFullScreen_ = false;  // the old window had a full-screen style
+    // Screen-saver run mode: its window rules, the pointer's rectangle, the
+    // hidden cursor and the keyboard held while it runs.
+    bool saverRun_ = false;
+    bool saverEnding_ = false;
+    bool saverCursorHidden_ = false;
+    MouseExit mouseExit_;
+    QPointer<QWindow> hostWindow_;
+    QSize hostSize_;
     bool handedOver_ = false;
     bool showAtStart_ = true;
     bool firstShown_ = false;

@@ -148,6 +148,12 @@ void TWorkForm::closeHandling()
     idleTimer_->stop();
     if (instance_)
         instance_->close();
+    if (saverCursorHidden_) {
+        QGuiApplication::restoreOverrideCursor();
+        saverCursorHidden_ = false;
+    }
+    releaseKeyboard();
+    mouseExit_.reset();
     closed_ = true;
 }
 

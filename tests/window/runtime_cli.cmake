@@ -37,3 +37,23 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "packing the tour failed")
 endif()
 expect_run(1 err "no display" ${TAVRIN} ${WORK}/tour.pkg)
+
+# Every program answers --help and --version (one line, the project's
+# version) without a display.
+foreach(program IN ITEMS ${PACK} ${DRIVE})
+  get_filename_component(name ${program} NAME)
+  expect_run(0 out "usage: ${name} " ${program} --help)
+  expect_run(0 out "^${name} [0-9]+\\.[0-9]+\\.[0-9]+\n$" ${program} --version)
+endforeach()
+
+# --exe appends to the stripped runtime beside the packer and says so.
+expect_run(0 out "tour-exe: made with the runtime .*/tavrin-runtime \\([0-9]+ bytes\\)" ${PACK} ${SRC} --exe -o ${WORK}/tour-exe)
+file(SIZE ${TAVRIN} full_size)
+file(SIZE ${WORK}/tour-exe exe_size)
+if(NOT exe_size LESS full_size)
+  message(FATAL_ERROR "the self-contained program (${exe_size} bytes) is not smaller than the runtime with its debug information (${full_size} bytes)")
+endif()
+execute_process(COMMAND readelf -S ${WORK}/tour-exe OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR sections MATCHES "\\.debug_info|\\.symtab")
+  message(FATAL_ERROR "the self-contained program is not stripped (readelf -S: exit ${rc})\n${sections}")
+endif()

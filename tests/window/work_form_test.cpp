@@ -10,8 +10,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QMenu>
 
@@ -28,6 +32,7 @@
 #include "window/publication_switch.h"
 #include "hosts/publication_clock.h"
 #include "window/runtime_dialogs.h"
+#include "window/screen_saver.h"
 #include "window/splash_screen.h"
 #include "window/tray_icon.h"
 #include "window/window_placement.h"
@@ -104,6 +109,9 @@ protected:
 
     StartResult start(const QByteArray& desc, StartupOptions options = {})
     {
+        // The old window goes first: its destructor unhooks itself from the
+        // interpreter and the store, which would unhook the new one.
+        form.reset();
         form = std::make_unique<TWorkForm>(WorkFormServices{&store, &interpreter, &clock, &dialogs, &registry});
         form->setTrayIconFactory(trays);
         form->addNoticeListener([this](PageNotice n, int page, const QString&) {
@@ -843,6 +851,207 @@ TEST_F(WorkFormTest, HotSpotAndDragCursors)
     ASSERT_EQ(start(threePages({"HOTSPOTCURSOR=hand.png", "DRAGCURSOR=missing.png"})), StartResult::Started);
     EXPECT_EQ(form->hotSpotCursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(form->dragCursor().shape(), Qt::ClosedHandCursor);
+}
+
+
+// --- screen-saver modes ------------------------------------------------------------------
+
+class ScreenSaverTest : public WorkFormTest {
+public:  // the input helpers, for the cases' lambdas
+    ScreenSaverTest()
+    {
+        containerSetup = [](test::FixtureContainer& c) { c.runMode = 1; };
+    }
+    ~ScreenSaverTest() override
+    {
+        // The hidden cursor and the held keyboard go with the window.
+        if (form && !form->closing())
+            form->close();
+    }
+    StartResult startAs(int mode, std::initializer_list<const char*> extra = {},
+                        const char* pages = "NEWPAGE=Config")
+    {
+        StartupOptions options;
+        options.screenSaverMode = mode;
+        options.startPageName = QStringLiteral("THIRD");  // a configure start ignores K
+        QByteArray d = threePages(extra);
+        d += description({pages});
+        return start(d, options);
+    }
+    void mouseMove(QPoint global)
+    {
+        QMouseEvent e(QEvent::MouseMove, form->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
+    void key(Qt::Key k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
+    void button()
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
+    bool ended()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return form->closing();
+    }
+};
+
+TEST_F(ScreenSaverTest, RunFillsTheScreenOnTopWhateverTheDescriptionSays)
+{
+    ASSERT_EQ(startAs(saver_mode::Run, {"WINDOWSTYLE=0", "WINDOWORDER=2", "NOCTRLALTDEL=No", "MOUSEEXIT=Yes"}),
+              StartResult::Started);
+    EXPECT_TRUE(form->runningAsScreenSaver());
+    EXPECT_EQ(form->settings().windowStyle, 1);
+    EXPECT_EQ(form->settings().windowOrder, 1);
+    EXPECT_TRUE(form->settings().noCtrlAltDel);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(page(), 3);  // the K switch counts as in any start
+    ASSERT_TRUE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    EXPECT_EQ(QWidget::keyboardGrabber(), form.get());
+    form->close();
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+TEST_F(ScreenSaverTest, WithMouseExitTheFirstMoveSetsTheRectangleAndAnyKeyOrButtonEnds)
+{
+    const QPoint first(200, 150);
+    struct Case {
+        const char* what;
+        std::function<void(ScreenSaverTest&)> input;
+        bool ends;
+    } const cases[] = {
+        {"the first move only", [&](ScreenSaverTest& t) { t.mouseMove(first); }, false},
+        {"one pixel left, then up",
+         [&](ScreenSaverTest& t) {
+             t.mouseMove(first);
+             t.mouseMove(first + QPoint(-1, 0));
+             t.mouseMove(first + QPoint(0, -1));
+         },
+         false},
+        {"one pixel right",
+         [&](ScreenSaverTest& t) {
+             t.mouseMove(first);
+             t.mouseMove(first + QPoint(1, 0));
+         },
+         true},
+        {"one pixel down",
+         [&](ScreenSaverTest& t) {
+             t.mouseMove(first);
+             t.mouseMove(first + QPoint(0, 1));
+         },
+         true},
+        {"two pixels left",
+         [&](ScreenSaverTest& t) {
+             t.mouseMove(first);
+             t.mouseMove(first + QPoint(-2, 0));
+         },
+         true},
+        {"a letter key", [](ScreenSaverTest& t) { t.key(Qt::Key_A); }, true},
+        {"a mouse button", [](ScreenSaverTest& t) { t.button(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(startAs(saver_mode::Run, {"MOUSEEXIT=Yes"}), StartResult::Started);
+        c.input(*this);
+        EXPECT_EQ(ended(), c.ends);
+        form->close();
+    }
+}
+
+TEST_F(ScreenSaverTest, WithoutMouseExitOnlyEscEnds)
+{
+    ASSERT_EQ(startAs(saver_mode::Run, {"MOUSEEXIT=No", "ALLOWESC=No"}), StartResult::Started);
+    mouseMove(QPoint(10, 10));
+    mouseMove(QPoint(300, 300));
+    key(Qt::Key_A);
+    button();
+    EXPECT_FALSE(ended());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());  // the cursor stays
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(ended());
+}
+
+TEST_F(ScreenSaverTest, AShutdownScriptMayKeepItRunning)
+{
+    ASSERT_EQ(startAs(saver_mode::Run, {"MOUSEEXIT=Yes", "SHUTDOWNACTION=SetVar \"[ShutdownStatus]\" \"False\""}),
+              StartResult::Started);
+    key(Qt::Key_A);
+    EXPECT_FALSE(ended());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ScreenSaverTest, ConfigureStartsAtTheConfigPageInAMovableWindow)
+{
+    struct Case {
+        int mode;
+        const char* pages;
+        int page;
+    } const cases[] = {
+        {saver_mode::Configure, "NEWPAGE=config", 4},  // page names compare without case
+        {saver_mode::ConfigureOwned, "NEWPAGE=Config", 4},
+        {saver_mode::Configure, "NEWPAGE=Settings", 1},  // no "Config": page 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        ASSERT_EQ(startAs(c.mode, {"WINDOWSTYLE=1", "WINDOWPROPS=0", "MOUSEEXIT=Yes"}, c.pages),
+                  StartResult::Started);
+        EXPECT_EQ(page(), c.page);
+        EXPECT_FALSE(form->runningAsScreenSaver());
+        EXPECT_EQ(form->settings().windowStyle, 0);
+        EXPECT_EQ(form->settings().windowProps, 13);
+        EXPECT_FALSE(form->settings().mouseExit);
+        key(Qt::Key_A);
+        EXPECT_FALSE(ended());
+        form->close();
+    }
+}
+
+// --- containers dropped onto the player's window -----------------------------------------
+
+TEST_F(WorkFormTest, ThePlayersWindowPlaysAContainerDroppedOntoIt)
+{
+    const QString next = pack(description({"Title=Next", "ShowErrors=No", "MASTERPAGE", "NEWPAGE=Elsewhere"}));
+    const QString plain = temp.write(QStringLiteral("notes.pkg"), "no container");
+    auto drag = [&](const QStringList& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls.append(QUrl::fromLocalFile(f));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    };
+    StartupOptions player;
+    player.acceptContainerDrops = true;
+    ASSERT_EQ(start(threePages(), player), StartResult::Started);
+    EXPECT_FALSE(drag({plain}));
+    EXPECT_FALSE(drag({next, next}));
+    EXPECT_FALSE(drag({temp.path() + QStringLiteral("/missing.pkg")}));
+    EXPECT_EQ(form->currentPageName(), QStringLiteral("First"));
+    store.assignVariable(QStringLiteral("Kept"), QStringLiteral("1"));
+    EXPECT_TRUE(drag({next}));
+    EXPECT_EQ(form->currentPageName(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(var("Kept"), QString());  // a new publication starts clean
+
+    // A publication that is its own program takes no container.
+    ASSERT_EQ(start(threePages()), StartResult::Started);
+    EXPECT_FALSE(drag({next}));
+    EXPECT_EQ(form->currentPageName(), QStringLiteral("First"));
 }
 
 // --- switching: finding the file --------------------------------------------------------

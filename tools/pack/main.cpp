@@ -20,11 +20,24 @@ const char kUsage[] = "usage: tavrin-pack SRC_DIR -o OUT.pkg [--verbose] [--stri
                       "       tavrin-pack --list FILE [--package]\n"
                       "       tavrin-pack --unpack FILE -o DIR [--package]\n"
                       "       tavrin-pack --check SRC_DIR|FILE [--package]\n"
+                      "       tavrin-pack --help | --version\n"
                       "\n"
+                      "--exe appends the publication to RUNTIME, by default the stripped runtime\n"
+                      "beside this program (tavrin-runtime in a build tree, else tavrin), and says\n"
+                      "which one it used.\n"
                       "--verbose lists the files packing leaves out; --strict writes nothing when\n"
                       "the check finds problems in the description.\n"
                       "--package reads FILE as a package for a publication switch (no run-mode\n"
                       "fields in its header); a .pkg is tried that way when the other fails.\n";
+
+// The runtime a self-contained program gets: the build's stripped copy when
+// the packer runs from a build tree, else the installed (stripped) runtime.
+QString defaultRuntime(const QString& packerFolder)
+{
+    const QDir dir(packerFolder);
+    const QString stripped = dir.filePath(QStringLiteral("tavrin-runtime"));
+    return QFileInfo(stripped).isFile() ? stripped : dir.filePath(QStringLiteral("tavrin"));
+}
 
 int usage(const QString& why)
 {
@@ -117,6 +130,9 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (a == QLatin1String("--version")) {
+            std::printf("tavrin-pack %s\n", TAVRIN_VERSION);
+            return 0;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             return usage(QStringLiteral("unknown option %1").arg(a));
         } else if (source.isEmpty()) {
@@ -167,7 +183,7 @@ int main(int argc, char** argv)
     o.executable = exe;
     o.strict = strict;
     if (exe)
-        o.runtimePath = runtime.isEmpty() ? QDir(app.applicationDirPath()).filePath(QStringLiteral("tavrin")) : runtime;
+        o.runtimePath = runtime.isEmpty() ? defaultRuntime(app.applicationDirPath()) : runtime;
     tavrin::pack::PackReport report;
     ProgressLine progress("packing");
     const bool ok = tavrin::pack::packFolder(o, &error, std::ref(progress), &report);
@@ -188,6 +204,12 @@ int main(int argc, char** argv)
     }
     if (!ok)
         return failed(error);
+    if (exe) {
+        std::printf("%s: made with the runtime %s (%lld bytes)\n", qPrintable(output),
+                    qPrintable(QFileInfo(o.runtimePath).absoluteFilePath()),
+                    static_cast<long long>(QFileInfo(o.runtimePath).size()));
+        std::fflush(stdout);
+    }
     if (!report.warnings.isEmpty())
         std::fprintf(stderr,
                      "tavrin-pack: %s: %lld problem%s found by the check; packed all the same (--strict refuses)\n",
