@@ -106,6 +106,11 @@ public:
     virtual void setTrackBarBound(bool upper, int value) = 0;
     // Articles: scrolls to the anchor.
     virtual void jumpToAnchor(const QString& anchor) = 0;
+    // Animated GIFs: plays `loops` times (0 endless), or stops.
+    virtual void playAnimation(int loops) = 0;
+    virtual void stopAnimation() = 0;
+    // Pictures: the zoom factor in percent (the picture keeps it at 10 or more).
+    virtual void magnify(int percent) = 0;
 };
 
 class ObjectHost {

@@ -19,9 +19,6 @@ namespace P = property;
 
 namespace {
 
-// Paint modes 0 to 6 (pictures and media players).
-constexpr int kLastPaintMode = 6;
-
 QPen shapePen(const ShapeStyle& s)
 {
     if (s.lineWidth <= 0 || s.lineStyle == TTavrinPenStyle::tvpsClear)
@@ -144,17 +141,6 @@ bool TTavrinPolygon::acceptValue(QByteArrayView p, QVariant& v)
         v = qBound(1, v.toInt(), 255);
     else if (p == P::UseImageRgn)
         v = v.toInt() == 1;  // PICTSTYLE 1: shaped by the image
-    return true;
-}
-
-// --- pictures --------------------------------------------------------------------------
-
-bool TTavrinPicture::acceptValue(QByteArrayView p, QVariant& v)
-{
-    if (p == P::PaintMode)
-        return valueInRange(v, 0, kLastPaintMode);
-    if (p == P::ZoomFactor)
-        v = qMax(10, v.toInt());
     return true;
 }
 

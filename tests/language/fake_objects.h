@@ -135,6 +135,9 @@ public:
         log(QStringLiteral("%1 %2").arg(upper ? "max" : "min").arg(value));
     }
     void jumpToAnchor(const QString& anchor) override { log(QStringLiteral("jump ") + anchor); }
+    void playAnimation(int loops) override { log(QStringLiteral("play %1").arg(loops)); }
+    void stopAnimation() override { log("stop"); }
+    void magnify(int percent) override { log(QStringLiteral("magnify %1").arg(percent)); }
 
 private:
     void log(const QString& text) { s_.log.append(text); }
