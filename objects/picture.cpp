@@ -2,9 +2,11 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTransform>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 #include "description/object_properties.h"
@@ -84,7 +86,12 @@ void TTavrinPicture::propertyApplied(QByteArrayView p)
 {
     if (p == P::ImageFile) {
         needsResolving_ = true;
-        update();
+        // A shown picture follows at once (its scroll view too); others
+        // resolve at their first paint.
+        if (showing_)
+            resolve();
+        else
+            update();
     } else if (p == P::ScrollBars || p == P::MouseScrollable) {
         keepOpaque();
         if (p == P::MouseScrollable)
@@ -154,6 +161,13 @@ int TTavrinPicture::effectiveOpacity() const
 
 void TTavrinPicture::resolve()
 {
+    resolveFile();
+    updateScrollView(true);
+    update();
+}
+
+void TTavrinPicture::resolveFile()
+{
     needsResolving_ = false;
     const QString file = text(P::ImageFile);
     ObjectContext* c = context();
@@ -163,7 +177,7 @@ void TTavrinPicture::resolve()
         releaseImage();
     resolved_ = name;
     fileExists_ = false;
-    imageSize_ = QSize();
+    imageSize_ = QSize(0, 0);
     hasAlpha_ = false;
     isMetafile_ = isMetafileName(name);
     if (ImageCache* cache = c ? c->images() : nullptr; cache && !name.isEmpty()) {
@@ -176,8 +190,6 @@ void TTavrinPicture::resolve()
     }
     pan_ = QPoint();
     scaled_ = QImage();
-    updateScrollView(true);
-    update();
 }
 
 void TTavrinPicture::refresh()
@@ -190,6 +202,18 @@ void TTavrinPicture::resolveIfNeeded()
 {
     if (needsResolving_)
         resolve();
+}
+
+void TTavrinPicture::resolveWhilePainting()
+{
+    if (!needsResolving_)
+        return;
+    resolveFile();
+    // Widgets are not made or resized inside a paint: the scroll view
+    // follows as soon as the paint is over.
+    if (showing_ && (scrolls() || scrollBox_))
+        QMetaObject::invokeMethod(
+            this, [this] { updateScrollView(true); }, Qt::QueuedConnection);
 }
 
 bool TTavrinPicture::fileExists()
@@ -270,9 +294,23 @@ QImage preparedImage(const CachedImage& image, QSize size)
 
 }  // namespace
 
+const QImage& TTavrinPicture::prepared(QSize size, quint32 colour)
+{
+    static const QImage kNone;
+    const CachedImage img = image(size, colour);
+    if (img.isNull())
+        return kNone;
+    const PreparedKey key{img.entry, colour, size, img.hasRegion};
+    if (!(key == preparedKey_) || scaled_.isNull()) {
+        scaled_ = preparedImage(img, size);
+        preparedKey_ = key;
+    }
+    return scaled_;
+}
+
 void TTavrinPicture::drawPicture(QPainter& painter, const QRect& area, bool fromBox)
 {
-    resolveIfNeeded();
+    resolveWhilePainting();
     if (!fromBox) {
         ShapeStyle s = shapeStyle();
         if (capturingWithoutBorder_)
@@ -306,17 +344,25 @@ void TTavrinPicture::drawPicture(QPainter& painter, const QRect& area, bool from
     // Opacity below 255 is drawn in every mode, images with alpha blended.
     painter.setOpacity(effectiveOpacity() / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Far larger than the area (a high zoom), the image is drawn from the
+    // decoded one, scaled and clipped as it is drawn, so no copy of that
+    // size is made.
+    const qint64 copyLimit = std::max<qint64>(4 * qint64(area.width()) * area.height(), 1 << 20);
     const auto draw = [&](QSize size, quint32 key, QPoint at) {
-        const CachedImage img = image(size, key);
-        if (img.isNull())
+        if (qint64(size.width()) * size.height() > copyLimit) {
+            const CachedImage img = image(size, key);
+            if (img.isNull())
+                return;
+            painter.save();
+            if (img.hasRegion)
+                painter.setClipRegion(img.region.translated(at), Qt::IntersectClip);
+            painter.drawImage(QRect(at, size), img.image());
+            painter.restore();
             return;
-        const quint64 stamp = img.entry * 1000003u ^ (quint64(key) << 32) ^ quint64(size.width()) << 16 ^
-            quint64(size.height());
-        if (scaledEntry_ != stamp || scaled_.isNull()) {
-            scaled_ = preparedImage(img, size);
-            scaledEntry_ = stamp;
         }
-        painter.drawImage(QRect(at, size), scaled_);
+        const QImage& img = prepared(size, key);
+        if (!img.isNull())
+            painter.drawImage(QRect(at, size), img);
     };
 
     switch (mode) {
@@ -345,12 +391,18 @@ void TTavrinPicture::drawPicture(QPainter& painter, const QRect& area, bool from
         else if (mode == TPicturePaintModes::pTileVert)
             tile.setWidth(area.width());
         tile = tile.expandedTo(QSize(1, 1));
-        const CachedImage img = image(tile, colour);
-        if (img.isNull())
+        const qint64 tilePixels = qint64(tile.width()) * tile.height();
+        if (tilePixels > copyLimit || tilePixels > kMaxStretchedPixels ||
+            (tile.width() >= area.width() && tile.height() >= area.height())) {
+            // Few tiles, each drawn on its own.
+            for (int y = area.top(); y <= area.bottom(); y += tile.height())
+                for (int x = area.left(); x <= area.right(); x += tile.width())
+                    draw(tile, colour, QPoint(x, y));
             break;
-        QImage t = preparedImage(img, tile);
-        if (t.size() != tile)
-            t = t.scaled(tile);
+        }
+        const QImage& t = prepared(tile, colour);
+        if (t.isNull())
+            break;
         // One brush from the area's corner covers it with whole tiles, left
         // to right and top to bottom, however many there are.
         painter.setBrushOrigin(area.topLeft());
@@ -487,6 +539,7 @@ void TTavrinPicture::notice(ObjectNotice n, const QString& text)
     switch (n) {
     case ObjectNotice::PageShown:
         showing_ = true;
+        resolveIfNeeded();
         updateScrollView(true);
         break;
     case ObjectNotice::PageLeave:

@@ -88,6 +88,12 @@ private:
     CachedImage image(QSize size, quint32 colour);
     void releaseImage();
     void resolveIfNeeded();
+    // The file's name, size and alpha, without touching widgets.
+    void resolveFile();
+    void resolveWhilePainting();
+    // The image at `size` with `colour` as drawn: scaled once and
+    // see-through outside its opaque region; null without an image.
+    const QImage& prepared(QSize size, quint32 colour);
     // Scroll bars and mouse panning keep the picture opaque.
     void keepOpaque();
     // Builds, resizes or removes the scroll box.
@@ -113,8 +119,15 @@ private:
     QPointer<TTavrinPictureBox> box_;
     // A scaled copy of the last image drawn scaled, so repaints do not
     // scale again.
+    struct PreparedKey {
+        quint64 entry = 0;
+        quint32 colour = 0;
+        QSize size;
+        bool region = false;
+        bool operator==(const PreparedKey&) const = default;
+    };
     QImage scaled_;
-    quint64 scaledEntry_ = 0;
+    PreparedKey preparedKey_;
 };
 
 // The page object inside the scroll box: sized to the zoomed image (at

@@ -185,6 +185,11 @@ const GoldenCase kGolden[] = {
      }},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PictureGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(PictureGolden, MatchesTheGoldenImage)
@@ -308,9 +313,10 @@ TEST_F(PictureRules, ZoomingAScrolledPictureKeepsTheImagePointAtTheCorner)
     EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 60);
     EXPECT_EQ(o->scrollBox()->verticalScrollBar()->value(), 82);
     EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->maximum() + o->scrollBox()->viewport()->width(), 400);
-    o->setZoomFactor(-50);  // PictureMagnify's magnitude: 50 %
-    EXPECT_EQ(o->zoomFactor(), 50);
-    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 15);
+    o->setZoomFactor(-150);  // PictureMagnify's magnitude: 150 %
+    EXPECT_EQ(o->zoomFactor(), 150);
+    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 45);
+    EXPECT_EQ(o->scrollBox()->verticalScrollBar()->value(), 62);
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
