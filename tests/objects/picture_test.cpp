@@ -367,6 +367,33 @@ TEST_F(PictureRules, ClicksInTheScrollBoxAreThePicturesClicks)
     EXPECT_EQ(f.var("Clicked"), QStringLiteral("right"));
 }
 
+TEST_F(PictureRules, DraggingInTheScrollBoxMovesBothScrollPositions)
+{
+    auto* o = picture(f, page, QRect(0, 0, 100, 80), sources.path("big.png"),
+                      {{"ScrollBars", true}, {"MouseScrollable", true}});
+    o->notice(ObjectNotice::PageShown, QString());
+    ASSERT_NE(o->scrollBox(), nullptr);
+    QWidget* box = o->scrollBox()->widget();
+    // Points on the screen: the box moves under the pointer as it scrolls.
+    const QPoint origin = o->scrollBox()->viewport()->mapToGlobal(QPoint(50, 40));
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(box->mapFromGlobal(global)), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(box, &e);
+    };
+    send(QEvent::MouseButtonPress, origin, Qt::LeftButton);
+    send(QEvent::MouseMove, origin - QPoint(20, 15), Qt::LeftButton);
+    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 20);
+    EXPECT_EQ(o->scrollBox()->verticalScrollBar()->value(), 15);
+    send(QEvent::MouseMove, origin - QPoint(25, 5), Qt::LeftButton);
+    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 25);
+    EXPECT_EQ(o->scrollBox()->verticalScrollBar()->value(), 5);
+    send(QEvent::MouseButtonRelease, origin - QPoint(25, 5), Qt::NoButton);
+    send(QEvent::MouseMove, origin, Qt::NoButton);  // released: no more scrolling
+    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->value(), 25);
+    EXPECT_EQ(o->scrollBox()->widget()->cursor().shape(), Qt::SizeAllCursor);
+}
+
 TEST_F(PictureRules, AFileFromAVariableIsResolvedAgainWhenItChanges)
 {
     f.store.assignVariable(QStringLiteral("[Which]"), QStringLiteral("shapes"));
