@@ -289,6 +289,12 @@ void LayerObject::focus()
     case T::ListBox:
     case T::ComboBox:
     case T::Article: target = innerControl(); break;
+    case T::Picture:
+        // Its scroll area, when that is a tab stop.
+        if (QScrollArea* box = static_cast<TTavrinPicture*>(o_.data())->scrollBox();
+            box && box->focusPolicy() != Qt::NoFocus)
+            target = box;
+        break;
     case T::Text:
     case T::Polygon:
     case T::Animator:
