@@ -302,6 +302,19 @@ TEST_F(PictureRules, TheScrollBoxLivesWhileThePageIsShownInNormalModeOnly)
     EXPECT_FALSE(normal->showing());
 }
 
+TEST_F(PictureRules, TheScrollBoxShowsTheImageWithTheFillAroundIt)
+{
+    auto* o = picture(f, page, QRect(0, 0, 60, 50), sources.path("shapes.png"),
+                      {{"ScrollBars", true}, {"FillColor", kPaleYellow}, {"LineColor", kNavy}});
+    o->notice(ObjectNotice::PageShown, QString());
+    ASSERT_NE(o->scrollBox(), nullptr);
+    EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->maximum(), 0);  // the image fits: nothing to scroll
+    const QImage shown = o->grab().toImage();
+    EXPECT_EQ(shown.pixel(0, 0), colourFromValue(kNavy).rgb());          // the border stays
+    EXPECT_EQ(shown.pixel(1 + 3, 1 + 3), qRgb(255, 0, 0));                // the image at the corner
+    EXPECT_EQ(shown.pixel(40, 30), colourFromValue(kPaleYellow).rgb());  // the fill beyond it
+}
+
 TEST_F(PictureRules, ZoomingAScrolledPictureKeepsTheImagePointAtTheCorner)
 {
     auto* o = picture(f, page, QRect(0, 0, 100, 80), sources.path("big.png"), {{"ScrollBars", true}});
