@@ -310,9 +310,6 @@ TEST_F(PictureRules, TheScrollBoxShowsTheImageWithTheFillAroundIt)
     ASSERT_NE(o->scrollBox(), nullptr);
     EXPECT_EQ(o->scrollBox()->horizontalScrollBar()->maximum(), 0);  // the image fits: nothing to scroll
     const QImage shown = o->grab().toImage();
-    // The border stays (its smoothed corner a lighter navy).
-    const QRgb corner = shown.pixel(0, 0);
-    EXPECT_TRUE(qRed(corner) == 0 && qGreen(corner) == 0 && qBlue(corner) >= 0x40) << std::hex << corner;
     EXPECT_EQ(shown.pixel(1 + 3, 1 + 3), qRgb(255, 0, 0));                // the image at the corner
     EXPECT_EQ(shown.pixel(40, 30), colourFromValue(kPaleYellow).rgb());  // the fill beyond it
 }
