@@ -36,6 +36,7 @@ void registerDialogActions(HandlerBinder& bind);
 void registerPopupActions(HandlerBinder& bind);
 void registerObjectActions(HandlerBinder& bind);
 void registerListBoxActions(HandlerBinder& bind);
+void registerPictureActions(HandlerBinder& bind);
 void registerMenuItemActions(HandlerBinder& bind);
 void registerInternetActions(HandlerBinder& bind);
 void registerUtilityActions(HandlerBinder& bind);

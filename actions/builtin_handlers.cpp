@@ -15,6 +15,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerPopupActions(bind);
     registerObjectActions(bind);
     registerListBoxActions(bind);
+    registerPictureActions(bind);
     registerMenuItemActions(bind);
     registerInternetActions(bind);
     registerUtilityActions(bind);

@@ -16,7 +16,7 @@ inline constexpr std::array kObjectTypesWithBehaviour = {
     ObjectType::Line,      ObjectType::Text,       ObjectType::EditField, ObjectType::ListBox,
     ObjectType::ComboBox,  ObjectType::CheckBox,   ObjectType::RadioButton, ObjectType::TrackBar,
     ObjectType::RoundRect, ObjectType::Group,      ObjectType::Container, ObjectType::LinkedArticle,
-    ObjectType::Polygon,
+    ObjectType::Polygon,   ObjectType::Picture,   ObjectType::Animator,
 };
 
 constexpr bool objectTypeHasBehaviour(ObjectType type)

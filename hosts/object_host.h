@@ -115,6 +115,11 @@ public:
     virtual bool hostProgramWindow(quint64 window) = 0;
     // The program ended: the object is empty again.
     virtual void releaseProgramWindow() = 0;
+    // Animated GIFs: plays `loops` times (0 endless), or stops.
+    virtual void playAnimation(int loops) = 0;
+    virtual void stopAnimation() = 0;
+    // Pictures: the zoom factor in percent (the picture keeps it at 10 or more).
+    virtual void magnify(int percent) = 0;
 };
 
 class ObjectHost {

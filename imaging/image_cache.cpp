@@ -122,19 +122,23 @@ CachedImage ImageCache::lookup(const QString& name, QIODevice* stream, bool inUs
         // and leaves no entry.
         Entry e;
         DecodedImage decoded;
+        // Pictures show an animation's first frame; an animated GIF plays
+        // through its own frame reader.
+        DecodeLimits limits;
+        limits.allFrames = false;
         if (stream) {
-            decoded = decodeImageStream(*stream);
+            decoded = decodeImageStream(*stream, limits);
         } else {
             if (library_) {
                 MemoryResult m = library_->loadMemberToMemory(name);
                 if (m.code == 0)
-                    decoded = decodeImageData(m.data);
+                    decoded = decodeImageData(m.data, limits);
             }
             if (decoded.isNull()) {
                 const QString path = hostPath(name);
                 if (QFileInfo(path).isFile()) {
                     e.fileTime = modificationTime(path);
-                    decoded = decodeImageFile(path);
+                    decoded = decodeImageFile(path, limits);
                 } else if (decoded.error.isEmpty()) {
                     decoded.error = QStringLiteral("file not found");
                 }
@@ -237,6 +241,27 @@ ImageInfo ImageCache::imageInfo(const QString& name)
         }
     }
     return {};
+}
+
+QByteArray ImageCache::fileData(const QString& name)
+{
+    error_.clear();
+    if (library_ && library_->findMember(name)) {
+        MemoryResult m = library_->loadMemberToMemory(name);
+        if (m.code == 0 && !m.data.isEmpty())
+            return m.data;
+    }
+    const QString path = hostPath(name);
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("%1: file not found").arg(name);
+        return {};
+    }
+    if (f.size() > DecodeLimits{}.maxInputBytes) {
+        error_ = QStringLiteral("%1: the image file is too large").arg(name);
+        return {};
+    }
+    return f.readAll();
 }
 
 CachedImage ImageCache::stripImage(const QString& name, StripHeader* header)

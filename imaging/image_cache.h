@@ -76,6 +76,11 @@ public:
     // image member, else from the file's header.
     ImageInfo imageInfo(const QString& name);
 
+    // The bytes of an image file as the cache would decode them (the
+    // library first, then the disk), for readers that decode frame by
+    // frame; empty with lastError() set when there is none.
+    QByteArray fileData(const QString& name);
+
     // A cartoon strip: "SN", 32-bit offset, 32-bit value, two bytes; the
     // image at the offset is taken in use at its own size and colour.
     CachedImage stripImage(const QString& name, StripHeader* header = nullptr);

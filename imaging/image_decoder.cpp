@@ -56,7 +56,7 @@ DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits)
 
     DecodedImage d;
     d.format = format;
-    const bool animation = reader.supportsAnimation() && reader.imageCount() != 1;
+    const bool animation = limits.allFrames && reader.supportsAnimation() && reader.imageCount() != 1;
     QImage first;
     if (!reader.read(&first) || first.isNull())
         return failed(QStringLiteral("the %1 image could not be decoded: %2")

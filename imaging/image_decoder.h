@@ -35,6 +35,9 @@ struct DecodeLimits {
     qint64 maxInputBytes = 256LL * 1024 * 1024;
     qint64 maxPixels = 64LL * 1024 * 1024;           // per frame
     qint64 maxAnimationBytes = 512LL * 1024 * 1024;  // all frames together
+    // False: an animation's first frame only (the image cache, which shows
+    // still images; animations play through AnimationReader).
+    bool allFrames = true;
 };
 
 DecodedImage decodeImageData(const QByteArray& data, const DecodeLimits& limits = {});

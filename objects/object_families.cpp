@@ -17,24 +17,6 @@ namespace tavrin {
 
 namespace P = property;
 
-namespace {
-
-// Paint modes 0 to 6 (pictures and media players).
-constexpr int kLastPaintMode = 6;
-
-}  // namespace
-
-// --- pictures --------------------------------------------------------------------------
-
-bool TTavrinPicture::acceptValue(QByteArrayView p, QVariant& v)
-{
-    if (p == P::PaintMode)
-        return valueInRange(v, 0, kLastPaintMode);
-    if (p == P::ZoomFactor)
-        v = qMax(10, v.toInt());
-    return true;
-}
-
 // --- timers, media, browser ----------------------------------------------------------
 
 TTavrinTimer::TTavrinTimer(QWidget* parent, ObjectContext* context, ObjectType objType)

@@ -5,10 +5,12 @@
 // states, rich text, images, input controls, shapes' geometry, timers,
 // media, browser, Flash) grows in the family's own file; the buttons and
 // the input controls have theirs and are included here.
+#include "objects/animator.h"
 #include "objects/check_box.h"
 #include "objects/combo_box.h"
 #include "objects/edit_field.h"
 #include "objects/list_box.h"
+#include "objects/picture.h"
 #include "objects/push_button.h"
 #include "objects/radio_button.h"
 #include "objects/shapes.h"
@@ -23,17 +25,7 @@ namespace tavrin {
 // The text, article and linked article are in text_object.h, article.h
 // and linked_article.h.
 
-class TTavrinPicture : public TTavrinObj {
-public:
-    using TTavrinObj::TTavrinObj;
-
-protected:
-    bool acceptValue(QByteArrayView property, QVariant& value) override;
-};
-class TTavrinAnimator : public TTavrinObj {
-public:
-    using TTavrinObj::TTavrinObj;
-};
+// The picture and the animated GIF are in picture.h and animator.h.
 
 // Invisible at run time, whatever VISIBLE says.
 class TTavrinTimer : public TTavrinObj {

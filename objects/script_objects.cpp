@@ -148,6 +148,21 @@ public:
         if (auto* article = dynamic_cast<TBaseArticle*>(o_.data()))
             article->jumpToBookmark(anchor);
     }
+    void playAnimation(int loops) override
+    {
+        if (auto* gif = dynamic_cast<TTavrinAnimator*>(o_.data()))
+            gif->play(loops);
+    }
+    void stopAnimation() override
+    {
+        if (auto* gif = dynamic_cast<TTavrinAnimator*>(o_.data()))
+            gif->stop();
+    }
+    void magnify(int percent) override
+    {
+        if (auto* picture = dynamic_cast<TTavrinPicture*>(o_.data()))
+            picture->setZoomFactor(percent);
+    }
 
 private:
     QListWidget* list() const
@@ -285,6 +300,12 @@ void LayerObject::focus()
     case T::ListBox:
     case T::ComboBox:
     case T::Article: target = innerControl(); break;
+    case T::Picture:
+        // Its scroll area, when that is a tab stop.
+        if (QScrollArea* box = static_cast<TTavrinPicture*>(o_.data())->scrollBox();
+            box && box->focusPolicy() != Qt::NoFocus)
+            target = box;
+        break;
     case T::Text:
     case T::Polygon:
     case T::Animator:
@@ -314,9 +335,9 @@ void LayerObject::refresh()
     case T::ComboBox:
     case T::EditField:
     case T::Rectangle:
-    case T::Picture:
-    case T::Polygon:
-    case T::Animator: o_->update(); break;
+    case T::Polygon: o_->update(); break;
+    case T::Picture: static_cast<TTavrinPicture*>(o_.data())->refresh(); break;
+    case T::Animator: static_cast<TTavrinAnimator*>(o_.data())->load(); break;
     default:
         if (QWidget* main = window_ ? window_->mainWindow() : nullptr)
             main->update();
@@ -380,12 +401,10 @@ QString LayerObject::info(ObjectInfo which) const
         return QString();
     case ObjectInfo::ImageWidth:
     case ObjectInfo::ImageHeight: {
-        if (type != T::Picture || !o_->context() || !o_->context()->images())
+        auto* picture = dynamic_cast<TTavrinPicture*>(o_.data());
+        if (!picture)
             return QString();
-        const ImageInfo image = o_->context()->images()->imageInfo(o_->text(P::ImageFile));
-        if (!image.ok)
-            return QString();
-        return QString::number(which == ObjectInfo::ImageWidth ? image.width : image.height);
+        return QString::number(which == ObjectInfo::ImageWidth ? picture->imageWidth() : picture->imageHeight());
     }
     case ObjectInfo::MediaLength: return QStringLiteral("0");  // no media or movie is open in this build
     case ObjectInfo::Caption:

@@ -150,6 +150,9 @@ public:
         s_.hostedWindow = 0;
         log("release");
     }
+    void playAnimation(int loops) override { log(QStringLiteral("play %1").arg(loops)); }
+    void stopAnimation() override { log("stop"); }
+    void magnify(int percent) override { log(QStringLiteral("magnify %1").arg(percent)); }
 
 private:
     void log(const QString& text) { s_.log.append(text); }

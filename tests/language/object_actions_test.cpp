@@ -71,6 +71,8 @@ protected:
         objects.add(QStringLiteral("Story"), ObjectType::Article).page = 3;
         objects.add(QStringLiteral("MasterStory"), ObjectType::Article).page = 0;
         objects.add(QStringLiteral("Column"), ObjectType::LinkedArticle);
+        objects.add(QStringLiteral("Gif"), ObjectType::Animator);
+        objects.add(QStringLiteral("Pic"), ObjectType::Picture);
         menus.names = QStringList{QStringLiteral("Open"), QStringLiteral("Tray")};
         store.setLastErrorText(QStringLiteral("old"));
         set(QStringLiteral("V"), QStringLiteral("unset"));
@@ -178,7 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Table, CommonActions, ::testing::Values(
     Case{"TrackBarSetMax \"Box\" \"9\"", "Box", "", ""},
     Case{"ArticleJumpTo \"MasterStory\" \"Top\"", "MasterStory", "jump Top", ""},
     Case{"ArticleJumpTo \"Column\" \"Top\"", "Column", "jump Top", ""},
-    Case{"ArticleJumpTo \"Box\" \"Top\"", "Box", "", ""}
+    Case{"ArticleJumpTo \"Box\" \"Top\"", "Box", "", ""},
+    // GIFs and pictures: the count or zoom is a whole number (0 if not);
+    // other kinds do nothing and report nothing.
+    Case{"GIFPlay \"Gif\" \"3\"", "Gif", "play 3", ""},
+    Case{"GIFPlay \"gif\" \"many\"", "Gif", "play 0", ""},
+    Case{"GIFStop \"Gif\"", "Gif", "stop", ""},
+    Case{"GIFPlay \"Pic\" \"2\"", "Pic", "", ""},
+    Case{"GIFStop \"Box\"", "Box", "", ""},
+    Case{"GIFPlay \"Missing\" \"1\"", nullptr, nullptr, kMissing},
+    Case{"PictureMagnify \"Pic\" \"-250\"", "Pic", "magnify -250", ""},
+    Case{"PictureMagnify \"Pic\" \"big\"", "Pic", "magnify 0", ""},
+    Case{"PictureMagnify \"Gif\" \"200\"", "Gif", "", ""},
+    Case{"PictureMagnify \"Missing\" \"200\"", nullptr, nullptr, kMissing}
 ));
 // clang-format on
 

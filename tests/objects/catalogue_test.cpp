@@ -224,7 +224,8 @@ TEST(Catalogue, EachFamilyAnswersItsOwnProperties)
         {T::MediaPlayer, property::PaintMode, 3, 3},
         {T::Picture, property::ZoomFactor, 9, 10},
         {T::Picture, property::ZoomFactor, 400, 400},
-        {T::Picture, property::Opacity, 0, 0},  // only the polygon bounds its opacity
+        {T::Picture, property::Opacity, 0, 1},  // pictures and polygons bound their opacity
+        {T::Picture, property::ZoomFactor, -200, 200},  // a negative zoom is its magnitude
         {T::Polygon, property::Opacity, 0, 1},
         {T::Polygon, property::Opacity, 300, 255},
         {T::Polygon, property::UseImageRgn, 1, true},
