@@ -30,7 +30,9 @@
 #include "variables/variable_store.h"
 #include "window/dialog_setup.h"
 #include "window/page_list.h"
+#include "hosts/clock_media.h"
 #include "hosts/publication_clock.h"
+#include "media/qt_media_host.h"
 #include "window/work_form.h"
 
 namespace tavrin::drive {
@@ -97,7 +99,11 @@ int DriveSession::run(const QString& container, const QStringList& args)
         transcript_.write(QStringLiteral("link ") + address);
         return true;
     });
-    Runtime runtime({clock, dialogs, registry, &network});
+    // Media play on the virtual clock for their real duration (the wave
+    // header's, or the real backend's probe), so `advance` past their end
+    // brings their completion; nothing is heard.
+    ClockMediaHost media(clock, probeMediaFile);
+    Runtime runtime({clock, dialogs, registry, &network, &media});
     TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;

@@ -137,6 +137,17 @@ public:
         if (auto* article = dynamic_cast<TBaseArticle*>(o_.data()))
             article->jumpToBookmark(anchor);
     }
+    void startTimer(qint64 ms) override
+    {
+        if (auto* timer = dynamic_cast<TTavrinTimer*>(o_.data()))
+            timer->startTicking(ms);
+    }
+    void stopTimer() override
+    {
+        if (auto* timer = dynamic_cast<TTavrinTimer*>(o_.data()))
+            timer->stopTicking();
+    }
+    void mediaPlayer(MediaPlayerOperation operation) override;
 
 private:
     QListWidget* list() const
@@ -299,6 +310,7 @@ void LayerObject::refresh()
     case T::LinkedArticle: static_cast<TBaseArticle*>(o_.data())->loadText(false); break;
     case T::Timer:
     case T::TrackBar: break;
+    case T::MediaPlayer: static_cast<TTavrinMediaPlayer*>(o_.data())->openMedia(); break;
     case T::ListBox:
     case T::ComboBox:
     case T::EditField:
@@ -320,6 +332,19 @@ quint64 LayerObject::handle() const
     // native window of its own for it.
     QWidget* control = innerControl();
     return control ? quint64(control->effectiveWinId()) : 0;
+}
+
+void LayerObject::mediaPlayer(MediaPlayerOperation operation)
+{
+    auto* player = dynamic_cast<TTavrinMediaPlayer*>(o_.data());
+    if (!player)
+        return;
+    switch (operation) {
+    case MediaPlayerOperation::Play: player->playMedia(true); break;
+    case MediaPlayerOperation::Stop: player->stopPlayback(); break;
+    case MediaPlayerOperation::Pause: player->pauseMedia(); break;
+    case MediaPlayerOperation::Rewind: player->rewindMedia(); break;
+    }
 }
 
 QString LayerObject::info(ObjectInfo which) const
@@ -376,7 +401,10 @@ QString LayerObject::info(ObjectInfo which) const
             return QString();
         return QString::number(which == ObjectInfo::ImageWidth ? image.width : image.height);
     }
-    case ObjectInfo::MediaLength: return QStringLiteral("0");  // no media or movie is open in this build
+    case ObjectInfo::MediaLength:
+        if (auto* player = dynamic_cast<TTavrinMediaPlayer*>(o_.data()))
+            return QString::number(player->mediaLength());
+        return QStringLiteral("0");  // no Flash movie is open in this build
     case ObjectInfo::Caption:
         switch (type) {
         case T::EditField: return static_cast<TTavrinEditField*>(o_.data())->editText();
