@@ -109,7 +109,9 @@ void playFile(ActionCall& call, int fileParameter, const QString& options, const
         return;
     }
     MediaList& list = *call.services.mediaList;
-    const QString fileName = QFileInfo(path).fileName();
+    // Found by the name the script gives (an extracted copy may be named
+    // otherwise).
+    const QString fileName = PathResolver::fileNamePart(name);
     if (list.findByName(fileName))
         return;  // already playing
     if (isWave(path))
@@ -133,7 +135,11 @@ void playFile(ActionCall& call, int fileParameter, const QString& options, const
         call.variables().setLastErrorText(error.isEmpty() ? mciErrorText(-1) : error);
         list.close(id);
     };
-    if (!device.open(path)) {
+    const bool opened = device.open(path);
+    // Scripts ran while the file opened; one may have stopped this item.
+    if (!list.contains(id))
+        return;
+    if (!opened) {
         failed();
         return;
     }

@@ -18,6 +18,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <memory>
 
 #include "hosts/clock_media.h"
 #include <cmath>
@@ -63,11 +64,16 @@ void selectMediaBackend()
 
 // --- the device ------------------------------------------------------------------------------
 
-class QtMediaDevice final : public QObject, public MediaDevice {
+class QtMediaDevice;
+
+// The player behind a device. An open waits with events running, and a
+// script run meanwhile may free the device (a page left, StopMedia): the
+// playback then outlives its device until the open returns, and reports to
+// nobody.
+class Playback final : public QObject {
 public:
-    explicit QtMediaDevice(QtMediaHost& host) : host_(&host)
+    explicit Playback(QtMediaDevice* device) : device_(device)
     {
-        host.devices_.push_back(this);
         connect(&player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
             if (error == QMediaPlayer::NoError)
                 return;
@@ -77,7 +83,7 @@ public:
             failed_ = true;
             if (mode_ == MediaMode::Playing) {
                 mode_ = MediaMode::Stopped;
-                complete(MediaCompletion::Failure);
+                report(MediaCompletion::Failure);
             }
         });
         connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -94,22 +100,19 @@ public:
             if (!f.isValid())
                 return;
             lastSize_ = f.size();
-            frame(QVariant::fromValue(f.toImage()));
+            showFrame(f.toImage());
         });
         player_.setAudioOutput(&audio_);
         player_.setVideoSink(&sink_);
-        applyVolume();
     }
-    ~QtMediaDevice() override
-    {
-        if (host_)
-            std::erase(host_->devices_, this);
-        player_.stop();
-    }
-    void hostGone() { host_ = nullptr; }
-    void applyVolume() { audio_.setVolume(float(perMille_ / 1000.0 * (host_ ? host_->outputVolume() : 1.0))); }
+    ~Playback() override { player_.stop(); }
+    // The device went; nothing is reported any more.
+    void orphan() { device_ = nullptr; }
+    bool reporting() const { return reporting_ > 0; }
+    bool orphaned() const { return device_ == nullptr; }
+    void setVolume(float v) { audio_.setVolume(v); }
 
-    bool open(const QString& path) override
+    bool open(const QString& path)
     {
         close();
         error_.clear();
@@ -128,10 +131,12 @@ public:
         // know the file: loaded, or refused, or the time-out.
         const auto known = [this] {
             const QMediaPlayer::MediaStatus s = player_.mediaStatus();
-            return failed_ || s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
+            return failed_ || orphaned() || s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
                 s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::EndOfMedia;
         };
         waitFor(known, QtMediaHost::kOpenTimeoutMs);
+        if (orphaned())
+            return false;
         if (failed_ || player_.mediaStatus() == QMediaPlayer::InvalidMedia || !known()) {
             if (error_.isEmpty())
                 error_ = known() ? unplayableText(player_.errorString())
@@ -142,8 +147,10 @@ public:
         if (player_.hasVideo()) {
             QSize size = player_.metaData().value(QMediaMetaData::Resolution).toSize();
             if (size.isEmpty()) {
-                // The size comes with the first frame, which a pause prerolls.
-                waitFor([this] { return lastSize_.isValid(); }, 2000);
+                // The size comes with the first frame.
+                waitFor([this] { return lastSize_.isValid() || orphaned(); }, 2000);
+                if (orphaned())
+                    return false;
                 size = lastSize_;
             }
             video_ = size.isEmpty() ? QSize(320, 240) : size;
@@ -152,7 +159,7 @@ public:
         mode_ = MediaMode::Stopped;
         return true;
     }
-    void close() override
+    void close()
     {
         if (!open_)
             return;
@@ -162,8 +169,8 @@ public:
         player_.setSource(QUrl());
         video_ = lastSize_ = QSize();
     }
-    bool isOpen() const override { return open_; }
-    bool play(qint64 to) override
+    bool isOpen() const { return open_; }
+    bool play(qint64 to)
     {
         if (!open_) {
             error_ = QStringLiteral("No media device is open.");
@@ -176,20 +183,18 @@ public:
         }
         error_.clear();
         end_ = to;
-        if (player_.mediaStatus() == QMediaPlayer::EndOfMedia)
-            player_.setPosition(player_.position());
         mode_ = MediaMode::Playing;
         player_.play();
         return true;
     }
-    void pause() override
+    void pause()
     {
         if (mode_ != MediaMode::Playing)
             return;
         player_.pause();
         mode_ = MediaMode::Paused;
     }
-    void stop() override
+    void stop()
     {
         if (!open_)
             return;
@@ -198,9 +203,9 @@ public:
         player_.pause();
         mode_ = MediaMode::Stopped;
         if (was)
-            complete(MediaCompletion::Aborted);
+            report(MediaCompletion::Aborted);
     }
-    void seek(qint64 ms) override
+    void seek(qint64 ms)
     {
         if (!open_)
             return;
@@ -210,17 +215,12 @@ public:
         }
         player_.setPosition(std::clamp<qint64>(ms, 0, qMax<qint64>(0, player_.duration())));
     }
-    qint64 position() const override { return open_ ? player_.position() : 0; }
-    qint64 length() const override { return open_ ? player_.duration() : 0; }
-    MediaMode mode() const override { return mode_; }
-    bool hasVideo() const override { return open_ && video_.isValid(); }
-    QSize videoSize() const override { return video_; }
-    void setVolume(int perMille) override
-    {
-        perMille_ = std::clamp(perMille, 0, 1000);
-        applyVolume();
-    }
-    QString errorText() const override { return error_; }
+    qint64 position() const { return open_ ? player_.position() : 0; }
+    qint64 length() const { return open_ ? player_.duration() : 0; }
+    MediaMode mode() const { return mode_; }
+    bool hasVideo() const { return open_ && video_.isValid(); }
+    QSize videoSize() const { return video_; }
+    QString errorText() const { return error_; }
 
 private:
     void ended()
@@ -228,8 +228,10 @@ private:
         player_.pause();
         mode_ = MediaMode::Stopped;
         end_ = -1;
-        complete(MediaCompletion::Successful);
+        report(MediaCompletion::Successful);
     }
+    void report(MediaCompletion how);
+    void showFrame(const QImage& image);
     static void waitFor(const std::function<bool()>& done, int ms)
     {
         QElapsedTimer t;
@@ -238,7 +240,8 @@ private:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    QtMediaHost* host_;
+    QtMediaDevice* device_;
+    int reporting_ = 0;
     QMediaPlayer player_;
     QAudioOutput audio_;
     QVideoSink sink_;
@@ -246,9 +249,83 @@ private:
     bool open_ = false, failed_ = false;
     MediaMode mode_ = MediaMode::NotReady;
     qint64 end_ = -1;
-    int perMille_ = 1000;
     QSize video_, lastSize_;
 };
+
+class QtMediaDevice final : public MediaDevice {
+public:
+    explicit QtMediaDevice(QtMediaHost& host)
+        : host_(&host), playback_(new Playback(this), [](Playback* p) {
+              // Freed from inside its own report (a completion that closed
+              // the device): deleted once the report has returned.
+              if (p->reporting())
+                  p->deleteLater();
+              else
+                  delete p;
+          })
+    {
+        host.devices_.push_back(this);
+        applyVolume();
+    }
+    ~QtMediaDevice() override
+    {
+        if (host_)
+            std::erase(host_->devices_, this);
+        playback_->orphan();
+    }
+    void hostGone() { host_ = nullptr; }
+    void applyVolume() { playback_->setVolume(float(perMille_ / 1000.0 * (host_ ? host_->outputVolume() : 1.0))); }
+    void reportCompletion(MediaCompletion how) { complete(how); }
+    void reportFrame(const QImage& image) { frame(QVariant::fromValue(image)); }
+
+    bool open(const QString& path) override
+    {
+        // Kept alive through the wait even if this device is freed in it;
+        // then nothing of this device is touched again.
+        const std::shared_ptr<Playback> playback = playback_;
+        return playback->open(path) && !playback->orphaned();
+    }
+    void close() override { playback_->close(); }
+    bool isOpen() const override { return playback_->isOpen(); }
+    bool play(qint64 to) override { return playback_->play(to); }
+    void pause() override { playback_->pause(); }
+    void stop() override { playback_->stop(); }
+    void seek(qint64 ms) override { playback_->seek(ms); }
+    qint64 position() const override { return playback_->position(); }
+    qint64 length() const override { return playback_->length(); }
+    MediaMode mode() const override { return playback_->mode(); }
+    bool hasVideo() const override { return playback_->hasVideo(); }
+    QSize videoSize() const override { return playback_->videoSize(); }
+    void setVolume(int perMille) override
+    {
+        perMille_ = std::clamp(perMille, 0, 1000);
+        applyVolume();
+    }
+    QString errorText() const override { return playback_->errorText(); }
+
+private:
+    QtMediaHost* host_;
+    std::shared_ptr<Playback> playback_;
+    int perMille_ = 1000;
+};
+
+void Playback::report(MediaCompletion how)
+{
+    if (!device_)
+        return;
+    ++reporting_;
+    device_->reportCompletion(how);
+    --reporting_;
+}
+
+void Playback::showFrame(const QImage& image)
+{
+    if (!device_)
+        return;
+    ++reporting_;
+    device_->reportFrame(image);
+    --reporting_;
+}
 
 // --- PlayVideoFile's window --------------------------------------------------------------
 

@@ -504,24 +504,32 @@ void TTavrinMediaPlayer::openMedia()
             slider_->setEnabledState(false);
         if (!resolved.isEmpty())
             setLastError(QStringLiteral("File not found!"));
-    } else if (!device_->open(path)) {
-        // The device's own reason: a missing decoder, no sound output ...
-        const QString error = device_->errorText();
-        setLastError(error.isEmpty() ? QStringLiteral("Unknown error code") : error);
     } else {
-        isOpen_ = true;
-        const QSize natural = device_->hasVideo() ? device_->videoSize() : QSize();
-        hasVideoWindow_ = natural.width() > 0 && natural.height() > 0;
-        layout();
-        if (slider_) {
-            slider_->setEnabledState(true);
-            slider_->applyProperty(P::Maximum, int(std::clamp<qint64>(device_->length(), 1, INT_MAX)));
-            slider_->setTrackValue(int(std::min<qint64>(device_->position(), INT_MAX)));
-            slider_->repaint();
+        QPointer<TTavrinMediaPlayer> self(this);
+        MediaDevice* opening = device_.get();
+        const bool opened = opening->open(path);
+        // Scripts ran while the file opened: the page may have been left.
+        if (!self || device_.get() != opening)
+            return;
+        if (!opened) {
+            // The device's own reason: a missing decoder, no sound output ...
+            const QString error = device_->errorText();
+            setLastError(error.isEmpty() ? QStringLiteral("Unknown error code") : error);
         } else {
-            assignBoundVariable(*this, QString::number(device_->position()));
+            isOpen_ = true;
+            const QSize natural = device_->hasVideo() ? device_->videoSize() : QSize();
+            hasVideoWindow_ = natural.width() > 0 && natural.height() > 0;
+            layout();
+            if (slider_) {
+                slider_->setEnabledState(true);
+                slider_->applyProperty(P::Maximum, int(std::clamp<qint64>(device_->length(), 1, INT_MAX)));
+                slider_->setTrackValue(int(std::min<qint64>(device_->position(), INT_MAX)));
+                slider_->repaint();
+            } else {
+                assignBoundVariable(*this, QString::number(device_->position()));
+            }
+            setLastError(QString());
         }
-        setLastError(QString());
     }
     layout();
     if (slider_)

@@ -6,6 +6,7 @@
 // are painted by the object itself, so it stays composited like the others.
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 #include "objects/tavrin_obj.h"

@@ -378,5 +378,47 @@ TEST(MediaPlayer, PaintsTheVideosFramesOrItsFillForASound)
     EXPECT_EQ(p->videoBox()->grab().toImage().pixelColor(100, 50), QColor(0, 255, 0));
 }
 
+TEST(MediaPlayer, TheObjectActionsReachPlayersAndTimersOnly)
+{
+    Player t;
+    t.media.lengths[QStringLiteral("a.wav")] = 4321;
+    TTavrinMediaPlayer* p = t.make({{P::Name, "Player"},
+                                    {P::FileName, t.file("a.wav")},
+                                    {P::ShowControls, false},
+                                    {P::CancelAction, "SetVar \"[Cancelled]\" \"yes\""}});
+    TTavrinTimer* timer = t.timer({{P::Name, "Clock"}, {P::AutoStart, false}});
+    t.enter(p);
+    PageLookup lookup(&t.page);
+    t.f.interpreter.services().objects = lookup;
+    const auto run = [&](const char* script) {
+        t.f.interpreter.runScript(QString::fromLatin1(script), 0, event_kind::Startup, object_type::Publication, QString());
+        ObjectFixture::settle();
+    };
+    run("MediaPlayerPlay \"player\"\r\nGetObjectInfo \"Player\" \"MediaLength\" \"[Length]\"");
+    EXPECT_TRUE(p->playing());
+    EXPECT_EQ(t.f.var("Length"), QStringLiteral("4321"));
+    run("MediaPlayerPause \"Player\"");
+    EXPECT_EQ(t.device()->mode(), MediaMode::Paused);
+    run("MediaPlayerPause \"Player\"\r\nMediaPlayerRewind \"Player\"");
+    EXPECT_FALSE(p->playing());
+    EXPECT_EQ(t.f.var("Cancelled"), QString());
+    run("MediaPlayerPlay \"Player\"\r\nMediaPlayerStop \"Player\"");
+    EXPECT_EQ(t.f.var("Cancelled"), QStringLiteral("yes"));
+
+    // Another kind is left alone, silently; a missing object is reported.
+    run("SetVar \"[LastError]\" \"old\"\r\nTimerStart \"Player\" \"100\"\r\nMediaPlayerPlay \"Clock\"");
+    EXPECT_FALSE(p->playing());
+    EXPECT_FALSE(timer->running());
+    EXPECT_EQ(t.f.var("LastError"), QString());
+    run("MediaPlayerPlay \"Nobody\"");
+    EXPECT_EQ(t.f.var("LastError"), QStringLiteral("\"Nobody\"||This object does not exist."));
+
+    // RefreshObject opens the file again.
+    const int opens = int(t.media.log.count(QStringLiteral("open a.wav")));
+    run("RefreshObject \"Player\"");
+    EXPECT_EQ(t.media.log.count(QStringLiteral("open a.wav")), opens + 1);
+    t.f.interpreter.services().objects.reset();
+}
+
 }  // namespace
 }  // namespace tavrin::test
