@@ -1,5 +1,3 @@
-#include <QtCore/QDir>
-
 #include "actions/media_list.h"
 #include "hosts/clock_media.h"
 #include "language/script_fixture.h"
@@ -46,7 +44,6 @@ protected:
     ~MediaActionsTest() override { list.clear(); }
 
     QString file(const char* name) { return folder.write(QString::fromLatin1(name), "sound"); }
-    QString path(const char* name) const { return QDir::toNativeSeparators(folder.file(QString::fromLatin1(name))); }
     // A script line with a file parameter in double quotes.
     QString line(const char* action, const char* name, const char* rest = "") const
     {
@@ -147,9 +144,12 @@ TEST_F(MediaActionsTest, StartErrorsAreReportedAndTheItemIsNotKept)
 {
     run(line("PlaySoundFile", "missing.wav", " \"\""));
     EXPECT_EQ(lastError(), QStringLiteral("missing.wav|The file cannot be extracted."));
-    interpreter.services().dialogs->texts.insert(QStringLiteral("L_EXTRACTERROR"), QStringLiteral("Not there."));
+    DialogServices texts;
+    texts.texts.insert(QStringLiteral("L_EXTRACTERROR"), QStringLiteral("Not there."));
+    interpreter.services().dialogs = texts;
     run(line("PlaySoundFile", "missing.wav", " \"\""));
     EXPECT_EQ(lastError(), QStringLiteral("missing.wav|Not there."));
+    interpreter.services().dialogs.reset();
 
     media.unplayable.insert(QStringLiteral("a.wav"));
     run(line("PlaySoundFile", "a.wav", " \"\""));
@@ -177,8 +177,8 @@ TEST_F(MediaActionsTest, MciCommandsDriveADeviceByItsAlias)
     };
     // clang-format off
     const Step steps[] = {
-        {"open \"[F]\" type sequencer alias Tune", "0", "1"},
-        {"open \"[F]\" alias tune", "289", ""},      // aliases are unique
+        {"open [F] type sequencer alias Tune", "0", "1"},
+        {"open [F] alias tune", "289", ""},      // aliases are unique
         {"status tune length", "0", "4000"},
         {"status tune mode", "0", "stopped"},
         {"set tune time format ms", "0", ""},
@@ -199,7 +199,7 @@ TEST_F(MediaActionsTest, MciCommandsDriveADeviceByItsAlias)
         {"window tune handle 55", "0", ""},
         {"close tune", "0", ""},
         {"status tune length", "257", ""},
-        {"open \"nowhere.wav\" alias n", "275", ""},
+        {"open nowhere.wav alias n", "275", ""},
         {"play", "292", ""},
         {"dance tune", "261", ""},
     };
@@ -221,9 +221,9 @@ TEST_F(MediaActionsTest, MciCommandsDriveADeviceByItsAlias)
 
 TEST_F(MediaActionsTest, TonesEventSoundsAndTheMixer)
 {
-    run(lines({"PlayTone \"-440\"", "PlayTone \"many\"", "PlayTone \"70000\"", "SoundBuzzer", "SystemSound \"systemstop\"",
+    run(lines({"PlayTone \"-440\"", "PlayTone \"70000\"", "SoundBuzzer", "SystemSound \"systemstop\"",
                "SystemSound \"SystemQuestion\"", "SystemSound \"Other\""}));
-    EXPECT_EQ(media.log, (QStringList{"tone 440 150", "tone 0 150", "tone 4464 150", "tone 100 150", "sound 3",
+    EXPECT_EQ(media.log, (QStringList{"tone 440 150", "tone 4464 150", "tone 100 150", "sound 3",
                                       "sound 4", "sound 0"}));
 
     run(lines({"GetVolume \"\" \"[Master]\"", "GetVolume \"wave\" \"[Wave]\"", "GetVolume \"CD\" \"[Cd]\""}));

@@ -63,10 +63,16 @@ void stopPulse(const QString& runtimeDir)
 int main(int argc, char** argv)
 {
     QTemporaryDir runtimeDir;
-    tavrin::test::soundSetupError = tavrin::test::startPulse(runtimeDir.path());
+    // Listing the tests (ctest's discovery) needs no sound server.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
+    if (!listing)
+        tavrin::test::soundSetupError = tavrin::test::startPulse(runtimeDir.path());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    tavrin::test::stopPulse(runtimeDir.path());
+    if (!listing)
+        tavrin::test::stopPulse(runtimeDir.path());
     return result;
 }

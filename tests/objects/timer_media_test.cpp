@@ -164,6 +164,7 @@ struct Player : Timed {
     TTavrinMediaPlayer* make(Props props)
     {
         auto* p = static_cast<TTavrinMediaPlayer*>(f.make(int(ObjectType::MediaPlayer), &page, QRect(10, 10, 200, 150), props));
+        p->setLineWidth(0);  // the view fills the whole object
         return p;
     }
     // Page enter and shown, as the window sends them.
