@@ -5,6 +5,7 @@
 // (platform/mci_command) and carried out here on media devices.
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -492,7 +493,7 @@ void getVolumeAction(ActionCall& call)
 
 void setVolumeAction(ActionCall& call)
 {
-    const int v = int(qBound<qint64>(0, lenientInteger(call.parameter(2)), 255));
+    const int v = int(std::clamp<qint64>(lenientInteger(call.parameter(2)), 0, 255));
     call.services.media->setVolume(mixerLine(call.parameter(1)), v * kVolumeStep);
 }
 

@@ -104,11 +104,11 @@ TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, 
     box_ = new TTavrinPntBox(panel_);
     box_->onPaint = [this](QPainter& p) { paintBox(p); };
     box_->onClick = [this] {
-        if (context() && !context()->eventsSuspended())
+        if (this->context() && !this->context()->eventsSuspended())
             runObjectScript(text(P::ClickAction), event_kind::ObjectClick, script_mode::Deferred);
     };
     box_->onMouseEnter = [this] {
-        if (entered_ || !box_->isEnabled() || !context() || context()->eventsSuspended())
+        if (entered_ || !box_->isEnabled() || !this->context() || this->context()->eventsSuspended())
             return;
         entered_ = true;
         runObjectScript(text(P::EnterAction), event_kind::MouseEnter, script_mode::Immediate);
@@ -117,7 +117,7 @@ TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, 
         if (!entered_)
             return;
         entered_ = false;
-        if (box_->isEnabled() && context() && !context()->eventsSuspended())
+        if (box_->isEnabled() && this->context() && !this->context()->eventsSuspended())
             runObjectScript(text(P::ExitAction), event_kind::MouseLeave, script_mode::Immediate);
     };
     panel_->show();

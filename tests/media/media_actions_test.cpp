@@ -4,32 +4,10 @@
 #include "platform/wave_file.h"
 #include "support/fake_media.h"
 #include "support/temp_folder.h"
+#include "utilities/utility_fakes.h"
 
 namespace tavrin::test {
 namespace {
-
-// Waits on the virtual clock, as the driver does.
-class ClockWait final : public ScriptWait {
-public:
-    explicit ClockWait(VirtualClock& clock) : clock_(clock) {}
-    void waitUntil(const std::function<bool()>& done, bool) override
-    {
-        ++waits;
-        while (!done()) {
-            const auto due = clock_.nextDue();
-            if (!due)
-                return;
-            clock_.advance(*due - clock_.nowMs());
-        }
-    }
-    void busyWait(int ms, const std::function<bool()>&) override { clock_.advance(ms); }
-    void waitOutside(const std::function<bool()>&) override {}
-    void endInputHold(bool) override {}
-    int waits = 0;
-
-private:
-    VirtualClock& clock_;
-};
 
 class MediaActionsTest : public ScriptTest {
 protected:
@@ -259,7 +237,7 @@ protected:
     TempFolder folder;
     VirtualClock clock;
     ClockMediaHost clockMedia;
-    ClockWait wait;
+    ClockScriptWait wait;
     MediaList list;
 };
 
@@ -268,7 +246,7 @@ TEST_F(MediaWaitTest, WaitReturnsWhenTheSoundHasEnded)
     const QString a = wave("a.wav", 1200);
     run(QStringLiteral("PlaySoundFile \"%1\" \"Wait\"\r\nSetVar \"[t]\" \"[Done]\"").arg(a));
     EXPECT_EQ(clock.nowMs(), 1200);
-    EXPECT_EQ(wait.waits, 1);
+    EXPECT_EQ(wait.waits.size(), 1u);
     EXPECT_EQ(list.count(), 0);
 
     run(QStringLiteral("PlaySoundFile \"%1\" \"\"").arg(a));
