@@ -17,6 +17,7 @@
 #include "objects/bound_variable.h"
 #include "objects/object_context.h"
 #include "objects/object_window.h"
+#include "objects/text_support.h"
 #include "objects/tool_bar.h"
 #include "objects/track_bar.h"
 #include "startup/container_library.h"
@@ -232,6 +233,10 @@ void TTavrinMediaPlayer::notice(ObjectNotice n, const QString& name)
     switch (n) {
     case ObjectNotice::AfterLoad:
         TTavrinObj::notice(n, name);
+        // The first page is entered while the publication is made, without
+        // the page-enter notice.
+        if (!device_ && onCurrentPage(*this))
+            pageEntered();
         if (slider_)
             slider_->notice(n, name);
         return;

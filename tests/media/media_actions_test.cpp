@@ -1,6 +1,7 @@
 #include "actions/media_list.h"
 #include "hosts/clock_media.h"
 #include "language/script_fixture.h"
+#include "platform/mci_command.h"
 #include "platform/wave_file.h"
 #include "support/fake_media.h"
 #include "support/temp_folder.h"
@@ -95,8 +96,8 @@ TEST_F(MediaActionsTest, ALoopingWaveIsTheSimpleSoundPlayersAndAFailureClosesThe
 TEST_F(MediaActionsTest, StopMediaChoosesSoundsVideosAFileOrEverything)
 {
     media.videos[QStringLiteral("clip.avi")] = QSize(320, 240);
-    run(line("PlaySoundFile", "a.wav", " \"\"") + u"\r\n" + line("PlaySoundFile", "tune.mid", " \"\"") +
-        u"\r\n" + QStringLiteral("PlayVideoFile \"-1\" \"-1\" \"-1\" \"-1\" \"%1\" \"\"").arg(folder.file("clip.avi")));
+    run(line("PlaySoundFile", "a.wav", " \"\"") + QStringLiteral("\r\n") + line("PlaySoundFile", "tune.mid", " \"\"") +
+        QStringLiteral("\r\n") + QStringLiteral("PlayVideoFile \"-1\" \"-1\" \"-1\" \"-1\" \"%1\" \"\"").arg(folder.file("clip.avi")));
     EXPECT_EQ(playing(), (QStringList{"clip.avi", "tune.mid", "a.wav"}));
     // Centred in the page area at its natural size.
     EXPECT_TRUE(media.log.contains(QStringLiteral("video 240,180 320x240")));

@@ -69,6 +69,9 @@ int main(int argc, char** argv)
         listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
     if (!listing)
         tavrin::test::soundSetupError = tavrin::test::startPulse(runtimeDir.path());
+    // No display is needed, also when ctest lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -261,8 +261,8 @@ TEST(MediaPlayer, ThePositionVariableSeeksOnlyWhenNotPlaying)
     t.f.store.assignVariable(QStringLiteral("Pos"), QStringLiteral("3000"));
     EXPECT_FALSE(t.media.log.contains(QStringLiteral("seek 3000")));
     p->pauseMedia();
-    t.f.store.assignVariable(QStringLiteral("Pos"), QStringLiteral("3000"));
-    EXPECT_TRUE(t.media.log.contains(QStringLiteral("seek 3000")));
+    t.f.store.assignVariable(QStringLiteral("Pos"), QStringLiteral("2500"));
+    EXPECT_TRUE(t.media.log.contains(QStringLiteral("seek 2500")));
     t.f.store.assignVariable(QStringLiteral("Pos"), QStringLiteral("later"));
     EXPECT_EQ(t.media.log.last(), QStringLiteral("seek 0"));
 }
