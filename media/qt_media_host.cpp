@@ -148,7 +148,9 @@ public:
         if (player_.hasVideo()) {
             QSize size = player_.metaData().value(QMediaMetaData::Resolution).toSize();
             if (size.isEmpty()) {
-                // The size comes with the first frame.
+                // The size comes with the first frame, which a pause
+                // prerolls.
+                player_.pause();
                 waitFor([this] { return lastSize_.isValid() || orphaned(); }, 2000);
                 if (orphaned())
                     return false;
@@ -530,6 +532,8 @@ std::optional<MediaProbe> probeMediaFile(const QString& path)
     probe.durationMs = player.duration();
     if (player.hasVideo()) {
         probe.videoSize = player.metaData().value(QMediaMetaData::Resolution).toSize();
+        if (probe.videoSize.isEmpty())
+            player.pause();  // prerolls the first frame, which has the size
         while (probe.videoSize.isEmpty() && !firstFrame.isValid() && t.elapsed() < QtMediaHost::kOpenTimeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (probe.videoSize.isEmpty())
