@@ -20,6 +20,8 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerInternetActions(bind);
     registerUtilityActions(bind);
     registerProgramActions(bind);
+    registerTimerAndPlayerActions(bind);
+    registerMediaActions(bind);
     return bind.unmatched();
 }
 

@@ -6,6 +6,7 @@
 
 #include "actions/action_families.h"
 #include "dialogs/transfer_progress_window.h"
+#include "media/qt_media_host.h"
 #include "network/qt_network_host.h"
 
 namespace tavrin {
@@ -32,6 +33,10 @@ Runtime::Runtime(const RuntimeHosts& hosts)
     services.keyboard = keyboard_;
     services.processes = processes_;
     services.programs = programs_;
+    if (!hosts.media)
+        ownMedia_ = std::make_unique<QtMediaHost>([this]() -> QWidget* { return form_.centralWidget(); });
+    services.media = hosts.media ? *hosts.media : *ownMedia_;
+    services.mediaList = mediaList_;
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -56,6 +61,10 @@ Runtime::~Runtime()
     programs_.clear(&processes_);
     services.programs.resetIf(programs_);
     services.processes.resetIf(processes_);
+    // Every sound and video of the media actions ends with the publication.
+    mediaList_.clear();
+    services.mediaList.resetIf(mediaList_);
+    services.media.reset();
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

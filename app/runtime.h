@@ -6,6 +6,7 @@
 // user's registry store or one of the run's own).
 #include <memory>
 
+#include "actions/media_list.h"
 #include "actions/program_runs.h"
 #include "app/command_line.h"
 
@@ -35,6 +36,8 @@ struct RuntimeHosts {
     // Other programs' windows; null: the X display's where the window
     // system is X11, else none.
     WindowHost* windows = nullptr;
+    // Sound and video; null: the desktop's (QtMediaHost).
+    MediaHost* media = nullptr;
 };
 
 class Runtime {
@@ -57,6 +60,7 @@ private:
     // window's objects, the interpreter and the store outlive both, and the
     // network outlives everything that may reach it.
     std::unique_ptr<NetworkHost> ownNetwork_;
+    std::unique_ptr<MediaHost> ownMedia_;  // outlives the media players' devices
     std::unique_ptr<TransferProgressHost> transferProgress_;
     VariableStore variables_;
     Interpreter interpreter_;
@@ -67,6 +71,8 @@ private:
     QtKeyboardHost keyboard_{form_};
     PosixProcessHost processes_;
     ProgramRuns programs_;
+    // The sounds and videos of the media actions (the media host plays them).
+    MediaList mediaList_;
     // Other programs' windows, where the window system is X11.
     std::unique_ptr<X11WindowHost> windows_;
     WindowHost* hungWindows_ = nullptr;  // the one on the services

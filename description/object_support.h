@@ -1,7 +1,7 @@
 #pragma once
 // The object types whose behaviour this build carries out. The catalogue
 // creates every type, but the others are still plain boxes: no image, no
-// ticking timer, no media, browser or Flash. The packer's check tells a
+// browser or Flash. The packer's check tells a
 // publication's owner which of them it uses. A family that gets its
 // behaviour adds its type here.
 #include <algorithm>
@@ -16,7 +16,8 @@ inline constexpr std::array kObjectTypesWithBehaviour = {
     ObjectType::Line,      ObjectType::Text,       ObjectType::EditField, ObjectType::ListBox,
     ObjectType::ComboBox,  ObjectType::CheckBox,   ObjectType::RadioButton, ObjectType::TrackBar,
     ObjectType::RoundRect, ObjectType::Group,      ObjectType::Container, ObjectType::LinkedArticle,
-    ObjectType::Polygon,   ObjectType::Picture,   ObjectType::Animator,
+    ObjectType::Polygon,   ObjectType::Picture,   ObjectType::Animator,  ObjectType::Timer,
+    ObjectType::MediaPlayer,
 };
 
 constexpr bool objectTypeHasBehaviour(ObjectType type)

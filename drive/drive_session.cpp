@@ -31,7 +31,9 @@
 #include "variables/variable_store.h"
 #include "window/dialog_setup.h"
 #include "window/page_list.h"
+#include "hosts/clock_media.h"
 #include "hosts/publication_clock.h"
+#include "media/qt_media_host.h"
 #include "window/work_form.h"
 
 namespace tavrin::drive {
@@ -103,7 +105,11 @@ int DriveSession::run(const QString& container, const QStringList& args)
     std::optional<ScriptedWindows> windows;
     if (!display_)
         windows.emplace(transcript_);
-    Runtime runtime({clock, dialogs, registry, &network, windows ? &*windows : nullptr});
+    // Media play on the virtual clock for their real duration (the wave
+    // header's, or the real backend's probe), so `advance` past their end
+    // brings their completion; nothing is heard.
+    ClockMediaHost media(clock, probeMediaFile);
+    Runtime runtime({clock, dialogs, registry, &network, windows ? &*windows : nullptr, &media});
     TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;

@@ -7,6 +7,7 @@
 #include "hosts/interpreter_host.h"
 #include "hosts/keyboard_host.h"
 #include "hosts/library_host.h"
+#include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_factory.h"
@@ -156,6 +157,12 @@ template <>
 PublicationClock& nullHost<PublicationClock>()
 {
     return instance<QtClock>();
+}
+
+template <>
+MediaHost& nullHost<MediaHost>()
+{
+    return instance<NullMediaHost>();
 }
 
 }  // namespace tavrin

@@ -23,6 +23,10 @@ namespace tavrin {
 // others are its common state, which the handler reads itself).
 enum class ObjectInfo { FileName, SelectedText, CursorPosition, ImageWidth, ImageHeight, MediaLength, Caption };
 
+// The media player operations of MediaPlayerPlay, ...Stop, ...Pause and
+// ...Rewind.
+enum class MediaPlayerOperation { Play, Stop, Pause, Rewind };
+
 // SetObjectFont's change. `colour` alone changes only the colour; with
 // `face` set (step two of the action) the face, size, style and character
 // set follow: an empty face or a size below 1 keeps them, the style is
@@ -120,6 +124,11 @@ public:
     virtual void stopAnimation() = 0;
     // Pictures: the zoom factor in percent (the picture keeps it at 10 or more).
     virtual void magnify(int percent) = 0;
+    // Timers (nothing for other kinds): start with an interval, stop.
+    virtual void startTimer(qint64 ms) { Q_UNUSED(ms); }
+    virtual void stopTimer() {}
+    // Media players (nothing for other kinds): the player operation.
+    virtual void mediaPlayer(MediaPlayerOperation operation) { Q_UNUSED(operation); }
 };
 
 class ObjectHost {

@@ -8,6 +8,7 @@
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/keyboard_host.h"
+#include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_host.h"
@@ -29,6 +30,7 @@ namespace tavrin {
 class ContainerLibrary;
 struct FileActionServices;  // actions/file_action_services.h
 class ProgramRuns;          // actions/program_runs.h
+class MediaList;            // actions/media_list.h
 class Interpreter;
 class PublicationFiles;
 class VariableStore;
@@ -64,6 +66,8 @@ struct EngineServices {
     HostRef<ProgramRuns> programs;   // the programs this publication watches
     HostRef<WindowHost> windows;     // null: other programs' windows not reachable
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
+    HostRef<MediaHost> media;        // null: no sound system
+    HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
 };
 
 }  // namespace tavrin

@@ -17,39 +17,7 @@ namespace tavrin {
 
 namespace P = property;
 
-// --- timers, media, browser ----------------------------------------------------------
-
-TTavrinTimer::TTavrinTimer(QWidget* parent, ObjectContext* context, ObjectType objType)
-    : TTavrinObj(parent, context, objType)
-{
-    setFixedSize(32, 32);
-    hide();
-}
-
-void TTavrinTimer::setVisibleState(bool)
-{
-    hide();
-}
-
-bool TTavrinTimer::acceptValue(QByteArrayView p, QVariant& v)
-{
-    if (p == P::Interval)
-        v = qAbs(v.toLongLong());
-    return true;
-}
-
-TTavrinMediaPlayer::TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, ObjectType objType)
-    : TTavrinObj(parent, context, objType)
-{
-    lockTransparency(false);
-}
-
-bool TTavrinMediaPlayer::acceptValue(QByteArrayView p, QVariant& v)
-{
-    if (p == P::PaintMode)
-        return valueInRange(v, 0, kLastPaintMode);
-    return true;
-}
+// --- browser ----------------------------------------------------------
 
 TTavrinWebBrowser::TTavrinWebBrowser(QWidget* parent, ObjectContext* context, ObjectType objType)
     : TTavrinObj(parent, context, objType)

@@ -11,10 +11,12 @@
 #include "objects/edit_field.h"
 #include "objects/list_box.h"
 #include "objects/picture.h"
+#include "objects/media_player.h"
 #include "objects/push_button.h"
 #include "objects/radio_button.h"
 #include "objects/shapes.h"
 #include "objects/tavrin_obj.h"
+#include "objects/timer_object.h"
 #include "objects/track_bar.h"
 
 namespace tavrin {
@@ -27,23 +29,7 @@ namespace tavrin {
 
 // The picture and the animated GIF are in picture.h and animator.h.
 
-// Invisible at run time, whatever VISIBLE says.
-class TTavrinTimer : public TTavrinObj {
-public:
-    TTavrinTimer(QWidget* parent, ObjectContext* context, ObjectType objType);
-    void setVisibleState(bool on) override;
-
-protected:
-    bool acceptValue(QByteArrayView property, QVariant& value) override;
-};
-
-class TTavrinMediaPlayer : public TTavrinObj {
-public:
-    TTavrinMediaPlayer(QWidget* parent, ObjectContext* context, ObjectType objType);
-
-protected:
-    bool acceptValue(QByteArrayView property, QVariant& value) override;
-};
+// The timer and the media player are in timer_object.h and media_player.h.
 
 class TTavrinWebBrowser : public TTavrinObj {
 public:

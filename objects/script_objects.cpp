@@ -163,6 +163,17 @@ public:
         if (auto* picture = dynamic_cast<TTavrinPicture*>(o_.data()))
             picture->setZoomFactor(percent);
     }
+    void startTimer(qint64 ms) override
+    {
+        if (auto* timer = dynamic_cast<TTavrinTimer*>(o_.data()))
+            timer->startTicking(ms);
+    }
+    void stopTimer() override
+    {
+        if (auto* timer = dynamic_cast<TTavrinTimer*>(o_.data()))
+            timer->stopTicking();
+    }
+    void mediaPlayer(MediaPlayerOperation operation) override;
 
 private:
     QListWidget* list() const
@@ -331,6 +342,7 @@ void LayerObject::refresh()
     case T::LinkedArticle: static_cast<TBaseArticle*>(o_.data())->loadText(false); break;
     case T::Timer:
     case T::TrackBar: break;
+    case T::MediaPlayer: static_cast<TTavrinMediaPlayer*>(o_.data())->openMedia(); break;
     case T::ListBox:
     case T::ComboBox:
     case T::EditField:
@@ -352,6 +364,19 @@ quint64 LayerObject::handle() const
     // native window of its own for it.
     QWidget* control = innerControl();
     return control ? quint64(control->effectiveWinId()) : 0;
+}
+
+void LayerObject::mediaPlayer(MediaPlayerOperation operation)
+{
+    auto* player = dynamic_cast<TTavrinMediaPlayer*>(o_.data());
+    if (!player)
+        return;
+    switch (operation) {
+    case MediaPlayerOperation::Play: player->playMedia(true); break;
+    case MediaPlayerOperation::Stop: player->stopPlayback(); break;
+    case MediaPlayerOperation::Pause: player->pauseMedia(); break;
+    case MediaPlayerOperation::Rewind: player->rewindMedia(); break;
+    }
 }
 
 QString LayerObject::info(ObjectInfo which) const
@@ -406,7 +431,10 @@ QString LayerObject::info(ObjectInfo which) const
             return QString();
         return QString::number(which == ObjectInfo::ImageWidth ? picture->imageWidth() : picture->imageHeight());
     }
-    case ObjectInfo::MediaLength: return QStringLiteral("0");  // no media or movie is open in this build
+    case ObjectInfo::MediaLength:
+        if (auto* player = dynamic_cast<TTavrinMediaPlayer*>(o_.data()))
+            return QString::number(player->mediaLength());
+        return QStringLiteral("0");  // no Flash movie is open in this build
     case ObjectInfo::Caption:
         switch (type) {
         case T::EditField: return static_cast<TTavrinEditField*>(o_.data())->editText();

@@ -129,8 +129,8 @@ TEST(Check, CompatibilityReport)
     TempFolder t;
     const QString missing = actionWithoutHandler();
     QByteArray description = "Title=T\nNEWPAGE=One\n"       // 1-2
-                             "OBJECTTYPE=18\nNAME=Movie\n"  // 3-4: a media player
-                             "OBJECTTYPE=18\nNAME=Movie2\n"
+                             "OBJECTTYPE=22\nNAME=Movie\n"  // 3-4: a Flash movie
+                             "OBJECTTYPE=22\nNAME=Movie2\n"
                              "OBJECTTYPE=3\nNAME=Button\n";  // has its behaviour
     if (!missing.isEmpty())
         description += "OBJACTION=" + missing.toUtf8() + "\xC2\xB6" + missing.toUtf8() + "\n";  // line 9
@@ -139,7 +139,7 @@ TEST(Check, CompatibilityReport)
     QStringList expected;
     if (!missing.isEmpty())
         expected.append(QStringLiteral("action %1: 2 lines, first RUNTIME.PUB:9").arg(missing.section(u' ', 0, 0)));
-    expected.append(QStringLiteral("object type 18 (TTavrinMediaPlayer): 2 objects, first RUNTIME.PUB:4"));
+    expected.append(QStringLiteral("object type 22 (TTavrinFlash): 2 objects, first RUNTIME.PUB:4"));
     EXPECT_EQ(report.unsupported, expected);
 
     // --check prints them before its summary; they are not problems.
