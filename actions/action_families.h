@@ -40,6 +40,7 @@ void registerMenuItemActions(HandlerBinder& bind);
 void registerInternetActions(HandlerBinder& bind);
 void registerUtilityActions(HandlerBinder& bind);
 void registerProgramActions(HandlerBinder& bind);
+void registerBrowserActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

@@ -19,6 +19,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerInternetActions(bind);
     registerUtilityActions(bind);
     registerProgramActions(bind);
+    registerBrowserActions(bind);
     return bind.unmatched();
 }
 

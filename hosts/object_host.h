@@ -19,6 +19,8 @@
 
 namespace tavrin {
 
+class BrowserControl;
+
 // The info types of GetObjectInfo that depend on the object's kind (the
 // others are its common state, which the handler reads itself).
 enum class ObjectInfo { FileName, SelectedText, CursorPosition, ImageWidth, ImageHeight, MediaLength, Caption };
@@ -106,6 +108,8 @@ public:
     virtual void setTrackBarBound(bool upper, int value) = 0;
     // Articles: scrolls to the anchor.
     virtual void jumpToAnchor(const QString& anchor) = 0;
+    // Web browsers: the browser's operations; null for other kinds.
+    virtual BrowserControl* browser() { return nullptr; }
 };
 
 class ObjectHost {

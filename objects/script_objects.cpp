@@ -10,6 +10,7 @@
 
 #include "description/object_properties.h"
 #include "dialogs/custom_window.h"
+#include "hosts/browser_control.h"
 #include "imaging/image_cache.h"
 #include "objects/article.h"
 #include "objects/linked_article.h"
@@ -137,6 +138,8 @@ public:
         if (auto* article = dynamic_cast<TBaseArticle*>(o_.data()))
             article->jumpToBookmark(anchor);
     }
+    // The browser library's object carries the browser's operations.
+    BrowserControl* browser() override { return dynamic_cast<BrowserControl*>(o_.data()); }
 
 private:
     QListWidget* list() const
@@ -254,6 +257,7 @@ QWidget* LayerObject::innerControl() const
     case T::Article:
     case T::LinkedArticle: return static_cast<TBaseArticle*>(o_.data())->richText();
     case T::Timer: return nullptr;
+    case T::WebBrowser: return static_cast<TTavrinWebBrowser*>(o_.data())->control();
     default: return o_;
     }
 }
@@ -273,7 +277,8 @@ void LayerObject::focus()
     case T::EditField:
     case T::ListBox:
     case T::ComboBox:
-    case T::Article: target = innerControl(); break;
+    case T::Article:
+    case T::WebBrowser: target = innerControl(); break;
     case T::Text:
     case T::Polygon:
     case T::Animator:
@@ -299,6 +304,7 @@ void LayerObject::refresh()
     case T::LinkedArticle: static_cast<TBaseArticle*>(o_.data())->loadText(false); break;
     case T::Timer:
     case T::TrackBar: break;
+    case T::WebBrowser: static_cast<TTavrinWebBrowser*>(o_.data())->reloadPage(); break;
     case T::ListBox:
     case T::ComboBox:
     case T::EditField:
@@ -337,7 +343,7 @@ QString LayerObject::info(ObjectInfo which) const
         case T::LinkedArticle: return o_->text(P::TextFile);
         case T::MediaPlayer:
         case T::Flash: return o_->text(P::FileName);
-        case T::WebBrowser: return o_->text(P::DefaultURL);
+        case T::WebBrowser: return static_cast<TTavrinWebBrowser*>(o_.data())->currentAddress();
         case T::PushButton: {
             const int style = o_->value(P::ImageStyle).toInt();
             return style == 1 ? o_->text(P::LibImage) : style == 2 ? o_->text(P::UpImage) : QString();
