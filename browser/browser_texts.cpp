@@ -178,7 +178,7 @@ QString elementScript(const QString& identifier, const QString& value, bool set,
     QString body = QString::fromLatin1(kBody);
     body.chop(2);  // the call's "()"
     return body + u'(' + jsString(frame) + u',' + jsString(element) + u',' + jsString(value) + u',' +
-        (set ? u"true" : u"false") + u',' + (on ? u"true" : u"false") + u')';
+        QLatin1String(set ? "true" : "false") + u',' + QLatin1String(on ? "true" : "false") + u')';
 }
 
 QString pageScript(const QString& script)

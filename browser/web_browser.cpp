@@ -51,6 +51,8 @@ using namespace browser_texts;
 
 namespace {
 
+// The object fills a floating window (no key sets it; the pop-up trap does).
+constexpr char kFloating[] = "Floating";
 constexpr int kStatusBarHeight = 23;
 constexpr int kToolBarHeight = 24;
 // The longest address text the library scheme reads.
@@ -429,7 +431,7 @@ void WebEngineBrowser::createControl()
         }
     });
     QObject::connect(page_, &QWebEnginePage::windowCloseRequested, view_, [this] {
-        if (value(P::Floating).toBool() && window() != this && window()->isWindow())
+        if (value(kFloating).toBool() && window() != this && window()->isWindow())
             window()->close();
     });
     QObject::connect(view_, &QWebEngineView::urlChanged, view_, [this] { updateButtons(); });
@@ -446,7 +448,7 @@ void WebEngineBrowser::inputGiven()
         return;
     inputHold_ = true;
     pending_work::begin();
-    QTimer::singleShot(100, view_, [this] {
+    QTimer::singleShot(100, view_.data(), [this] {
         if (!page_)
             return;
         QPointer<WebEngineBrowser> self(this);
@@ -715,7 +717,7 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
         return false;
     // The script named another address: the view goes there instead.
     redirected_ = toUrl(now);
-    QTimer::singleShot(0, view_, [this] {
+    QTimer::singleShot(0, view_.data(), [this] {
         if (page_ && controlReady_)
             page_->load(redirected_);
     });
@@ -778,7 +780,7 @@ void WebEngineBrowser::titleChanged(const QString& t)
     // A document text's internal address is no title.
     titleText_ = t.startsWith(QLatin1String(kDocumentScheme)) ? QString() : t;
     assignVariable(P::TitleVarName, titleText_);
-    if (value(P::Floating).toBool() && window() != this) {
+    if (value(kFloating).toBool() && window() != this) {
         window()->setWindowTitle(titleText_);
         window()->setObjectName(url_);
     }
@@ -799,7 +801,7 @@ QWebEnginePage* WebEngineBrowser::newWindow()
         for (const char* p : {P::BeforeAction, P::AfterAction, P::DownloadBeginAction, P::DownloadCompleteAction,
                               P::SilentMode, P::AllowContextMenu, P::URLVarName, P::EnhancedSecurity})
             floating->setValue(p, value(p));
-        for (const char* p : {P::Floating, P::TrapPopupWindows, P::ShowToolBar, P::ShowStatusBar})
+        for (const char* p : {kFloating, P::TrapPopupWindows, P::ShowToolBar, P::ShowStatusBar})
             floating->setValue(p, true);
         floating->setLineWidth(0);
         floating->endReading();
@@ -812,7 +814,7 @@ QWebEnginePage* WebEngineBrowser::newWindow()
     if (value(P::SilentMode).toBool()) {
         // The link opens in this object.
         if (!lastLink_.isEmpty())
-            QTimer::singleShot(0, view_, [this, link = lastLink_] { goTo(link); });
+            QTimer::singleShot(0, view_.data(), [this, link = lastLink_] { goTo(link); });
         return nullptr;
     }
     auto* popup = new PlainPopup;

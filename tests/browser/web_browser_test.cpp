@@ -18,7 +18,6 @@
 
 #include "actions/action_families.h"
 #include "browser/web_browser.h"
-#include "container_fixture.h"
 #include "description/object_properties.h"
 #include "description/publication_settings.h"
 #include "hosts/pending_work.h"
@@ -29,9 +28,10 @@
 #include "objects/object_window.h"
 #include "objects/script_objects.h"
 #include "startup/container_library.h"
-#include "temp_folder.h"
 #include "variables/variable_store.h"
-#include "../publications/case_http_server.h"
+#include "publications/case_http_server.h"
+#include "support/container_fixture.h"
+#include "support/temp_folder.h"
 
 namespace tavrin::test {
 namespace {
@@ -131,7 +131,8 @@ protected:
 
     void TearDown() override
     {
-        interpreter_->services().objects.reset();
+        if (interpreter_)
+            interpreter_->services().objects.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != page_.get() && w->isWindow())
                 w->close();
