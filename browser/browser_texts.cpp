@@ -173,7 +173,7 @@ QString elementScript(const QString& identifier, const QString& value, bool set,
   }
   visit(document);
   if (set) result.value = "";
-  return result;
+  return JSON.stringify(result);
 })()JS";
     QString body = QString::fromLatin1(kBody);
     body.chop(2);  // the call's "()"

@@ -42,8 +42,8 @@ QString withoutLibraryScheme(const QString& address);
 QString jsString(const QString& text);
 
 // The JavaScript that reads (or sets) the form field `identifier`
-// ("FRAME.ELEMENT" or "ELEMENT"); it evaluates to an object
-// {found: bool, value: text}. `on` is the truth of the value for check boxes.
+// ("FRAME.ELEMENT" or "ELEMENT"); it evaluates to the JSON text of an
+// object {found: bool, value: text} (a text crosses from the page intact). `on` is the truth of the value for check boxes.
 QString elementScript(const QString& identifier, const QString& value, bool set, bool on);
 
 // The JavaScript that runs `script` in the page's global scope and

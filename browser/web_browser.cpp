@@ -4,6 +4,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
@@ -28,6 +30,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cctype>
 #include <cstdio>
 
 #include "browser/browser_texts.h"
@@ -99,6 +102,23 @@ QString shownAddress(const QUrl& url)
     if (url.scheme() == QLatin1String(kDocumentScheme))
         return QStringLiteral("about:blank");
     return url.toString();
+}
+
+// The address as the page wrote it, for page calls. A link with a "%" that
+// starts no escape is taken by QUrl as not encoded at all, and every "%" of
+// it is encoded again as "%25": undone, the text is the link as written.
+QString pageCallText(const QUrl& url)
+{
+    const QString encoded = url.toString(QUrl::FullyEncoded);
+    QString undone = encoded;
+    undone.replace(QLatin1String("%25"), QLatin1String("%"));
+    for (qsizetype i = undone.indexOf(u'%'); i >= 0; i = undone.indexOf(u'%', i + 1)) {
+        const bool escape = i + 2 < undone.size() && isxdigit(undone.at(i + 1).toLatin1()) &&
+            isxdigit(undone.at(i + 2).toLatin1());
+        if (!escape)
+            return undone;
+    }
+    return encoded;
 }
 
 void replyBytes(QWebEngineUrlRequestJob* job, const QByteArray& mime, const QByteArray& data)
@@ -405,6 +425,10 @@ void WebEngineBrowser::createControl()
     bridge.setRunsOnSubFrames(true);
     page_->scripts().insert(bridge);
     page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, !value(P::HideScrollBars).toBool());
+    // Page calls use schemes the engine does not know ("TAVRIN:", the
+    // title's): without this only a user's own click would reach the
+    // navigation request, not a page script's.
+    page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     view_->setPage(page_);
     view_->setContextMenuPolicy(value(P::AllowContextMenu).toBool() ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 
@@ -422,13 +446,8 @@ void WebEngineBrowser::createControl()
     });
     QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_, [this] {
         // Nothing waits for a page that is gone.
-        if (loading_) {
-            loading_ = false;
-            if (holdsWork_) {
-                holdsWork_ = false;
-                pending_work::end();
-            }
-        }
+        loading_ = false;
+        holdWork(false);
     });
     QObject::connect(page_, &QWebEnginePage::windowCloseRequested, view_, [this] {
         if (value(kFloating).toBool() && window() != this && window()->isWindow())
@@ -448,17 +467,20 @@ void WebEngineBrowser::inputGiven()
         return;
     inputHold_ = true;
     pending_work::begin();
-    QTimer::singleShot(100, view_.data(), [this] {
-        if (!page_)
-            return;
-        QPointer<WebEngineBrowser> self(this);
-        page_->runJavaScript(QStringLiteral("0"), QWebEngineScript::MainWorld, [self](const QVariant&) {
-            if (self && self->inputHold_) {
-                self->inputHold_ = false;
-                pending_work::end();
-            }
-        });
+    QPointer<WebEngineBrowser> self(this);
+    const auto release = [self] {
+        if (self && self->inputHold_) {
+            self->inputHold_ = false;
+            pending_work::end();
+        }
+    };
+    QTimer::singleShot(100, view_.data(), [this, release] {
+        if (page_)
+            page_->runJavaScript(QStringLiteral("0"), QWebEngineScript::MainWorld,
+                                 [release](const QVariant&) { release(); });
     });
+    // A page that does not answer holds nothing for long.
+    QTimer::singleShot(2000, view_.data(), release);
 }
 
 void WebEngineBrowser::freeControl()
@@ -468,10 +490,7 @@ void WebEngineBrowser::freeControl()
         inputHold_ = false;
         pending_work::end();
     }
-    if (holdsWork_) {
-        holdsWork_ = false;
-        pending_work::end();
-    }
+    holdWork(false);
     loading_ = false;
     for (QPointer<QWidget>* bar : {&toolBar_, &statusBar_, &findBar_})
         if (*bar) {
@@ -639,12 +658,38 @@ void WebEngineBrowser::setURL(QString a)
     openAddress();
 }
 
+void WebEngineBrowser::load(const QUrl& url)
+{
+    // The page counts as loading from now on: the engine reports the start
+    // a moment later, and nobody may count the publication idle between.
+    holdWork(true);
+    page_->load(url);
+    // A load the engine never starts (refused before it began) holds
+    // nothing for long.
+    QPointer<WebEngineBrowser> self(this);
+    QTimer::singleShot(5000, view_.data(), [self] {
+        if (self && !self->loading_)
+            self->holdWork(false);
+    });
+}
+
+void WebEngineBrowser::holdWork(bool on)
+{
+    if (on == holdsWork_)
+        return;
+    holdsWork_ = on;
+    if (on)
+        pending_work::begin();
+    else
+        pending_work::end();
+}
+
 bool WebEngineBrowser::openAddress()
 {
     if (!view_ || !visibleState())
         return false;
     if (!documentText_.isEmpty()) {
-        page_->load(QUrl(QLatin1String(kDocumentScheme) + u':' + documentId_));
+        load(QUrl(QLatin1String(kDocumentScheme) + u':' + documentId_));
         return true;
     }
     if (url_.isEmpty())
@@ -658,7 +703,7 @@ bool WebEngineBrowser::openAddress()
                 library && library->findMember(address))
                 address = QStringLiteral("tavrin-ie:") + address;
     }
-    page_->load(toUrl(address));
+    load(toUrl(address));
     return true;
 }
 
@@ -681,8 +726,7 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
 {
     if (!controlReady_)
         return true;
-    const QString u = address.toString(QUrl::FullyEncoded);
-    if (const std::optional<QString> script = pageCallScript(u, publicationTitle())) {
+    if (const std::optional<QString> script = pageCallScript(pageCallText(address), publicationTitle())) {
         pageScript_ = *script;
         const bool restricted = value(P::EnhancedSecurity).toBool() || !isOwnAddress(page_ ? page_->url() : QUrl());
         runObjectScript(pageScript_, event_kind::WebPageCall, restricted ? run_flag::WebRestricted : 0);
@@ -719,7 +763,7 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
     redirected_ = toUrl(now);
     QTimer::singleShot(0, view_.data(), [this] {
         if (page_ && controlReady_)
-            page_->load(redirected_);
+            load(redirected_);
     });
     return false;
 }
@@ -731,23 +775,19 @@ void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
         if (refused)
             return;
         loading_ = true;
-        if (!holdsWork_) {
-            holdsWork_ = true;
-            pending_work::begin();
-        }
+        holdWork(true);
         updateButtons();
         runScript(P::DownloadBeginAction, event_kind::BrowserDownloadBegins, script_mode::Deferred);
         return;
     }
     if (refused) {
         cancelled_.clear();
+        if (!loading_)
+            holdWork(false);
         return;
     }
     loading_ = false;
-    if (holdsWork_) {
-        holdsWork_ = false;
-        pending_work::end();
-    }
+    holdWork(false);
     updateButtons();
     if (progress_)
         progress_->hide();
@@ -1013,7 +1053,7 @@ BrowserResult WebEngineBrowser::accessPageElement(const QString& identifier, con
     const std::optional<QVariant> result = evaluate(elementScript(identifier, value, set, on));
     if (!result)
         return {QString(), kControlGone};
-    const QVariantMap map = result->toMap();
+    const QVariantMap map = QJsonDocument::fromJson(result->toString().toUtf8()).object().toVariantMap();
     if (!map.value(QStringLiteral("found")).toBool())
         return {QString(), u'"' + identifier + QStringLiteral("\"||This element does not exist.")};
     if (set && map.value(QStringLiteral("file")).toBool() && view_) {

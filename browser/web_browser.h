@@ -92,6 +92,9 @@ private:
     // Shows the document text or goes to the address; false when nothing
     // was loaded (no view, hidden, no address).
     bool openAddress();
+    // Loads `url` in the view, counting as pending work until it ends.
+    void load(const QUrl& url);
+    void holdWork(bool on);
     // BeforeNavigate2: false cancels the navigation.
     bool beforeNavigate(const QUrl& address, bool mainFrame);
     void loadingChanged(const QWebEngineLoadingInfo& info);
