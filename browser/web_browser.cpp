@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
@@ -722,6 +723,19 @@ void WebEngineBrowser::loadDocumentText(const QString& text)
 
 // --- events of the view -------------------------------------------------------------
 
+void WebEngineBrowser::refuse(const QUrl& address, bool mainFrame)
+{
+    cancelled_ = address;
+    // The engine may have reported the start already and reports no end
+    // for some refused addresses (schemes it does not know): the page is
+    // not loading.
+    if (mainFrame) {
+        loading_ = false;
+        holdWork(false);
+        updateButtons();
+    }
+}
+
 bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
 {
     if (!controlReady_)
@@ -730,7 +744,7 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
         pageScript_ = *script;
         const bool restricted = value(P::EnhancedSecurity).toBool() || !isOwnAddress(page_ ? page_->url() : QUrl());
         runObjectScript(pageScript_, event_kind::WebPageCall, restricted ? run_flag::WebRestricted : 0);
-        cancelled_ = address;
+        refuse(address, mainFrame);
         return false;
     }
     if (!mainFrame)
@@ -756,7 +770,7 @@ bool WebEngineBrowser::beforeNavigate(const QUrl& address, bool mainFrame)
     const QString now = variableValue(context()->variables(), name);
     if (now == shown)
         return true;
-    cancelled_ = address;
+    refuse(address, true);
     if (now.isEmpty())
         return false;
     // The script named another address: the view goes there instead.
@@ -976,8 +990,13 @@ bool WebEngineBrowser::waitUntilReady()
     QPointer<WebEngineBrowser> self(this);
     if (!context())
         return view_ != nullptr;
+    // A page that never ends loading (a broken server) does not stop the
+    // script for good.
+    QElapsedTimer waited;
+    waited.start();
     if (loading_)
-        context()->interpreter().services().wait->waitOutside([&] { return !self || !self->view_ || !self->loading_; });
+        context()->interpreter().services().wait->waitOutside(
+            [&] { return !self || !self->view_ || !self->loading_ || waited.elapsed() > 30000; });
     return self && self->view_;
 }
 

@@ -97,6 +97,8 @@ private:
     void holdWork(bool on);
     // BeforeNavigate2: false cancels the navigation.
     bool beforeNavigate(const QUrl& address, bool mainFrame);
+    // The navigation to `address` is refused.
+    void refuse(const QUrl& address, bool mainFrame);
     void loadingChanged(const QWebEngineLoadingInfo& info);
     void statusTextChanged(const QString& text);
     void titleChanged(const QString& title);
