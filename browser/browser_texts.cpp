@@ -174,9 +174,9 @@ QString elementScript(const QString& identifier, const QString& value, bool set,
   visit(document);
   if (set) result.value = "";
   return JSON.stringify(result);
-})()JS";
-    QString body = QString::fromLatin1(kBody);
-    body.chop(2);  // the call's "()"
+}))JS";
+    // The function expression in parentheses; the call's arguments follow.
+    const QString body = QString::fromLatin1(kBody);
     return body + u'(' + jsString(frame) + u',' + jsString(element) + u',' + jsString(value) + u',' +
         QLatin1String(set ? "true" : "false") + u',' + QLatin1String(on ? "true" : "false") + u')';
 }
