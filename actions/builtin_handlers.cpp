@@ -22,6 +22,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerProgramActions(bind);
     registerTimerAndPlayerActions(bind);
     registerMediaActions(bind);
+    registerBrowserActions(bind);
     return bind.unmatched();
 }
 

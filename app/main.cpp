@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "actions/registry_store.h"
+#include "browser/web_engine_setup.h"
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "hosts/publication_clock.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    tavrin::prepareWebEngine();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tavrin"));
     tavrin::MessageBoxDialogs dialogs;

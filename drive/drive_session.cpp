@@ -32,6 +32,7 @@
 #include "window/dialog_setup.h"
 #include "window/page_list.h"
 #include "hosts/clock_media.h"
+#include "hosts/pending_work.h"
 #include "hosts/publication_clock.h"
 #include "media/qt_media_host.h"
 #include "window/work_form.h"
@@ -209,8 +210,15 @@ bool DriveSession::settle()
             continue;
         }
         // Two passes without posted work in a row: a request posted by the
-        // last event of a pass is delivered by the next one.
+        // last event of a pass is delivered by the next one. Work outside
+        // the event queue (a web view loading, a page still to answer
+        // input) is waited for in real time; the time-out bounds it.
         if (activity_ == 0) {
+            if (pending_work::count() > 0) {
+                QThread::msleep(5);
+                quietPasses = 0;
+                continue;
+            }
             if (++quietPasses >= 2)
                 break;
         } else {

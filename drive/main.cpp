@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "browser/web_engine_setup.h"
 #include "drive/drive_session.h"
 #include "drive/scenario.h"
 #include "drive/transcript.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv)
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Web browser objects run on the web engine, headless like the rest.
+    tavrin::prepareWebEngine(!display);
     // Qt reads its own options from the arguments; the publication's must
     // stay untouched, so Qt gets the program name only.
     int qtArgc = 1;

@@ -19,6 +19,8 @@
 
 namespace tavrin {
 
+class BrowserControl;
+
 // The info types of GetObjectInfo that depend on the object's kind (the
 // others are its common state, which the handler reads itself).
 enum class ObjectInfo { FileName, SelectedText, CursorPosition, ImageWidth, ImageHeight, MediaLength, Caption };
@@ -129,6 +131,8 @@ public:
     virtual void stopTimer() {}
     // Media players (nothing for other kinds): the player operation.
     virtual void mediaPlayer(MediaPlayerOperation operation) { Q_UNUSED(operation); }
+    // Web browsers: the browser's operations; null for other kinds.
+    virtual BrowserControl* browser() { return nullptr; }
 };
 
 class ObjectHost {

@@ -159,14 +159,29 @@ const CatalogueRow* rowFor(ObjectType type)
     return row;
 }
 
+// The makers that libraries outside this one put in place of the table's
+// (the web engine's browser), by type index.
+std::array<ObjectMaker, kObjectTypeCount>& replacedMakers()
+{
+    static std::array<ObjectMaker, kObjectTypeCount> makers{};
+    return makers;
+}
+
 }  // namespace
+
+void replaceObjectMaker(ObjectType type, ObjectMaker maker)
+{
+    if (isObjectType(int(type)))
+        replacedMakers()[size_t(objectTypeIndex(type))] = maker;
+}
 
 TTavrinObj* createCatalogueObject(ObjectType type, QWidget* parent, ObjectContext* context)
 {
     const CatalogueRow* row = rowFor(type);
     if (!row)
         return nullptr;
-    TTavrinObj* o = row->create(parent, context, row->type);
+    const ObjectMaker replaced = replacedMakers()[size_t(objectTypeIndex(type))];
+    TTavrinObj* o = (replaced ? replaced : row->create)(parent, context, row->type);
     for (const Default& d : row->defaults)
         o->setValue(d.property, d.boolean ? QVariant(d.value != 0) : QVariant(d.value));
     return o;

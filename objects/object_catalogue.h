@@ -14,6 +14,13 @@ namespace tavrin {
 class ObjectContext;
 class TTavrinObj;
 
+// Makes the object of one type. A library that brings a heavier form of a
+// family (the web engine's browser) puts its maker in place of the
+// catalogue's once, before any publication is loaded; the class defaults
+// and the class name stay the catalogue's.
+using ObjectMaker = TTavrinObj* (*)(QWidget* parent, ObjectContext* context, ObjectType type);
+void replaceObjectMaker(ObjectType type, ObjectMaker maker);
+
 // A new object of `type` as a child of `parent` with its class defaults, in
 // its being-read state; null for a type that is no page object.
 TTavrinObj* createCatalogueObject(ObjectType type, QWidget* parent, ObjectContext* context);

@@ -25,6 +25,12 @@ TTavrinWebBrowser::TTavrinWebBrowser(QWidget* parent, ObjectContext* context, Ob
     lockTransparency(false);
 }
 
+void TTavrinWebBrowser::drawShape(QPainter& painter, const ShapeStyle& style)
+{
+    TTavrinObj::drawShape(painter, style);
+    drawRequirementMessage(painter, QStringLiteral("Requires Internet Explorer 4+"));
+}
+
 // --- Flash -------------------------------------------------------------------------------
 
 bool TTavrinFlash::acceptValue(QByteArrayView p, QVariant& v)

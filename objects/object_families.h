@@ -31,9 +31,21 @@ namespace tavrin {
 
 // The timer and the media player are in timer_object.h and media_player.h.
 
+// The web browser object of a build without the web engine: it keeps its
+// keys and shows the requirement message. The browser library's object
+// (browser/web_browser.h) derives from it and brings the web view.
 class TTavrinWebBrowser : public TTavrinObj {
 public:
     TTavrinWebBrowser(QWidget* parent, ObjectContext* context, ObjectType objType);
+    // The current address (GetObjectInfo's FileName).
+    virtual QString currentAddress() const { return text("DefaultURL"); }
+    // RefreshObject: reloads the page.
+    virtual void reloadPage() {}
+    // The web view while it exists (focus, handle).
+    virtual QWidget* control() const { return nullptr; }
+
+protected:
+    void drawShape(QPainter& painter, const ShapeStyle& style) override;
 };
 
 class TTavrinFlash : public TTavrinObj {

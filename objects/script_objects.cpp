@@ -10,6 +10,7 @@
 
 #include "description/object_properties.h"
 #include "dialogs/custom_window.h"
+#include "hosts/browser_control.h"
 #include "imaging/image_cache.h"
 #include "objects/article.h"
 #include "objects/linked_article.h"
@@ -174,6 +175,8 @@ public:
             timer->stopTicking();
     }
     void mediaPlayer(MediaPlayerOperation operation) override;
+    // The browser library's object carries the browser's operations.
+    BrowserControl* browser() override { return dynamic_cast<BrowserControl*>(o_.data()); }
 
 private:
     QListWidget* list() const
@@ -291,6 +294,7 @@ QWidget* LayerObject::innerControl() const
     case T::Article:
     case T::LinkedArticle: return static_cast<TBaseArticle*>(o_.data())->richText();
     case T::Timer: return nullptr;
+    case T::WebBrowser: return static_cast<TTavrinWebBrowser*>(o_.data())->control();
     default: return o_;
     }
 }
@@ -310,7 +314,8 @@ void LayerObject::focus()
     case T::EditField:
     case T::ListBox:
     case T::ComboBox:
-    case T::Article: target = innerControl(); break;
+    case T::Article:
+    case T::WebBrowser: target = innerControl(); break;
     case T::Picture:
         // Its scroll area, when that is a tab stop.
         if (QScrollArea* box = static_cast<TTavrinPicture*>(o_.data())->scrollBox();
@@ -343,6 +348,7 @@ void LayerObject::refresh()
     case T::Timer:
     case T::TrackBar: break;
     case T::MediaPlayer: static_cast<TTavrinMediaPlayer*>(o_.data())->openMedia(); break;
+    case T::WebBrowser: static_cast<TTavrinWebBrowser*>(o_.data())->reloadPage(); break;
     case T::ListBox:
     case T::ComboBox:
     case T::EditField:
@@ -394,7 +400,7 @@ QString LayerObject::info(ObjectInfo which) const
         case T::LinkedArticle: return o_->text(P::TextFile);
         case T::MediaPlayer:
         case T::Flash: return o_->text(P::FileName);
-        case T::WebBrowser: return o_->text(P::DefaultURL);
+        case T::WebBrowser: return static_cast<TTavrinWebBrowser*>(o_.data())->currentAddress();
         case T::PushButton: {
             const int style = o_->value(P::ImageStyle).toInt();
             return style == 1 ? o_->text(P::LibImage) : style == 2 ? o_->text(P::UpImage) : QString();

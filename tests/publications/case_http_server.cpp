@@ -85,7 +85,11 @@ QByteArray CaseHttpServer::reply(const QByteArray& request) const
         !file.open(QIODevice::ReadOnly))
         return "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     const QByteArray body = file.readAll();
-    QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+    // Web pages are shown by a browser, everything else is data.
+    const bool page = path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+    QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " +
+        QByteArray(page ? "text/html" : "application/octet-stream") + "\r\nContent-Length: " +
         QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
     return method == "HEAD" ? head : head + body;
 }
