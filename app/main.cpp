@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "actions/registry_store.h"
+#ifdef TAVRIN_WITH_BROWSER
 #include "browser/web_engine_setup.h"
+#endif
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "hosts/publication_clock.h"
@@ -148,7 +150,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+#ifdef TAVRIN_WITH_BROWSER
     tavrin::prepareWebEngine();
+#endif
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tavrin"));
     tavrin::MessageBoxDialogs dialogs;

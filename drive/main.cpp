@@ -12,7 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef TAVRIN_WITH_BROWSER
 #include "browser/web_engine_setup.h"
+#endif
 #include "drive/drive_session.h"
 #include "drive/scenario.h"
 #include "drive/transcript.h"
@@ -118,7 +120,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Web browser objects run on the web engine, headless like the rest.
+#ifdef TAVRIN_WITH_BROWSER
     tavrin::prepareWebEngine(!display);
+#endif
     // Qt reads its own options from the arguments; the publication's must
     // stay untouched, so Qt gets the program name only.
     int qtArgc = 1;
