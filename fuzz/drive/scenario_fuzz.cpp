@@ -5,6 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    tavrin::parseScenario(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    tavrin::drive::parseScenario(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "tools/pack/pack_ini.h"
 
-using namespace tavrin;
+using namespace tavrin::pack;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

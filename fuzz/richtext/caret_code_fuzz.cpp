@@ -6,6 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
-    tavrin::caretCodeToRtf(text);
+    tavrin::richtext::caretCodeToRtf(text);
     return 0;
 }
