@@ -16,7 +16,8 @@ fail() {
   echo "screen_saver_x11: $*" >&2
   exit 1
 }
-command -v Xvfb >/dev/null || fail "Xvfb is not installed: install the Debian package xvfb (scripts/setup does)"
+# shellcheck source=../real_input/xvfb.sh
+. "$(dirname "$0")/../real_input/xvfb.sh"
 
 rm -rf "$work"
 mkdir -p "$work/saver" "$work/plain"
@@ -26,24 +27,8 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
-
-display=
-for n in $(seq 91 140); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-  xvfb_pid=
-done
-[ -n "$display" ] || fail "no Xvfb display could be started (see $work/xvfb.log)"
-export DISPLAY=$display XDG_RUNTIME_DIR=$work/xdg QT_QPA_PLATFORM=xcb
+start_xvfb "$work"
+export XDG_RUNTIME_DIR=$work/xdg QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 # A screen saver with a red preview image: a small green page on a blue
