@@ -204,21 +204,95 @@ KeySym keySymbol(const KeyStroke& stroke)
     return NoSymbol;
 }
 
-// Types key symbols with XTest: each through the key that has it on its
-// first or second level (Shift added for the second), or through a spare
-// key given the symbol for the time of the typing.
-class KeyTyper {
+}  // namespace
+
+// Spare keys (keys without symbols) given a symbol the keyboard has no key
+// for. A key keeps its symbol for the life of the connection: a client reads
+// the changed mapping when it gets round to the notice, not when the notice
+// is sent, so giving the key back right after the typing would let a slow
+// client read the empty mapping again and lose the character.
+class X11SpareKeys {
 public:
-    explicit KeyTyper(Display* display) : display_(display) { XDisplayKeycodes(display_, &minCode_, &maxCode_); }
-    ~KeyTyper()
+    explicit X11SpareKeys(Display* display) : display_(display) { XDisplayKeycodes(display_, &minCode_, &maxCode_); }
+    ~X11SpareKeys()
     {
-        // The spare keys get back their empty mapping.
-        for (KeyCode code : borrowed_) {
+        for (const Lent& lent : lent_) {
             KeySym none[2] = {NoSymbol, NoSymbol};
-            XChangeKeyboardMapping(display_, code, 2, none, 1);
+            XChangeKeyboardMapping(display_, lent.code, 2, none, 1);
         }
         XSync(display_, False);
     }
+    X11SpareKeys(const X11SpareKeys&) = delete;
+    X11SpareKeys& operator=(const X11SpareKeys&) = delete;
+
+    // A key that types `symbol`, lent now or earlier; 0 when the keyboard
+    // has no spare key at all.
+    KeyCode keyFor(KeySym symbol)
+    {
+        for (auto it = lent_.begin(); it != lent_.end(); ++it) {
+            if (it->symbol == symbol) {
+                // Most recently used last: the first is the one to take back.
+                Lent lent = *it;
+                lent_.erase(it);
+                lent_.push_back(lent);
+                return lent.code;
+            }
+        }
+        KeyCode code = emptyKey();
+        if (code == 0) {
+            if (lent_.empty())
+                return 0;
+            // Every spare key has a symbol: take back the one unused longest,
+            // after a pause that lets clients read what it typed last.
+            code = lent_.front().code;
+            lent_.erase(lent_.begin());
+            QThread::msleep(100);
+        }
+        KeySym both[2] = {symbol, symbol};
+        XChangeKeyboardMapping(display_, code, 2, both, 1);
+        XSync(display_, False);
+        lent_.push_back(Lent{symbol, code});
+        // A short pause of the typing (as the key pacing is) so that clients
+        // see the notice of the change before the key.
+        QThread::msleep(20);
+        return code;
+    }
+
+private:
+    struct Lent {
+        KeySym symbol = NoSymbol;
+        KeyCode code = 0;
+    };
+    KeyCode emptyKey()
+    {
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
+        if (!map)
+            return 0;
+        KeyCode found = 0;
+        for (int code = maxCode_; code >= minCode_ && found == 0; --code) {
+            const KeySym* row = map + (code - minCode_) * perCode;
+            if (std::all_of(row, row + perCode, [](KeySym s) { return s == NoSymbol; }))
+                found = KeyCode(code);
+        }
+        XFree(map);
+        return found;
+    }
+
+    Display* display_;
+    int minCode_ = 8;
+    int maxCode_ = 255;
+    std::vector<Lent> lent_;
+};
+
+namespace {
+
+// Types key symbols with XTest: each through the key that has it on its
+// first or second level (Shift added for the second), or through a spare
+// key given the symbol.
+class KeyTyper {
+public:
+    KeyTyper(Display* display, X11SpareKeys& spare) : display_(display), spare_(spare) {}
     KeyTyper(const KeyTyper&) = delete;
     KeyTyper& operator=(const KeyTyper&) = delete;
 
@@ -263,43 +337,16 @@ private:
             if (XkbKeycodeToKeysym(display_, code, 0, 1) == symbol)
                 return Key{code, true};
         }
-        return borrow(symbol);
-    }
-    // A key without symbols, given `symbol` on both levels.
-    std::optional<Key> borrow(KeySym symbol)
-    {
-        int perCode = 0;
-        KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
-        if (!map)
+        const KeyCode spare = spare_.keyFor(symbol);
+        if (spare == 0)
             return std::nullopt;
-        std::optional<Key> found;
-        for (int code = maxCode_; code >= minCode_ && !found; --code) {
-            if (std::find(borrowed_.begin(), borrowed_.end(), KeyCode(code)) != borrowed_.end())
-                continue;
-            const KeySym* row = map + (code - minCode_) * perCode;
-            if (std::all_of(row, row + perCode, [](KeySym s) { return s == NoSymbol; }))
-                found = Key{KeyCode(code), false};
-        }
-        XFree(map);
-        if (!found)
-            return std::nullopt;
-        KeySym both[2] = {symbol, symbol};
-        XChangeKeyboardMapping(display_, found->code, 2, both, 1);
-        XSync(display_, False);
-        borrowed_.push_back(found->code);
-        // Clients read the changed mapping when they are told of it; give
-        // them a moment before the key arrives (a short pause of the typing,
-        // as the key pacing is).
-        QThread::msleep(20);
-        return found;
+        return Key{spare, false};
     }
 
     Display* display_;
-    int minCode_ = 8;
-    int maxCode_ = 255;
+    X11SpareKeys& spare_;
     bool shiftHeld_ = false;
     std::map<KeySym, Key> pressed_;
-    std::vector<KeyCode> borrowed_;
 };
 
 }  // namespace
@@ -313,6 +360,7 @@ X11WindowHost::X11WindowHost(const QByteArray& displayName)
 
 X11WindowHost::~X11WindowHost()
 {
+    spareKeys_.reset();  // the spare keys get back their empty mapping
     if (display_)
         XCloseDisplay(display_);  // the shields go with the connection
 }
@@ -545,7 +593,9 @@ bool X11WindowHost::sendKeys(quint64 window, const std::vector<KeyStroke>& strok
     raise(window);
     XSetInputFocus(display_, Window(window), RevertToParent, CurrentTime);
     XSync(display_, False);
-    KeyTyper typer(display_);
+    if (!spareKeys_)
+        spareKeys_ = std::make_unique<X11SpareKeys>(display_);
+    KeyTyper typer(display_, *spareKeys_);
     for (const KeyStroke& s : strokes) {
         const KeySym symbol = keySymbol(s);
         if (symbol == NoSymbol || !typer.stroke(symbol, s.press))

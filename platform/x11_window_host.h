@@ -10,12 +10,15 @@
 #include <QtCore/QByteArray>
 
 #include <map>
+#include <memory>
 
 #include "hosts/window_host.h"
 
 typedef struct _XDisplay Display;
 
 namespace tavrin {
+
+class X11SpareKeys;
 
 class X11WindowHost final : public WindowHost {
 public:
@@ -51,6 +54,7 @@ private:
 
     Display* display_ = nullptr;
     std::map<quint64, Shield> shields_;  // disabled windows
+    std::unique_ptr<X11SpareKeys> spareKeys_;  // made on the first typing
 };
 
 }  // namespace tavrin

@@ -13,6 +13,7 @@
 // With LOG, each line is also appended to that file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
@@ -68,6 +69,15 @@ int main(int argc, char** argv)
                     reinterpret_cast<const unsigned char*>(&version), 1);
 
     XSelectInput(display, window, KeyPressMask | ButtonPressMask | StructureNotifyMask);
+    // Xlib speaks XKB to the server, which then tells it of a changed key
+    // (the sender gives spare keys symbols) only by XKB's own notice.
+    int xkbEvent = 0;
+    int xkbError = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    const bool xkb = XkbQueryExtension(display, nullptr, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor);
+    if (xkb)
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
     XMapWindow(display, window);
 
     const Atom protocols = atom("WM_PROTOCOLS");
@@ -99,6 +109,12 @@ int main(int argc, char** argv)
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
+        if (xkb && event.type == xkbEvent) {
+            auto* notice = reinterpret_cast<XkbEvent*>(&event);
+            if (notice->any.xkb_type == XkbMapNotify)
+                XkbRefreshKeyboardMapping(&notice->map);
+            continue;
+        }
         switch (event.type) {
         case MapNotify: say("ready " + std::to_string(window)); break;
         case KeyPress: {

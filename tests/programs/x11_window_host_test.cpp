@@ -242,7 +242,7 @@ TEST_F(XvfbTest, TypesKeysIntoAnotherProgramsWindow)
     // down by the word.
     EXPECT_EQ(keys,
               (QStringList{"key a", "keysym Shift_L", "key B", "keysym Shift_L", "key !", "keysym Tab", "keysym Tab",
-                           "keysym Return", "keysym Shift_L", "key X", "key y", "keysym eacute", "keysym Escape"}));
+                           "keysym Return", "keysym Shift_L", "key X", "key y", "keysym eacute", "keysym Escape"})) << program.seen.join(u'|').toStdString();
 }
 
 TEST_F(XvfbTest, DropsFilesOnAWindowThatTakesThem)
