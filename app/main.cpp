@@ -199,7 +199,8 @@ int main(int argc, char** argv)
             return 1;
         }
         form.embedInto(host.get(), area->size());
-        QObject::connect(&hostWatch, &QTimer::timeout, [&] {
+        // `id` lives in this block only: the watch keeps its own copy.
+        QObject::connect(&hostWatch, &QTimer::timeout, [&, id] {
             // The publication ends as on any close (its scripts run), then
             // the program, whatever the scripts say: its window is gone.
             if (!frontEnd->geometry(id)) {

@@ -13,8 +13,9 @@ public:
     MailResult result;
 };
 
-SmtpClient::SmtpClient(const MailJob& job, TransferWatch& watch)
-    : job_(job), watch_(watch), socket_(std::make_unique<QSslSocket>())
+SmtpClient::SmtpClient(const MailJob& job, TransferWatch& watch, Tls tls)
+    : job_(job), watch_(watch), socket_(std::make_unique<QSslSocket>()),
+      tlsAvailable_(tls == Tls::System && QSslSocket::supportsSsl())
 {}
 
 SmtpClient::~SmtpClient() = default;
@@ -35,7 +36,7 @@ QByteArray SmtpClient::dotStuffed(const QByteArray& message)
 
 bool SmtpClient::connectToServer()
 {
-    const bool implicitTls = job_.port == 465 && QSslSocket::supportsSsl();
+    const bool implicitTls = job_.port == 465 && tlsAvailable_;
     if (implicitTls)
         socket_->connectToHostEncrypted(job_.server, quint16(job_.port));
     else
@@ -124,7 +125,7 @@ void SmtpClient::greet()
 
 void SmtpClient::startTls()
 {
-    if (!offersStartTls_ || socket_->isEncrypted() || !QSslSocket::supportsSsl())
+    if (!offersStartTls_ || socket_->isEncrypted() || !tlsAvailable_)
         return;
     expect("STARTTLS", 220);
     bool failed = false;
@@ -146,6 +147,12 @@ void SmtpClient::authenticate()
 {
     if (job_.user.isEmpty() || job_.password.isEmpty())
         return;
+    // A server that offers a secure connection expects the password only
+    // over one: without a TLS backend it is not sent in the clear.
+    if (offersStartTls_ && !socket_->isEncrypted())
+        throw Failure(MailResult::Outcome::Failed,
+                      QStringLiteral("The mail server offers a secure connection, which this system cannot make: "
+                                     "the password was not sent."));
     const auto denied = [] { return Failure(MailResult::Outcome::AccessDenied, QString()); };
     const Reply login = command("AUTH LOGIN");
     if (login.code == 334) {

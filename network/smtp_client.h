@@ -18,7 +18,10 @@ namespace tavrin {
 
 class SmtpClient {
 public:
-    SmtpClient(const MailJob& job, TransferWatch& watch);
+    // Whether secure connections can be made: the system's TLS backend, or
+    // none (as on a system without one).
+    enum class Tls { System, None };
+    SmtpClient(const MailJob& job, TransferWatch& watch, Tls tls = Tls::System);
     ~SmtpClient();
     SmtpClient(const SmtpClient&) = delete;
     SmtpClient& operator=(const SmtpClient&) = delete;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<QSslSocket> socket_;
     QByteArray buffer_;
     bool offersStartTls_ = false;
+    bool tlsAvailable_ = false;
     bool inTransaction_ = false;
 };
 

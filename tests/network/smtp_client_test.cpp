@@ -188,6 +188,27 @@ TEST_F(SmtpClientTest, AnOfferedSecureConnectionIsTakenAndItsFailureReported)
     EXPECT_FALSE(server.transcript().join(u'\n').contains(QStringLiteral("MAIL FROM")));
 }
 
+TEST_F(SmtpClientTest, WithoutATlsBackendThePasswordIsNotSentToAServerOfferingSecurity)
+{
+    job.user = QStringLiteral("ann");
+    job.password = QStringLiteral("secret");
+    server.override("EHLO", "250-test.local\n250-STARTTLS\n250 AUTH LOGIN");
+    SmtpClient client(job, watch, SmtpClient::Tls::None);
+    const MailResult result = client.run();
+    EXPECT_EQ(result.outcome, MailResult::Outcome::Failed);
+    EXPECT_TRUE(result.reply.contains(QStringLiteral("password was not sent"))) << qPrintable(result.reply);
+    const QString said = server.transcript().join(u'\n');
+    EXPECT_FALSE(said.contains(QStringLiteral("C: AUTH"))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("C: STARTTLS"))) << qPrintable(said);
+    EXPECT_TRUE(server.message().isEmpty());
+
+    // Without a login the mail still goes to such a server.
+    job.user.clear();
+    job.password.clear();
+    SmtpClient anonymous(job, watch, SmtpClient::Tls::None);
+    EXPECT_EQ(anonymous.run().outcome, MailResult::Outcome::Sent);
+}
+
 TEST(SmtpDotStuffing, EveryLineStartingWithADot)
 {
     EXPECT_EQ(SmtpClient::dotStuffed("."), "..\r\n");
