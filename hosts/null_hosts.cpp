@@ -2,6 +2,7 @@
 // every publication of the process.
 #include "hosts/busy_pointer.h"
 #include "hosts/dialog_host.h"
+#include "hosts/effect_library.h"
 #include "hosts/help_viewer.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
@@ -45,6 +46,11 @@ template <>
 DialogHost& nullHost<DialogHost>()
 {
     return instance<NullDialogHost>();
+}
+template <>
+EffectLibrary& nullHost<EffectLibrary>()
+{
+    return instance<NullEffectLibrary>();
 }
 template <>
 HelpViewer& nullHost<HelpViewer>()
