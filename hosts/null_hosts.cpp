@@ -1,6 +1,7 @@
 // The shared null implementations. They hold no state, so one of each serves
 // every publication of the process.
 #include "hosts/busy_pointer.h"
+#include "hosts/cartoon_host.h"
 #include "hosts/dialog_host.h"
 #include "hosts/effect_library.h"
 #include "hosts/help_viewer.h"
@@ -41,6 +42,11 @@ template <>
 BusyPointer& nullHost<BusyPointer>()
 {
     return instance<NullBusyPointer>();
+}
+template <>
+CartoonHost& nullHost<CartoonHost>()
+{
+    return instance<NullCartoonHost>();
 }
 template <>
 DialogHost& nullHost<DialogHost>()

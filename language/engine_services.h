@@ -5,6 +5,7 @@
 // a test) hangs its own, each is the null implementation of its interface, so
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
+#include "hosts/cartoon_host.h"
 #include "hosts/effect_library.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
@@ -70,6 +71,7 @@ struct EngineServices {
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
+    HostRef<CartoonHost> cartoons;   // null: no window to play cartoons on
 };
 
 }  // namespace tavrin
