@@ -76,12 +76,14 @@ Play play(TransitionRequest request, EffectLibrary& plugins, unsigned seed = 1, 
         result.pauses.push_back(*pause);
         if (keepFrames)
             result.frames.push_back(result.screen.copy(request.rect));
-        for (int y = 0; y < screenSize.height() && !result.outsideTouched; ++y)
+        for (int y = 0; y < screenSize.height() && !result.outsideTouched; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(result.screen.constScanLine(y));
             for (int x = 0; x < screenSize.width(); ++x)
-                if (!request.rect.contains(x, y) && result.screen.pixel(x, y) != kOutside) {
+                if (row[x] != kOutside && !request.rect.contains(x, y)) {
                     result.outsideTouched = true;
                     break;
                 }
+        }
     }
     return result;
 }
