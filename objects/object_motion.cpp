@@ -247,24 +247,26 @@ void ObjectMotion::stop(const QString& name)
 void ObjectMotion::showObject(ScriptObject& object, bool show, const QString& effect, int speed)
 {
     auto* widget = qobject_cast<QWidget*>(object.qtObject());
-    QWidget* host = widget ? widget->parentWidget() : nullptr;
-    if (!host || !host->isVisible() || !effectAnimates(effect) || !object.onScreen()) {
+    // The pictures are taken from the window the object is shown in: a page
+    // surface in front of the master page paints no background of its own.
+    QWidget* top = widget ? widget->window() : nullptr;
+    if (!top || !top->isVisible() || !effectAnimates(effect) || !object.onScreen()) {
         object.setVisible(show);
         return;
     }
-    // The object's rectangle on what holds it, before and after.
-    const QRect area = widget->geometry() & host->rect();
-    const QImage before = area.isEmpty() ? QImage() : host->grab(area).toImage();
+    // The object's rectangle in the window, before and after.
+    const QRect area = QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()) & top->rect();
+    const QImage before = area.isEmpty() ? QImage() : top->grab(area).toImage();
     object.setVisible(show);
     if (area.isEmpty())
         return;
-    const QImage after = host->grab(area).toImage();
+    const QImage after = top->grab(area).toImage();
     TransitionPlay play;
     play.effect = effect;
     play.speedText = QString::number(speed);
     play.oldImage = before;
     play.newImage = after;
-    playTransition(*host, area, play, *services_.effects, *services_.random, *services_.clock);
+    playTransition(*top, area, play, *services_.effects, *services_.random, *services_.clock);
 }
 
 }  // namespace tavrin

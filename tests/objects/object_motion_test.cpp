@@ -271,13 +271,13 @@ TEST_F(ObjectMotionTest, AnObjectThatGoesOrAPublicationSwitchEndsTheMoveSafely)
 TEST_F(ObjectMotionTest, ShowAndHideWithAnEffectPlayOnTheClockAndLeaveNoOverlay)
 {
     TTavrinObj* box = make(1, QRect(40, 30, 50, 40), "Box");
-    QWidget* surface = window.pages()->pageAt(1)->surface();
-    const int children = int(surface->children().size());
+    QWidget* top = box->window();
+    const int children = int(top->findChildren<QWidget*>().size());
     run(QStringLiteral("HideObject \"Box\" \"Wipe Down\" \"5\""));
     EXPECT_FALSE(box->visibleState());
     // Forty pixels in steps of 9: five frames of 7 ms each.
     EXPECT_EQ(clock.takeOwed(), 35);
-    EXPECT_EQ(int(surface->children().size()), children);
+    EXPECT_EQ(int(top->findChildren<QWidget*>().size()), children) << "the overlay is gone";
     run(QStringLiteral("ShowObject \"Box\" \"Dissolve\" \"x\""));
     EXPECT_TRUE(box->visibleState());
     EXPECT_EQ(clock.takeOwed(), 8 * 50);  // a speed that is not a number is 5
