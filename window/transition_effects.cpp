@@ -73,6 +73,8 @@ int effectSpeed(const QString& speedText)
 
 namespace {
 
+constexpr int kMaxPluginFrames = 3600;
+
 // One frame: what it paints and the pause after it.
 struct Step {
     std::function<void(QImage&)> paint;
@@ -174,6 +176,7 @@ void StepFrames::scroll(QImage& screen, int dx, int dy) const
     if (source.isEmpty())
         return;
     const int bytes = source.width() * 4;
+    screen.bits();  // detached before any row is read (the overlay may share the last frame)
     auto row = [&](int y) {
         std::memmove(screen.scanLine(y + dy) + (source.left() + dx) * 4, screen.constScanLine(y) + source.left() * 4,
                      size_t(bytes));
@@ -217,9 +220,11 @@ void StepFrames::planPlugin()
     const EffectPace pace = name.isEmpty() ? EffectPace{} : plugins_.pace(name, s);
     if (pace.frames <= 0)
         return;  // nobody's effect: the final plain copy
-    // Each frame is asked for when it is due, from the frame shown before.
-    for (int i = 1; i <= pace.frames; ++i) {
-        const double progress = i == pace.frames ? 1.0 : double(i) / pace.frames;
+    // Each frame is asked for when it is due, from the frame shown before;
+    // a plug-in cannot ask for more frames than a minute of pauses holds.
+    const int frames = std::min(pace.frames, kMaxPluginFrames);
+    for (int i = 1; i <= frames; ++i) {
+        const double progress = i == frames ? 1.0 : double(i) / frames;
         add(
             [this, name, progress](QImage& target) {
                 QImage frame = target.copy(rect_).convertToFormat(QImage::Format_RGB32);
