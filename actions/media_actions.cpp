@@ -1,4 +1,4 @@
-// PlaySoundFile, PlayVideoFile, StopMedia, MCICommand, PlayTone,
+// PlaySoundFile, PlayVideoFile, PlayCartoonFile, StopMedia, MCICommand, PlayTone,
 // SoundBuzzer, SystemSound, GetVolume and SetVolume. The items they play are
 // kept in the media list (actions/media_list); the sound itself is the media
 // host's (hosts/media_host.h). MCI command strings are read by our own layer
@@ -13,6 +13,7 @@
 #include "actions/file_action_services.h"
 #include "actions/media_list.h"
 #include "language/action_call.h"
+#include "platform/file_errors.h"
 #include "platform/mci_command.h"
 #include "platform/path_resolver.h"
 #include "startup/container_library.h"
@@ -170,6 +171,48 @@ void playVideoFileAction(ActionCall& call)
     const auto number = [&](int n) { return int(lenientInteger(call.parameter(n))); };
     const VideoRequest video{number(1), number(2), number(3), number(4)};
     playFile(call, 5, call.parameter(6), &video);
+}
+
+// PlayCartoonFile: the film strip travels from the start to the end point
+// over the page area (the window's cartoon host plays it); the media list
+// keeps it as a video item, so StopMedia ends it.
+void playCartoonFileAction(ActionCall& call)
+{
+    const auto number = [&](int n) { return int(lenientInteger(call.parameter(n))); };
+    const QString name = call.parameter(5);
+    MediaList& list = *call.services.mediaList;
+    const QString fileName = PathResolver::fileNamePart(name);
+    list.closeWhere([&fileName](const MediaRecord& r) {
+        return r.kind == media_kind::Cartoon && r.name.compare(fileName, Qt::CaseInsensitive) == 0;
+    });
+    CartoonRequest request;
+    request.file = name;
+    request.start = QPoint(number(1), number(2));
+    request.end = QPoint(number(3), number(4));
+    request.cycles = std::max(1, std::abs(number(6)));
+    request.frameDelay = std::abs(number(7));
+    const int mode = modeOf(call.parameter(8));
+    request.loop = mode == media_mode::Loop;
+
+    auto record = std::make_unique<MediaRecord>();
+    record->mode = mode;
+    record->file = name.toUpper();
+    record->name = fileName;
+    record->kind = media_kind::Cartoon;
+    record->video = true;
+    MediaRecord& r = list.add(std::move(record));
+    const quint64 id = r.id;
+    MediaList* listPtr = &list;
+    CartoonStart started = call.services.cartoons->play(request, [listPtr, id] { listPtr->close(id); });
+    if (!started.cartoon) {
+        list.close(id);
+        if (started.error != 0)
+            call.variables().setLastErrorText(fileErrorText(started.error));
+        return;
+    }
+    r.window = std::move(started.cartoon);
+    if (mode == media_mode::Wait)
+        call.services.wait->waitUntil([listPtr, id] { return !listPtr->contains(id); }, false);
 }
 
 void stopMediaAction(ActionCall& call)
@@ -504,6 +547,7 @@ void registerMediaActions(HandlerBinder& bind)
     bind("PlaySoundFile", playSoundFileAction);
     bind("PlayVideoFile", playVideoFileAction);
     bind("StopMedia", stopMediaAction);
+    bind("PlayCartoonFile", playCartoonFileAction);
     bind("MCICommand", mciCommandAction);
     bind("PlayTone", playToneAction);
     bind("SoundBuzzer", soundBuzzerAction);

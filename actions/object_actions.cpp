@@ -51,8 +51,9 @@ void showOrHide(ActionCall& call, bool show)
         if (!o->onScreen())
             o->setVisible(show);  // shows so when its page is entered
         else
+            // A speed that is not a number plays at speed 5.
             call.services.transitions->showObject(*o, show, call.parameter(2).trimmed(),
-                                                  wholeNumber(call.parameter(3)));
+                                                  wholeNumber(call.parameter(3), 5));
     });
 }
 

@@ -40,11 +40,12 @@ void stickyNoteAction(ActionCall& call)
                           number(call.parameter(4)));
 }
 
+// An effect speed that is not a number plays at speed 5.
 void popUpImageAction(ActionCall& call)
 {
     const PopUpImageOutcome outcome =
         host(call).popUpImage(number(call.parameter(1)), number(call.parameter(2)), call.parameter(3),
-                              number(call.parameter(4)), call.parameter(5), number(call.parameter(6)));
+                              number(call.parameter(4)), call.parameter(5), number(call.parameter(6), 5));
     if (outcome == PopUpImageOutcome::NotLoaded)
         call.fail(script_error::NoSuchFile, call.parameter(3));
 }

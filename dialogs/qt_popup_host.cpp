@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -33,7 +34,9 @@ QRect workArea(QPoint near)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The pop-up image: the picture with its mask (the transparent colour).
+// The pop-up image: the picture with its mask (the transparent colour). With
+// an effect, the window first shows the screen behind it, and once shown
+// the effect turns that into the picture laid over it.
 class PopupImage : public PopupWindow {
 public:
     explicit PopupImage(const QPixmap& picture) : picture_(picture)
@@ -42,6 +45,21 @@ public:
         if (!picture_.mask().isNull())
             setMask(picture_.mask());
     }
+    PopupImage(const QPixmap& picture, const QImage& behind, std::function<void(PopupImage&)> play)
+        : play_(std::move(play))
+    {
+        before_ = behind;
+        QPixmap shown = QPixmap::fromImage(behind);
+        {
+            QPainter p(&shown);
+            p.drawPixmap(0, 0, picture);
+        }
+        after_ = shown.toImage();
+        picture_ = QPixmap::fromImage(before_);
+        resize(picture.size());
+    }
+    const QImage& before() const { return before_; }
+    const QImage& after() const { return after_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -49,9 +67,25 @@ protected:
         QPainter p(this);
         p.drawPixmap(0, 0, picture_);
     }
+    void showEvent(QShowEvent* event) override
+    {
+        PopupWindow::showEvent(event);
+        if (!play_)
+            return;
+        // The effect plays once the window is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            const auto play = std::move(play_);
+            play_ = nullptr;
+            play(*this);
+            picture_ = QPixmap::fromImage(after_);
+            update();
+        });
+    }
 
 private:
     QPixmap picture_;
+    QImage before_, after_;
+    std::function<void(PopupImage&)> play_;
 };
 
 // The stay-on-top style of a floating window; changing a window's flags
@@ -138,10 +172,34 @@ PopUpImageOutcome QtPopupHost::popUpImage(int left, int top, const QString& file
         return PopUpImageOutcome::NotLoaded;
     imageOpen_ = true;
     const auto reset = qScopeGuard([this] { imageOpen_ = false; });
-    // The transition effects are the page change's; the image is drawn
-    // directly here, with its transparent colour as the window's shape.
-    PopupImage popup(picture);
-    runPopup(popup, pagePoint(left, top, popup.size()), displayTime);
+    const QPoint at = pagePoint(left, top, picture.size());
+    if (effect.trimmed().isEmpty() || !effectPlayer_) {
+        // Without an effect the image is drawn directly, with its
+        // transparent colour as the window's shape.
+        PopupImage popup(picture);
+        runPopup(popup, at, displayTime);
+        return PopUpImageOutcome::Shown;
+    }
+    // The screen behind the pop-up is copied into it first; the effect
+    // draws the image over that copy ("Transparent" shows it at once with
+    // its transparent colour).
+    QImage behind;
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        behind = screen->grabWindow(0, at.x() - screen->geometry().x(), at.y() - screen->geometry().y(),
+                                    picture.width(), picture.height())
+                     .toImage();
+    if (behind.size() != picture.size()) {
+        behind = QImage(picture.size(), QImage::Format_RGB32);
+        behind.fill(Qt::white);
+    }
+    EffectPlayer player = effectPlayer_;
+    PopupImage popup(picture, behind, [player, effect, speed](PopupImage& window) {
+        player(window, window.before(), window.after(), effect, speed);
+    });
+    runPopup(popup, at, displayTime);
     return PopUpImageOutcome::Shown;
 }
 

@@ -31,6 +31,11 @@ public:
     void setPageArea(std::function<QRect()> pageArea) { pageArea_ = std::move(pageArea); }
     // Screen-saver mouse-exit mode for every pop-up.
     void setHoverMode(bool on) { hover_ = on; }
+    // Plays a transition effect on a shown window from one picture of it to
+    // another (the window layer's effect player); unset: no effects.
+    using EffectPlayer = std::function<void(QWidget& window, const QImage& before, const QImage& after,
+                                            const QString& effect, int speed)>;
+    void setEffectPlayer(EffectPlayer player) { effectPlayer_ = std::move(player); }
     // Called before a pop-up opens (the hovered object gets its mouse-leave).
     void setBeforePopup(std::function<void()> f) { beforePopup_ = std::move(f); }
     // The page objects and main window custom windows need; without one no
@@ -91,6 +96,7 @@ private:
     DialogLook look_;
     std::function<QRect()> pageArea_;
     std::function<void()> beforePopup_;
+    EffectPlayer effectPlayer_;
     bool hover_ = false;
     bool ending_ = false;
     CustomWindowSite* site_ = nullptr;

@@ -219,8 +219,16 @@ bool DriveSession::settle()
                 quietPasses = 0;
                 continue;
             }
-            if (++quietPasses >= 2)
+            if (++quietPasses >= 2) {
+                // A transition effect held the main thread: its time passes
+                // now, as the timers due meanwhile fire after it.
+                if (const qint64 owed = clock_->takeOwed(); owed > 0) {
+                    advance(owed);
+                    quietPasses = 0;
+                    continue;
+                }
                 break;
+            }
         } else {
             quietPasses = 0;
         }

@@ -1,7 +1,9 @@
 // The shared null implementations. They hold no state, so one of each serves
 // every publication of the process.
 #include "hosts/busy_pointer.h"
+#include "hosts/cartoon_host.h"
 #include "hosts/dialog_host.h"
+#include "hosts/effect_library.h"
 #include "hosts/help_viewer.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
@@ -42,9 +44,19 @@ BusyPointer& nullHost<BusyPointer>()
     return instance<NullBusyPointer>();
 }
 template <>
+CartoonHost& nullHost<CartoonHost>()
+{
+    return instance<NullCartoonHost>();
+}
+template <>
 DialogHost& nullHost<DialogHost>()
 {
     return instance<NullDialogHost>();
+}
+template <>
+EffectLibrary& nullHost<EffectLibrary>()
+{
+    return instance<NullEffectLibrary>();
 }
 template <>
 HelpViewer& nullHost<HelpViewer>()

@@ -6,6 +6,7 @@
 // handlers read their parameters, keep the error texts and the rules that
 // hold for every kind; the object layer carries out what each kind does.
 // QtCore only.
+#include <QtCore/QObject>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -50,6 +51,9 @@ public:
 
     virtual ObjectType type() const = 0;
     virtual QString name() const = 0;
+    // The object layer's own object behind this one, for the layer's own
+    // facilities (transitions, movers); null when it went, and for fakes.
+    virtual QObject* qtObject() const { return nullptr; }
     // Where the lookup found it: in a custom window, or on page `page()`.
     virtual bool inCustomWindow() const = 0;
     virtual int page() const = 0;

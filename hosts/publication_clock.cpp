@@ -57,6 +57,12 @@ void QtClock::wait(int ms)
     }
 }
 
+void QtClock::pause(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
 class VirtualClock::Timer : public ClockTimer {
 public:
     Timer(VirtualClock& clock, quint64 id, std::function<void()> onTimeout)

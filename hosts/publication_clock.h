@@ -44,6 +44,9 @@ public:
     // Lets `ms` milliseconds of this clock pass with events running (the
     // splash screen's minimum time).
     virtual void wait(int ms) = 0;
+    // A pause of a step that holds the main thread (a frame of a transition
+    // effect): nothing of the publication runs meanwhile, input stays queued.
+    virtual void pause(int ms) = 0;
 };
 
 // Real time on Qt's event loop.
@@ -54,6 +57,8 @@ public:
     qint64 nowMs() const override;
     QTime timeOfDay() const override;
     void wait(int ms) override;
+    // A plain sleep.
+    void pause(int ms) override;
 
 private:
     qint64 origin_;
@@ -72,6 +77,16 @@ public:
     void setTimeOfDay(QTime atZero) { startOfDay_ = atZero; }
     // Advances the clock: a wait takes no real time.
     void wait(int ms) override { advance(ms); }
+    // The time is owed: nothing fires in the middle of the held step; the
+    // owner of the clock lets it pass (takeOwed) when the publication is
+    // idle again, as the timers due meanwhile would fire after the step.
+    void pause(int ms) override { owed_ += qMax(0, ms); }
+    qint64 takeOwed()
+    {
+        const qint64 owed = owed_;
+        owed_ = 0;
+        return owed;
+    }
     void advance(qint64 ms);
     // The due time of the earliest active timer; nothing when none runs.
     std::optional<qint64> nextDue() const;
@@ -88,6 +103,7 @@ private:
     std::shared_ptr<bool> alive_;
     quint64 next_ = 1;
     qint64 now_ = 0;
+    qint64 owed_ = 0;
     QTime startOfDay_{12, 0};
 };
 

@@ -5,6 +5,8 @@
 // a test) hangs its own, each is the null implementation of its interface, so
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
+#include "hosts/cartoon_host.h"
+#include "hosts/effect_library.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/keyboard_host.h"
@@ -53,6 +55,7 @@ struct EngineServices {
     HostRef<ObjectHost> objects;             // null: no object exists
     HostRef<ObjectTransitions> transitions;  // null: plain show and hide
     HostRef<ObjectMover> movers;             // null: no movement
+    HostRef<EffectLibrary> effects;          // plug-in effects; null: unknown names copy plainly
     HostRef<MenuItemHost> menuItems;         // null: no menu item exists
     HostRef<BusyPointer> busy;
     HostRef<PublicationClock> clock;                 // null: real time on Qt's event loop
@@ -68,6 +71,7 @@ struct EngineServices {
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
+    HostRef<CartoonHost> cartoons;   // null: no window to play cartoons on
 };
 
 }  // namespace tavrin

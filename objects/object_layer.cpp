@@ -41,12 +41,16 @@ TTavrinObj* findHotKeyIn(QWidget* parent, int code)
 
 }  // namespace
 
-ObjectLayer::ObjectLayer(VariableStore& variables, Interpreter& interpreter) : context_(variables, interpreter)
+ObjectLayer::ObjectLayer(VariableStore& variables, Interpreter& interpreter)
+    : context_(variables, interpreter), motion_(interpreter.services(), nullptr)
 {}
 
 ObjectLayer::~ObjectLayer()
 {
-    context_.interpreter().services().objects.resetIf(lookup_);
+    EngineServices& services = context_.interpreter().services();
+    services.objects.resetIf(lookup_);
+    services.transitions.resetIf(motion_);
+    services.movers.resetIf(motion_);
 }
 
 void ObjectLayer::attach(TWorkForm& form)
@@ -68,7 +72,11 @@ void ObjectLayer::attachWindow(ObjectHostWindow& window)
         customWindows_ = std::make_unique<CustomWindowObjects>(&window, *this);
     window.setCustomWindowSite(customWindows_.get());
     lookup_.setWindow(&window);
-    context_.interpreter().services().objects = lookup_;
+    motion_.setWindow(&window);
+    EngineServices& services = context_.interpreter().services();
+    services.objects = lookup_;
+    services.transitions = motion_;
+    services.movers = motion_;
     window.addNoticeListener([this](ObjectNotice notice, int page, const QString& variable) {
         if (!window_)
             return;
@@ -98,7 +106,11 @@ void ObjectLayer::detach()
     // site itself until they close).
     window_->setCustomWindowSite(nullptr);
     window_ = nullptr;
-    context_.interpreter().services().objects.resetIf(lookup_);
+    EngineServices& services = context_.interpreter().services();
+    services.objects.resetIf(lookup_);
+    services.transitions.resetIf(motion_);
+    services.movers.resetIf(motion_);
+    motion_.setWindow(nullptr);
     lookup_.setWindow(nullptr);
     context_.windowGone();
     customWindows_->setWindow(nullptr);

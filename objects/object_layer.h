@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "objects/object_context.h"
+#include "objects/object_motion.h"
 #include "objects/object_notices.h"
 #include "hosts/object_factory.h"
 #include "objects/script_objects.h"
@@ -65,6 +66,9 @@ private:
     // The object actions find objects through it (hung on the interpreter's
     // services while a window is attached).
     ObjectLookup lookup_;
+    // Show and hide with effects, and the movers (hung on the services
+    // while a window is attached).
+    ObjectMotion motion_;
 };
 
 }  // namespace tavrin

@@ -47,6 +47,7 @@ public:
 
     ObjectType type() const override { return o_ ? o_->objType() : T::Rectangle; }
     QString name() const override { return o_ ? o_->name() : QString(); }
+    QObject* qtObject() const override { return o_.data(); }
     bool inCustomWindow() const override { return page_ < 0; }
     int page() const override { return page_; }
     bool onScreen() const override;

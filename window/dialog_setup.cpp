@@ -3,12 +3,14 @@
 #include <QtCore/QFile>
 #include <QtGui/QBitmap>
 #include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
 #include "description/publication_settings.h"
 #include "imaging/image_cache.h"
 #include "language/interpreter.h"
 #include "startup/container_library.h"
 #include "window/runtime_dialogs.h"
+#include "window/transition_player.h"
 
 namespace tavrin {
 
@@ -86,6 +88,17 @@ void DialogSetup::apply(const description::PublicationSettings& settings, const 
         qt->qt().setLook(look);
     popups_.setLook(look);
     popups_.setPageArea(std::move(pageArea));
+    Interpreter* interpreter = &interpreter_;
+    popups_.setEffectPlayer([interpreter](QWidget& window, const QImage& before, const QImage& after,
+                                          const QString& effect, int speed) {
+        TransitionPlay play;
+        play.effect = effect;
+        play.speedText = QString::number(speed);
+        play.oldImage = before;
+        play.newImage = after;
+        EngineServices& services = interpreter->services();
+        playTransition(window, window.rect(), play, *services.effects, *services.random, *services.clock);
+    });
     popups_.setHoverMode(hoverMode);
     popups_.setInterpreter(&interpreter_);
     interpreter_.services().dialogs = services_;

@@ -1,7 +1,9 @@
 #include "window/work_form.h"
 #include "window/work_form_support.h"
 
+#include "window/cartoon_player.h"
 #include "window/dialog_setup.h"
+#include "window/transition_player.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +103,9 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     interpreter_.services().menuItems = *this;
     interpreter_.services().clock = clock_;
     interpreter_.services().library = library_.get();
+    cartoons_ = std::make_unique<WindowCartoons>(images_.get(), clock_);
+    cartoons_->setArea(pageList_);
+    interpreter_.services().cartoons = *cartoons_;
     dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
@@ -121,6 +126,7 @@ TWorkForm::~TWorkForm()
     interpreter_.services().busy.resetIf(*this);
     interpreter_.services().menuItems.resetIf(*this);
     interpreter_.services().clock.resetIf(clock_);
+    interpreter_.services().cartoons.resetIf(*cartoons_);
     interpreter_.services().library = nullptr;
     interpreter_.services().fileActions.reset();
     interpreter_.services().files = nullptr;
@@ -688,11 +694,31 @@ void TWorkForm::showPage(int index)
         BusyScope busy(this);
         const int previous = pageList_->pageIndex();
         history_.recordLeft(previous);
+        // Objects moving along paths stop at every page change.
+        interpreter_.services().movers->stop(QString());
         try {
+            // The old picture is what the page list shows before the switch;
+            // the new one the page fully drawn after it, before anything of
+            // it reaches the screen.
+            TTVPage* target = pageList_->pageAt(index);
+            const bool onScreen = isVisible() && firstPaintDone_;
+            const bool transition =
+                onScreen && index != previous && target && effectAnimates(target->surface()->effect);
+            const QImage oldPicture = transition ? pageList_->grab().toImage() : QImage();
             pageList_->setPageIndex(index);
             pageList_->arrangeMaster(pageList_->pageIndex());
-            if (isVisible() && firstPaintDone_)
+            if (transition && pageList_->pageIndex() == index) {
+                TransitionPlay play;
+                play.effect = target->surface()->effect;
+                play.speedText = target->surface()->effectOptions;
+                play.direction = index - previous;
+                play.oldImage = oldPicture;
+                play.newImage = pageList_->grab().toImage();
+                EngineServices& services = interpreter_.services();
+                playTransition(*pageList_, pageList_->rect(), play, *services.effects, *services.random, clock_);
+            } else if (onScreen) {
                 pageList_->repaint();
+            }
             notify(PageNotice::Shown, pageList_->pageIndex());
         } catch (const std::exception&) {
             // The start-up and enter scripts still run.

@@ -41,6 +41,7 @@ class QScrollArea;
 namespace tavrin {
 
 class ImageCache;
+class WindowCartoons;
 class InstanceChannel;
 class ObjectFactory;
 class Interpreter;
@@ -355,6 +356,7 @@ private:
     TTVPageList* pageList_ = nullptr;
     PageHistory history_;
     std::unique_ptr<SlideShow> slideShow_;
+    std::unique_ptr<WindowCartoons> cartoons_;  // PlayCartoonFile over the page list
     std::unique_ptr<ClockTimer> idleTimer_;
     std::unique_ptr<ClockTimer> updateTimer_;
     QTime lastTick_;

@@ -201,7 +201,7 @@ TEST_F(ObjectActions, ShowAndHideOnScreenGoThroughTheTransitionWithEffectAndSpee
     run(QStringLiteral("HideObject \"Box\" \"Dissolve\" \"5\"\r\nShowObject \"Box\" \"\" \"x\"\r\n"
                        "HideObject \"Far\" \"Dissolve\" \"5\""));
     EXPECT_EQ(transitions.calls,
-              (QStringList{QStringLiteral("hide Box 'Dissolve' 5"), QStringLiteral("show Box '' 0")}));
+              (QStringList{QStringLiteral("hide Box 'Dissolve' 5"), QStringLiteral("show Box '' 5")}));
 }
 
 TEST_F(ObjectActions, ArticleOnAnotherPageIsShownFirst)

@@ -1,4 +1,5 @@
 #include "actions/media_list.h"
+#include "hosts/cartoon_host.h"
 #include "hosts/clock_media.h"
 #include "language/script_fixture.h"
 #include "platform/mci_command.h"
@@ -108,6 +109,62 @@ TEST_F(MediaActionsTest, StopMediaChoosesSoundsVideosAFileOrEverything)
     EXPECT_EQ(playing(), QStringList{"a.wav"});
     run(QStringLiteral("StopMedia \"\""));
     EXPECT_TRUE(playing().isEmpty());
+}
+
+// Cartoons as the window would play them: the request is kept, the end is
+// reported when the test says so, and closing the item ends the cartoon.
+class FakeCartoons final : public CartoonHost {
+public:
+    struct Playing final : VideoWindow {
+        explicit Playing(int& closed) : closed_(closed) {}
+        ~Playing() override { ++closed_; }
+        int& closed_;
+    };
+    CartoonStart play(const CartoonRequest& request, std::function<void()> ended) override
+    {
+        requests.push_back(request);
+        if (request.file.contains(QLatin1String("bad")))
+            return {nullptr, kCartoonFormatError};
+        ends.push_back(std::move(ended));
+        return {std::make_unique<Playing>(closed), 0};
+    }
+    std::vector<CartoonRequest> requests;
+    std::vector<std::function<void()>> ends;
+    int closed = 0;
+};
+
+TEST_F(MediaActionsTest, PlayCartoonFileKeepsTheCartoonAsAVideoItem)
+{
+    FakeCartoons cartoons;
+    interpreter.services().cartoons = cartoons;
+    run(QStringLiteral("PlayCartoonFile \"-1\" \"20\" \"300\" \"x\" \"walk.car\" \"-3\" \"-40\" \"Loop\""));
+    ASSERT_EQ(cartoons.requests.size(), 1u);
+    const CartoonRequest& r = cartoons.requests[0];
+    EXPECT_EQ(r.file, QStringLiteral("walk.car"));
+    EXPECT_EQ(r.start, QPoint(-1, 20));
+    EXPECT_EQ(r.end, QPoint(300, 0));
+    EXPECT_EQ(r.cycles, 3);
+    EXPECT_EQ(r.frameDelay, 40);
+    EXPECT_TRUE(r.loop);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.items().front()->kind, media_kind::Cartoon);
+    // The same file again closes the first; no repetitions count as one.
+    run(QStringLiteral("PlayCartoonFile \"0\" \"0\" \"0\" \"0\" \"WALK.CAR\" \"0\" \"0\" \"\""));
+    EXPECT_EQ(cartoons.closed, 1);
+    EXPECT_EQ(cartoons.requests[1].cycles, 1);
+    EXPECT_EQ(list.count(), 1);
+    // StopMedia "VIDEO" ends it; a cartoon that ends by itself leaves the list.
+    run(QStringLiteral("StopMedia \"video\""));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(cartoons.closed, 2);
+    run(QStringLiteral("PlayCartoonFile \"0\" \"0\" \"0\" \"0\" \"other.car\" \"1\" \"10\" \"\""));
+    cartoons.ends.back()();
+    EXPECT_EQ(list.count(), 0);
+    // A strip the player cannot play: the format error, nothing kept.
+    run(QStringLiteral("PlayCartoonFile \"0\" \"0\" \"0\" \"0\" \"bad.car\" \"1\" \"10\" \"\""));
+    EXPECT_EQ(lastError(), QStringLiteral("Invalid file format!"));
+    EXPECT_EQ(list.count(), 0);
+    interpreter.services().cartoons.reset();
 }
 
 TEST_F(MediaActionsTest, AnMp3IsNeverAskedForPictures)

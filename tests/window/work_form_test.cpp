@@ -192,6 +192,39 @@ TEST_F(WorkFormTest, PageChangeRunsScriptsAndNoticesInOrder)
     EXPECT_EQ(var("PageChangeName"), QString());
 }
 
+TEST_F(WorkFormTest, PageEffectPlaysBetweenTheExitAndEnterScriptsOnTheClock)
+{
+    QByteArray d = description({"Title=Test", "ShowErrors=No", "MASTERPAGE", "NEWPAGE=First",
+                                "PGEXITACTION=SetVar \"[Order]\" \"[Order]exit1;\"", "NEWPAGE=Second",
+                                "PAGEEFFECT=wipe down", "EFFECTSPEED=9", "PAGECOLOR=255",
+                                "PGENTERACTION=SetVar \"[Order]\" \"[Order]enter2;\"", "NEWPAGE=Third",
+                                "PAGEEFFECT=Nobody's", "EFFECTSPEED=2"});
+    ASSERT_EQ(start(d), StartResult::Started);
+    (void)clock.takeOwed();
+    store.assignVariable(QStringLiteral("Order"), QString());
+    const int children = int(form->pageList()->children().size());
+    run(QStringLiteral("GotoPage \"Second\""));
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(var("Order"), QStringLiteral("exit1;leave1;entering2;shown2;enter2;"));
+    // Wipe Down at speed 9 (k = 5, pause 11) over the page list's height:
+    // one frame per 5 rows, each frame's pause owed to the clock.
+    const int height = form->pageList()->height();
+    const int frames = (height + 5) / 5;
+    EXPECT_EQ(clock.takeOwed(), qint64(frames) * 11);
+    EXPECT_EQ(int(form->pageList()->children().size()), children) << "the overlay is gone";
+    // The new page is on the screen: page 2 is red.
+    const QImage shown = form->pageList()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    // An effect nobody knows shows the page at once; the current page
+    // again plays nothing.
+    run(QStringLiteral("GotoPage \"Third\""));
+    EXPECT_EQ(clock.takeOwed(), 0);
+    run(QStringLiteral("GotoPage \"Second\""));
+    EXPECT_GT(clock.takeOwed(), 0);
+    run(QStringLiteral("GotoPage \"Second\""));
+    EXPECT_EQ(clock.takeOwed(), 0);
+}
+
 TEST_F(WorkFormTest, PageChangeScriptCancelsOrRedirects)
 {
     ASSERT_EQ(start(threePages(
