@@ -6,6 +6,7 @@
 // handlers call it without testing. A new facility is one HostRef here.
 #include "hosts/busy_pointer.h"
 #include "hosts/effect_library.h"
+#include "hosts/extension_host.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/keyboard_host.h"
@@ -22,6 +23,7 @@
 #include "hosts/publication_clock.h"
 #include "hosts/transfer_progress.h"
 #include "hosts/random_source.h"
+#include "hosts/script_language_host.h"
 #include "hosts/script_wait.h"
 #include "hosts/window_host.h"
 #include "language/dialog_services.h"
@@ -70,6 +72,8 @@ struct EngineServices {
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
+    HostRef<ExtensionHost> extensions;  // null: no pages to tell plug-ins and the debugger about
+    HostRef<ScriptLanguageHost> scriptLanguages;  // null: functions in the action language only
 };
 
 }  // namespace tavrin

@@ -1,4 +1,6 @@
 #include "window/work_form.h"
+
+#include "window/work_form_extensions.h"
 #include "window/work_form_support.h"
 
 #include "window/dialog_setup.h"
@@ -102,6 +104,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     interpreter_.services().clock = clock_;
     interpreter_.services().library = library_.get();
     dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
+    extensions_ = std::make_unique<WorkFormExtensions>(*this, interpreter_, variables_);
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
@@ -115,6 +118,9 @@ TWorkForm::~TWorkForm()
     if (saverCursorHidden_)
         QGuiApplication::restoreOverrideCursor();
     freePublication(true);
+    // Debug_Stop while the window still exists; the plug-ins stay loaded
+    // with the action table.
+    extensions_.reset();
     interpreter_.setHost(nullptr);
     interpreter_.setEventPump(nullptr);
     interpreter_.services().navigation.resetIf(*this);
@@ -160,6 +166,14 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     }
     attachEngine(options);
     applyPublicationSettings();
+    // A test run reports to the debugger from here on; one that cannot be
+    // started ends the publication.
+    if (library_->header().testRun != 0 && !switching_ &&
+        !extensions_->startDebugger(library_->header(), options.programPath)) {
+        finishSplash();
+        failureText_ = QStringLiteral("Unable to initialize debugger.");
+        return StartResult::Failed;
+    }
     if (!settings_.startPassword.isEmpty() &&
         checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
         finishSplash();
@@ -241,7 +255,10 @@ void TWorkForm::finishSplash()
 void TWorkForm::attachEngine(const StartupOptions& options)
 {
     const LibraryHeader& header = library_->header();
-    publicationFiles_ = std::make_unique<ContainerFiles>(*library_);
+    // A test run finds the files embedded for actions under their source
+    // names (the loader builds the list in a test run only).
+    publicationFiles_ = std::make_unique<ContainerFiles>(
+        *library_, header.testRun != 0 ? settings_.embeddedFileMap : QHash<QString, QString>());
     variables_.setPublicationFiles(publicationFiles_.get());
     variables_.setCodePage(&library_->codePage());
     variables_.setShowErrors(settings_.showErrors);
@@ -352,6 +369,7 @@ void TWorkForm::enterFirstPage(const StartupOptions& options)
     pageList_->setPageIndex(first);
     pageList_->arrangeMaster(first);
     startStartupFiles();
+    extensions_->pluginMessage(plugin_message::SettingsApplied);
     for (int i = 1; i < pageList_->pageCount(); ++i)
         notify(PageNotice::Loaded, i);
     notify(PageNotice::Loaded, 0);
@@ -620,6 +638,7 @@ void TWorkForm::firstPaint()
         idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
     firstPaintDone_ = true;
     showPage(pageList_->pageIndex());
+    extensions_->pluginMessage(plugin_message::Started);
     if (tray_ && isVisible() && !isMinimized() && interpreter_.activeRunCount() == 0 &&
         variables_.lookupVariable(QStringLiteral("StartInSystemTray"))
                 .compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
@@ -687,6 +706,8 @@ void TWorkForm::showPage(int index)
     {
         BusyScope busy(this);
         const int previous = pageList_->pageIndex();
+        if (index != previous && firstPaintDone_)
+            extensions_->pluginMessage(plugin_message::PageChange, index);
         history_.recordLeft(previous);
         try {
             pageList_->setPageIndex(index);
@@ -707,6 +728,7 @@ void TWorkForm::showPage(int index)
         if (page)
             runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
     }
+    extensions_->debuggerMessage(debug_message::PageChanged, pageList_->pageIndex());
     if (onPageShown)
         onPageShown(index);
     restartIdleTimer();
@@ -992,6 +1014,8 @@ bool TWorkForm::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
         // Posted, not run inside the activation message.
         const bool active = event->type() == QEvent::WindowActivate;
+        if (firstPaintDone_ && !closing_)
+            extensions_->pluginMessage(active ? plugin_message::Activated : plugin_message::Deactivated);
         const QString& script = active ? settings_.activateAction : settings_.deactivateAction;
         if (firstPaintDone_ && !closing_ && !script.isEmpty())
             queueScript(this, script, active ? event_kind::WindowActivated : event_kind::WindowDeactivated, 0);
@@ -1058,6 +1082,7 @@ void TWorkForm::moveEvent(QMoveEvent* event)
     }
     notifyVariable(QStringLiteral("[WINDOWLEFT]"));
     notifyVariable(QStringLiteral("[WINDOWTOP]"));
+    extensions_->pluginMessage(plugin_message::Moved);
 }
 
 void TWorkForm::resizeEvent(QResizeEvent* event)
@@ -1067,11 +1092,19 @@ void TWorkForm::resizeEvent(QResizeEvent* event)
         return;
     for (const char* name : {"[WINDOWWIDTH]", "[WINDOWHEIGHT]", "[WINDOWSTATE]", "[CLIENTWIDTH]", "[CLIENTHEIGHT]"})
         notifyVariable(QString::fromLatin1(name));
+    extensions_->pluginMessage(plugin_message::Moved);
 }
 
 void TWorkForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && firstPaintDone_ && !closing_) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+            extensions_->pluginMessage(plugin_message::Minimized);
+        else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized))
+            extensions_->pluginMessage(plugin_message::Restored);
+    }
     if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized())
         hide();
 }
@@ -1088,6 +1121,11 @@ bool TWorkForm::escapeMayInterruptRunNow() const
 int TWorkForm::testRunMode() const
 {
     return library_->header().testRun;
+}
+
+QString TWorkForm::functionsFolder() const
+{
+    return library_->header().testRun != 0 ? library_->header().functionsFolder : QString();
 }
 
 void TWorkForm::showExceptionBox(const QString& message)

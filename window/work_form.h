@@ -52,6 +52,7 @@ class SplashScreen;
 class TTVPageList;
 class TTavrinBackground;
 class VariableStore;
+class WorkFormExtensions;
 struct FileActionServices;
 class EmbeddedFiles;
 class PublicationFiles;
@@ -188,6 +189,10 @@ public:
     bool eventsSuspended() const { return eventsSuspended_; }
     int shutdownSource() const { return shutdownSource_; }
     bool hasSubroutineLabel(const QString& label) const;
+    // The labels of the publication's subroutine text.
+    const QStringList& subroutineLabels() const { return subroutineLabels_; }
+    // The plug-ins and, in a test run, the debugger link.
+    WorkFormExtensions& extensions() { return *extensions_; }
     QRect pageArea() const;
 
     // A visible page object of that name (without regard to case) on the
@@ -219,6 +224,7 @@ public:
     void restartIdleTimer() override;
     bool escapeMayInterruptRunNow() const override;
     int testRunMode() const override;
+    QString functionsFolder() const override;
     QString subroutineText() const override { return settings_.subroutineAction; }
     void showExceptionBox(const QString& message) override;
     void closeMainWindow() override { close(); }
@@ -342,6 +348,7 @@ private:
     std::unique_ptr<FileActionServices> fileServices_;
     std::unique_ptr<InstanceChannel> instance_;
     std::unique_ptr<SplashScreen> splash_;
+    std::unique_ptr<WorkFormExtensions> extensions_;
 
     description::PublicationSettings settings_;
     StartupOptions options_;
