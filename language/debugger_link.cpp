@@ -1,7 +1,10 @@
 #include "language/debugger_link.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -123,20 +126,24 @@ bool DebuggerLink::start(const QString& path, quint64 applicationWindow, quint64
     auto fail = [&](const QString& reason) {
         if (why)
             *why = reason;
-        if (library_.isLoaded())
-            library_.unload();
+        if (library_)
+            dlclose(library_);
+        library_ = nullptr;
         exports_ = Exports();
         return false;
     };
     if (!QFileInfo::exists(path))
         return fail(QStringLiteral("%1: no such file").arg(path));
-    // An absolute path: the library is found without changing the process's
-    // current folder, and the libraries it needs through its own run path.
-    library_.setFileName(path);
-    if (!library_.load())
-        return fail(library_.errorString());
+    // By its absolute path: the library is found without changing the
+    // process's current folder, and the libraries it needs through its own
+    // run path.
+    library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_) {
+        const char* error = dlerror();
+        return fail(error ? QString::fromLocal8Bit(error) : path);
+    }
     auto look = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library_.resolve(name));
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library_, name));
     };
     look(exports_.start, "Debug_Start");
     if (!exports_.start)
@@ -160,8 +167,9 @@ void DebuggerLink::stop()
         exports_.stop();
     active_ = false;
     exports_ = Exports();
-    if (library_.isLoaded())
-        library_.unload();
+    if (library_)
+        dlclose(library_);
+    library_ = nullptr;
 }
 
 void DebuggerLink::resetView()

@@ -3,7 +3,6 @@
 // interface of include/tavrin/debugger.h), hands it the runtime's callbacks,
 // and turns the interpreter's and the variable store's reports into its
 // calls. Inactive (and silent) unless Debug_Start succeeded.
-#include <QtCore/QLibrary>
 #include <QtCore/QString>
 
 #include "hosts/interpreter_host.h"
@@ -70,7 +69,7 @@ private:
                bool breakPoint);
 
     Interpreter& interpreter_;
-    QLibrary library_;
+    void* library_ = nullptr;  // dlopen's handle
     Exports exports_;
     TvDebugCallbacks callbacks_{};
     bool active_ = false;

@@ -1,5 +1,6 @@
 #include "scripting/js_script_host.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 
@@ -39,15 +40,28 @@ QString JsScriptHost::runScriptFunction(const QString& language, const QString& 
 {
     if (!runs(language))
         return scriptLanguageUnavailableText(language);
+    // The engine lives on the application's thread; without an application
+    // there is none to run it on.
+    if (!QCoreApplication::instance())
+        return scriptLanguageUnavailableText(language);
     QJSEngine engine;
     engine.installExtensions(QJSEngine::ConsoleExtension);
     PublicationObject object(publication);
     QJSValue global = engine.globalObject();
     const QJSValue wrapped = engine.newQObject(&object);
     global.setProperty(QStringLiteral("Publication"), wrapped);
-    // The object's members are global names too.
-    for (const char* member : {"tvExecAction", "tvGetVar", "tvSetVar"})
-        global.setProperty(QLatin1String(member), wrapped.property(QLatin1String(member)));
+    // The object's members are global names too (functions of their own,
+    // so a call never depends on what `this` is).
+    const QJSValue members = engine.evaluate(QStringLiteral(
+        "(function (p) {"
+        "  return [function (a) { p.tvExecAction(String(a)); },"
+        "          function (n) { return p.tvGetVar(String(n)); },"
+        "          function (n, v) { p.tvSetVar(String(n), String(v)); }];"
+        "})"));
+    const QJSValue bound = members.call({wrapped});
+    global.setProperty(QStringLiteral("tvExecAction"), bound.property(0));
+    global.setProperty(QStringLiteral("tvGetVar"), bound.property(1));
+    global.setProperty(QStringLiteral("tvSetVar"), bound.property(2));
     // The engine takes no ownership of an object it did not create.
     QJSEngine::setObjectOwnership(&object, QJSEngine::CppOwnership);
     const QJSValue result = engine.evaluate(body, functionName);

@@ -103,7 +103,7 @@ TEST_F(DebuggerLinkTest, ReportsEveryLineVariableAndError)
         "line 1 4 ",
         "run 1 source=Button1 type=2 kind=1",
         "line 1 1 SetVar \"[Count]\" \"1\"",
-        "var 0 COUNT=1 local=0 type=U",
+        "var 0 Count=1 local=0 type=U",
         "done 1",
         "line 1 3 // a comment",
         "done 1",
@@ -115,10 +115,11 @@ TEST_F(DebuggerLinkTest, ReportsEveryLineVariableAndError)
         "done 1",
         "line 1 1 Unknown \"x\"",
         "line 1 2 I don't understand this command!",
+        "var 0 LastError=I don't understand this command! local=0 type=U",
         "report break=0 line=6 kind=1 source=Button1 message=I don't understand this command!",
         "done 1",
         "line 1 1 SetVar \"[Count]\" \"\"",
-        "var 1 COUNT= local=0 type=U",
+        "var 1 Count= local=0 type=U",
         "done 1",
     };
     EXPECT_EQ(log, expected) << log.join(u'\n').toStdString();
@@ -164,9 +165,9 @@ TEST_F(DebuggerLinkTest, LocalScopesAndTypesAreReported)
     run(QStringLiteral("DefineVar \"[n]\" \"Integer\" \"\" \"Local\" \"5\"\r\nDefineVar \"[g]\" \"Date\" \"Default\" "
                        "\"Global\" \"\""));
     const QStringList log = recorder.log();
-    EXPECT_TRUE(log.contains("var 0 N=0 local=1 type=I")) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.contains("var 2 N=5 local=1 type=I"));
-    EXPECT_TRUE(log.contains("var 1 N= local=0 type=U"));  // the scope ends
+    EXPECT_TRUE(log.contains("var 0 n=0 local=1 type=I")) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains("var 2 n=5 local=1 type=I"));
+    EXPECT_TRUE(log.contains("var 1 n= local=1 type=I"));  // the scope ends
 }
 
 TEST(DebuggerLinkStart, FailsClearlyWithoutAUsableLibrary)

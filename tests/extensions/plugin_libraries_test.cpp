@@ -179,12 +179,10 @@ TEST_F(PluginTest, VariablesScriptsAndInterfaceRequests)
 {
     ASSERT_EQ(plugins.loadPlugin(0, kPlugin), plugin_load::Loaded);
     store.assignVariable(QStringLiteral("Existing"), QStringLiteral("value"));
-    run(R"(TpGetVar "[Existing]" "[Got1]")");
-    run(R"(TpGetVar "Existing" "[Got2]")");
-    run(R"(TpGetVar "Undefined" "[Got3]")");
-    EXPECT_EQ(var("Got1"), "<value>");
-    EXPECT_EQ(var("Got2"), "<value>");
-    EXPECT_EQ(var("Got3"), "<>");  // an empty text, never a null pointer
+    run(R"(TpGetVar "Existing" "[Got1]")");
+    run(R"(TpGetVar "Undefined" "[Got2]")");
+    EXPECT_EQ(var("Got1"), "<value>/<value>");
+    EXPECT_EQ(var("Got2"), "<>/<>");  // an empty text, never a null pointer
 
     run(R"(TpRun "Math [#34]20+1[#34] [#34]0[#34] [#34]Ran[#34]")");
     EXPECT_EQ(var("Ran"), "21");

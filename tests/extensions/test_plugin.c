@@ -131,12 +131,17 @@ static void action_file(const char* const* p)
     set_variable(ctx, p[1], out);
 }
 
+/* The variable named "Name" and "[Name]". */
 static void action_get_var(const char* const* p)
 {
-    char* value = get_variable(ctx, p[0]);
+    char bracketed[512];
+    snprintf(bracketed, sizeof bracketed, "[%s]", p[0]);
+    char* plain = get_variable(ctx, p[0]);
+    char* with_brackets = get_variable(ctx, bracketed);
     char out[2048];
-    snprintf(out, sizeof out, "<%s>", value ? value : "NULL");
-    free(value);
+    snprintf(out, sizeof out, "<%s>/<%s>", plain ? plain : "NULL", with_brackets ? with_brackets : "NULL");
+    free(plain);
+    free(with_brackets);
     set_variable(ctx, p[1], out);
 }
 

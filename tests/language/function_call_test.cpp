@@ -1,5 +1,6 @@
 // Function files and Call: the header, parameters by kind, the one-function
 // cache, local scopes, and functions in JavaScript.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 
@@ -30,10 +31,21 @@ public:
     }
 };
 
+// The script engine needs the application object the runtime always has.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "language_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        static QCoreApplication application(argc, argv);
+}
+
 class FunctionCallTest : public ScriptTest {
 protected:
     FunctionCallTest()
     {
+        ensureApplication();
         store.setPublicationFiles(&files);
         interpreter.services().files = &files;
         interpreter.services().scriptLanguages = js;
@@ -175,6 +187,7 @@ TEST_F(FunctionCallTest, CountsAndMissingFunctionsAreScriptErrors)
     };
     for (const auto& c : cases) {
         set(QStringLiteral("Ran"), QString());
+        set(QStringLiteral("LastError"), QString());
         run(lines({c.line, "SetVar \"[Next]\" \"ran\""}));
         const QString error = QString::fromUtf8(c.error);
         if (error.isEmpty()) {
