@@ -89,7 +89,16 @@ void runPluginAction(ActionCall& call)
         texts[size_t(i)] = text.toUtf8();
         parameters[size_t(i)] = texts[size_t(i)].constData();
     }
-    state->exec(call.action.identifier, parameters.data());
+    // A plug-in written in C++ may let an exception out: it is reported
+    // and the script goes on with its next line.
+    try {
+        state->exec(call.action.identifier, parameters.data());
+    } catch (const std::exception& e) {
+        call.services.host->showExceptionBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        call.services.host->showExceptionBox(
+            QStringLiteral("The plug-in \"%1\" failed in its action %2.").arg(group->name, call.action.name));
+    }
 }
 
 // --- the callbacks ---------------------------------------------------------------

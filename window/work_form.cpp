@@ -1123,6 +1123,18 @@ int TWorkForm::testRunMode() const
     return library_->header().testRun;
 }
 
+// Every page's objects hear that a script halted at the debugger and went
+// on (timers hold still meanwhile).
+void TWorkForm::scriptsPaused(bool resumed)
+{
+    const QString state = resumed ? QStringLiteral("1") : QStringLiteral("0");
+    // Each page once, the master page too (not again with every page that
+    // shows it).
+    for (int i = 0; i < pageList_->pageCount(); ++i)
+        for (const NoticeListener& l : noticeListeners_)
+            l(PageNotice::DebuggerPause, i, state);
+}
+
 QString TWorkForm::functionsFolder() const
 {
     return library_->header().testRun != 0 ? library_->header().functionsFolder : QString();

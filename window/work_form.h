@@ -88,6 +88,8 @@ enum class PageNotice {
     Entering = 1228,
     Shown = 1229,
     Closing = 1274,
+    // A script halted at the debugger ("0") and resumed ("1").
+    DebuggerPause = 1281,
 };
 
 // An object as the description gives it, until the object classes exist:
@@ -228,6 +230,7 @@ public:
     QString subroutineText() const override { return settings_.subroutineAction; }
     void showExceptionBox(const QString& message) override;
     void closeMainWindow() override { close(); }
+    void scriptsPaused(bool resumed) override;
     void showBreakPointDialog(const QString& text) override;
     QString currentPageName() const override;
     void reportScriptError(const QString& text) override;

@@ -25,6 +25,7 @@ const QString kPlugin = QStringLiteral(TAVRIN_TEST_PLUGIN);
 const QString kUnderscorePlugin = QStringLiteral(TAVRIN_UNDERSCORE_PLUGIN);
 const QString kNamelessPlugin = QStringLiteral(TAVRIN_NAMELESS_PLUGIN);
 const QString kNotAPlugin = QStringLiteral(TAVRIN_NOT_A_PLUGIN);
+const QString kBothFormsPlugin = QStringLiteral(TAVRIN_BOTH_FORMS_PLUGIN);
 
 class Host : public InterpreterHost {
 public:
@@ -127,6 +128,7 @@ TEST_F(PluginTest, LoadOutcomes)
         {kPlugin, plugin_load::AlreadyLoaded, ""},
         {copy, plugin_load::NameConflict, ""},
         {kUnderscorePlugin, plugin_load::Loaded, ""},
+        {kBothFormsPlugin, plugin_load::Loaded, ""},
     };
     for (const auto& c : cases) {
         host.exceptions.clear();
@@ -139,9 +141,12 @@ TEST_F(PluginTest, LoadOutcomes)
             EXPECT_TRUE(host.exceptions.isEmpty()) << c.path.toStdString();
         }
     }
-    EXPECT_EQ(plugins.loadedCount(), 2);
+    EXPECT_EQ(plugins.loadedCount(), 3);
     EXPECT_TRUE(interpreter.registry().findGroupByName(QStringLiteral("TestPlugIn")));
     EXPECT_TRUE(interpreter.registry().findGroupByName(QStringLiteral("UnderscorePlugIn")));
+    // A library with both forms is taken in the plain form.
+    EXPECT_TRUE(interpreter.registry().findGroupByName(QStringLiteral("BothFormsPlugIn")));
+    EXPECT_FALSE(interpreter.registry().findGroupByName(QStringLiteral("UnderscoreFormUsed")));
     EXPECT_EQ(pluginLoadMessage(plugin_load::NameConflict),
               "This Plug-In's name conflicts with a previously installed Plug-In.|Please contact the Plug-In vendor.");
 }

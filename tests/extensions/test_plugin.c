@@ -1,7 +1,7 @@
 /* A plug-in for the tests that uses every callback of the plug-in
- * interface and registers one effect. Built three ways: plain names, names
- * with a leading underscore (TP_UNDERSCORE) and without a name
- * (TP_NO_NAME). Its actions report through the set-variable callback. */
+ * interface and registers one effect. Built four ways: plain names, names
+ * with a leading underscore (TP_UNDERSCORE), without a name (TP_NO_NAME),
+ * and with both forms of the initialisation (TP_BOTH). Its actions report through the set-variable callback. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +11,9 @@
 #ifdef TP_UNDERSCORE
 #define ENTRY(name) _##name
 #define PLUGIN_NAME "UnderscorePlugIn"
+#elif defined(TP_BOTH)
+#define ENTRY(name) name
+#define PLUGIN_NAME "BothFormsPlugIn"
 #else
 #define ENTRY(name) name
 #define PLUGIN_NAME "TestPlugIn"
@@ -57,6 +60,17 @@ EXPORT void ENTRY(tvInitPlugIn)(uintptr_t main_window, TvPluginInfo* info)
     info->text3 = NULL;
     info->version = TV_PLUGIN_INTERFACE_VERSION;
 }
+
+#ifdef TP_BOTH
+/* A library with both forms: the plain names win, so this one is never
+ * called. */
+EXPORT void _tvInitPlugIn(uintptr_t main_window, TvPluginInfo* info)
+{
+    (void)main_window;
+    info->name = copy("UnderscoreFormUsed");
+    info->version = TV_PLUGIN_INTERFACE_VERSION;
+}
+#endif
 
 EXPORT void ENTRY(tvRegisterScriptProcessor)(void* context, TvRunScriptFn run)
 {

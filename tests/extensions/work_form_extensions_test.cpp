@@ -110,8 +110,16 @@ TEST_F(ExtensionWindowTest, ATestRunReportsItsWholeSequenceToTheDebugger)
                                       "NEWPAGE=First", "NEWPAGE=Second",
                                       "PGENTERACTION=SetVar \"[Mode]\" \"[TVMode]\"¶DebugBreakPoint \"here\""});
     ASSERT_EQ(start(c, d), StartResult::Started);
+    // The objects of every page hear that scripts halt at the breakpoint and
+    // go on.
+    QStringList pauses;
+    form->addNoticeListener([&](PageNotice n, int page, const QString& state) {
+        if (n == PageNotice::DebuggerPause && page == 2)
+            pauses.append(state);
+    });
     run(QStringLiteral("GotoPage \"Second\""));
     EXPECT_EQ(var("Mode"), "D");
+    EXPECT_EQ(pauses, QStringList({"0", "1"}));
     form.reset();
     const QStringList lines = QString::fromUtf8(log()).split(u'\n', Qt::SkipEmptyParts);
     const QString all = lines.join(u'\n');

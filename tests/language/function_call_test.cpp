@@ -1,6 +1,7 @@
 // Function files and Call: the header, parameters by kind, the one-function
 // cache, local scopes, and functions in JavaScript.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 
@@ -267,6 +268,35 @@ TEST_F(FunctionCallTest, TheFunctionRunsWithEventKind60AndAFileFromDisk)
     run(QStringLiteral("Call \"%1\" \"ok\"").arg(folder.file("Disk Function.txt")));
     EXPECT_EQ(var("FromDisk"), "ok");
     EXPECT_EQ(lastError(), QString());
+}
+
+TEST_F(FunctionCallTest, ATestRunFindsFunctionFilesInItsFunctionsFolder)
+{
+    struct FolderHost : RecordingHost {
+        QString folder;
+        QString functionsFolder() const override { return folder; }
+    } testRun;
+    TempFolder folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Functions"));
+    {
+        QFile file(folder.file("Functions/Calc.TVF"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SetVar \"[FromFolder]\" \"yes\"\r\n");
+    }
+    testRun.testRun = 2;
+    testRun.folder = folder.file("Functions");
+    interpreter.setHost(&testRun);
+    run(R"(Call "calc.tvf")");
+    EXPECT_EQ(var("FromFolder"), "yes");
+    EXPECT_EQ(lastError(), QString());
+    // Outside a test run the folder is not looked at.
+    testRun.testRun = 0;
+    set(QStringLiteral("FromFolder"), QString());
+    run(R"(Call "Other.tvf")");
+    run(R"(Call "calc.tvf")");
+    EXPECT_EQ(var("FromFolder"), QString());
+    EXPECT_TRUE(lastError().contains("A function with this name does not exist.")) << lastError().toStdString();
+    interpreter.setHost(&host);
 }
 
 TEST_F(FunctionCallTest, JavaScriptReadsAndWritesVariablesAndRunsActions)
