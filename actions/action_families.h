@@ -27,6 +27,7 @@ private:
 };
 
 void registerControlFlowActions(HandlerBinder& bind);
+void registerFunctionActions(HandlerBinder& bind);
 void registerVariableActions(HandlerBinder& bind);
 void registerFileActions(HandlerBinder& bind);
 void registerRegistryActions(HandlerBinder& bind);

@@ -6,6 +6,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
 {
     HandlerBinder bind(registry);
     registerControlFlowActions(bind);
+    registerFunctionActions(bind);
     registerVariableActions(bind);
     registerFileActions(bind);
     registerRegistryActions(bind);

@@ -207,8 +207,10 @@ void debugBreakPointAction(ActionCall& call)
         host.showBreakPointDialog(call.parameter(1));
         return;
     }
+    host.scriptsPaused(false);
     const int answer = debug.breakPoint(call.parameter(1), call.run.script().text(), call.run.sourceName(),
                                         call.run.currentLine(), call.run.eventKind());
+    host.scriptsPaused(true);
     if (answer == 1) {
         call.run.requestStop();
     } else if (answer == 3) {

@@ -37,6 +37,7 @@ Runtime::Runtime(const RuntimeHosts& hosts)
         ownMedia_ = std::make_unique<QtMediaHost>([this]() -> QWidget* { return form_.centralWidget(); });
     services.media = hosts.media ? *hosts.media : *ownMedia_;
     services.mediaList = mediaList_;
+    services.scriptLanguages = scriptLanguages_;
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -65,6 +66,7 @@ Runtime::~Runtime()
     mediaList_.clear();
     services.mediaList.resetIf(mediaList_);
     services.media.reset();
+    services.scriptLanguages.resetIf(scriptLanguages_);
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

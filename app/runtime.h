@@ -15,6 +15,7 @@
 #include "platform/x11_window_host.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
+#include "scripting/js_script_host.h"
 #include "variables/variable_store.h"
 #include "window/desktop_hosts.h"
 #include "window/work_form.h"
@@ -76,6 +77,8 @@ private:
     // Other programs' windows, where the window system is X11.
     std::unique_ptr<X11WindowHost> windows_;
     WindowHost* hungWindows_ = nullptr;  // the one on the services
+    // Functions written in JavaScript.
+    JsScriptHost scriptLanguages_;
 };
 
 }  // namespace tavrin

@@ -421,6 +421,9 @@ CustomWindowOutcome QtPopupHost::customWindow(const QString& title, int left, in
     else if (exclusiveOpen())
         window->setStayOnTop(false);
     window->show();
+    // A debugger (test runs) hears of every floating window with its handle.
+    if (interpreter_)
+        interpreter_->services().debugger->windowMessage(debug_message::FloatingWindow, qint64(window->handle()));
     // Counted as open once shown: the others lose stay-on-top now.
     if (options.exclusive)
         restackFloating();
@@ -468,8 +471,10 @@ void QtPopupHost::customWindowClosing(CustomWindowForm& window)
     const QString name = window.name();
     if (!ending_)
         runSubroutine(name + QStringLiteral("_OnClose"));
-    if (interpreter_)
+    if (interpreter_) {
         interpreter_->variables().assignVariable(name + QStringLiteral(".WinHandle"), QString());
+        interpreter_->services().debugger->windowMessage(debug_message::FloatingWindow, 0);
+    }
     floating_.removeIf([&window](const Floating& f) { return f.window.data() == &window || f.window.isNull(); });
     if (window.options().exclusive && !ending_)
         restackFloating();

@@ -19,6 +19,9 @@ public:
     virtual bool escapeMayInterruptRunNow() const { return false; }
     // The library's test-run value (1: single-page test run).
     virtual int testRunMode() const { return 0; }
+    // The folder a test run finds function files in (the library's
+    // FunctionsFolder); empty outside a test run.
+    virtual QString functionsFolder() const { return QString(); }
     // The publication's subroutine text (SUBROUTINEACTION=).
     virtual QString subroutineText() const { return QString(); }
     // An exception that ended scripts: the application's error box.
@@ -46,9 +49,13 @@ public:
     virtual ~ScriptDebugLink() = default;
     virtual bool isActive() const { return false; }
     virtual void resetView() {}
-    virtual void runStarted(int runNumber, const QString& script, const QString& source, int eventKind) {}
-    // Status 1 executed, 2 skipped, 3 comment or label, 4 completed.
-    virtual void lineReport(int runNumber, int line, int status) {}
+    virtual void runStarted(int runNumber, const QString& script, const QString& source, int objectType,
+                            int eventKind)
+    {
+    }
+    // Status 1 executed, 2 skipped, 3 comment or label, 4 completed; `text`
+    // is the line as the script has it.
+    virtual void lineReport(int runNumber, int line, const QString& text, int status) {}
     // The answer: 1 stops this run, 3 stops every run, other values go on.
     virtual int scriptError(const QString& message, const QString& script, const QString& source, int line,
                             int eventKind)
@@ -60,7 +67,17 @@ public:
     {
         return 0;
     }
+    // The window's news: 0 a page change (the new page's index), 3 the
+    // window's stay-on-top mode changed, 4 a floating window opened or
+    // closed (its handle, or 0).
+    virtual void windowMessage(int code, qint64 value) {}
 };
+
+namespace debug_message {
+constexpr int PageChanged = 0;
+constexpr int TopMostChanged = 3;
+constexpr int FloatingWindow = 4;
+}  // namespace debug_message
 
 namespace line_status {
 constexpr int Executed = 1;

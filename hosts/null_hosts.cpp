@@ -4,6 +4,7 @@
 #include "hosts/cartoon_host.h"
 #include "hosts/dialog_host.h"
 #include "hosts/effect_library.h"
+#include "hosts/extension_host.h"
 #include "hosts/help_viewer.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
@@ -22,6 +23,7 @@
 #include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/random_source.h"
+#include "hosts/script_language_host.h"
 #include "hosts/script_wait.h"
 #include "hosts/system_variable_host.h"
 #include "hosts/transfer_progress.h"
@@ -59,6 +61,11 @@ EffectLibrary& nullHost<EffectLibrary>()
     return instance<NullEffectLibrary>();
 }
 template <>
+ExtensionHost& nullHost<ExtensionHost>()
+{
+    return instance<NullExtensionHost>();
+}
+template <>
 HelpViewer& nullHost<HelpViewer>()
 {
     return instance<NullHelpViewer>();
@@ -68,6 +75,25 @@ InterpreterHost& nullHost<InterpreterHost>()
 {
     return instance<NullInterpreterHost>();
 }
+template <>
+ScriptLanguageHost& nullHost<ScriptLanguageHost>()
+{
+    return instance<NullScriptLanguageHost>();
+}
+
+QString scriptLanguageUnavailableText(const QString& language)
+{
+    return QStringLiteral("The script language \"%1\" is not available: functions in this runtime are written in "
+                          "the action language or in JavaScript (JScript).")
+        .arg(language);
+}
+
+QString NullScriptLanguageHost::runScriptFunction(const QString& language, const QString&, const QString&,
+                                                  BrowserToHost&)
+{
+    return scriptLanguageUnavailableText(language);
+}
+
 template <>
 ScriptDebugLink& nullHost<ScriptDebugLink>()
 {

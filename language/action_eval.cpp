@@ -53,7 +53,7 @@ TActionEval::TActionEval(Interpreter& interpreter, std::shared_ptr<const ParsedS
     if (debugging_ && !script_->text().left(8).startsWith(QLatin1String("DebugOff"), Qt::CaseInsensitive)) {
         if (runNumber_ == 1)
             debug->resetView();
-        debug->runStarted(runNumber_, script_->text(), sourceName_, eventKind_);
+        debug->runStarted(runNumber_, script_->text(), sourceName_, objectType_, eventKind_);
     }
     SystemVariables& system = interpreter.variables().system();
     if (eventKind_ >= 1 && eventKind_ <= event_kind::LastObjectEvent && sourceName_ != system.self()) {
@@ -107,7 +107,7 @@ bool TActionEval::cancelled() const
 void TActionEval::report(int status)
 {
     if (debugging_ && debugOffDepth_ == 0)
-        interpreter_.services_.debugger->lineReport(runNumber_, currentLine_, status);
+        interpreter_.services_.debugger->lineReport(runNumber_, currentLine_, line_->text, status);
 }
 
 void TActionEval::execute()

@@ -7,6 +7,7 @@
 #include "hosts/busy_pointer.h"
 #include "hosts/cartoon_host.h"
 #include "hosts/effect_library.h"
+#include "hosts/extension_host.h"
 #include "hosts/icon_host.h"
 #include "hosts/interpreter_host.h"
 #include "hosts/keyboard_host.h"
@@ -23,6 +24,7 @@
 #include "hosts/publication_clock.h"
 #include "hosts/transfer_progress.h"
 #include "hosts/random_source.h"
+#include "hosts/script_language_host.h"
 #include "hosts/script_wait.h"
 #include "hosts/window_host.h"
 #include "language/dialog_services.h"
@@ -72,6 +74,8 @@ struct EngineServices {
     HostRef<MediaHost> media;        // null: no sound system
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
     HostRef<CartoonHost> cartoons;   // null: no window to play cartoons on
+    HostRef<ExtensionHost> extensions;  // null: no pages to tell plug-ins and the debugger about
+    HostRef<ScriptLanguageHost> scriptLanguages;  // null: functions in the action language only
 };
 
 }  // namespace tavrin

@@ -94,6 +94,25 @@ bool Interpreter::runPluginScript(const QString& text)
     return runScript(text, 0, event_kind::Plugin, object_type::Plugin, QString());
 }
 
+bool Interpreter::runFunction(const QString& body, quint8 runFlags, const QString& functionName,
+                              const std::vector<std::pair<QString, QString>>& locals)
+{
+    if (activeRuns_ >= kMaxNestedRuns)
+        return false;
+    TActionEval run(*this, cache_.get(body), runFlags, event_kind::Function, object_type::Publication, functionName);
+    VariableStore& store = variables();
+    for (const auto& [name, value] : locals) {
+        store.defineVariable(name, u"Undefined", u"", true);
+        // An empty assignment would delete the untyped local again and let
+        // the body read a global of the same name: the defined local is
+        // already empty.
+        if (!value.isEmpty())
+            store.assignVariable(name, value);
+    }
+    run.execute();
+    return true;
+}
+
 void Interpreter::queueScript(QObject* receiver, const QString& text, quint8 eventKind, quint8 runFlags)
 {
     tavrin::queueScript(receiver, text, eventKind, runFlags);
@@ -128,6 +147,7 @@ void Interpreter::runObjectActionRequest(ActionRequestEvent& request, quint8 obj
 void Interpreter::raiseGeneration()
 {
     ++generation_;
+    functionLoader_.reset();
     abortAll_ = false;
     activeRuns_ = 0;
     modalRuns_ = 0;

@@ -10,6 +10,7 @@
 #include "language/action_registry.h"
 #include "language/engine_services.h"
 #include "language/event_pump.h"
+#include "language/function_loader.h"
 #include "hosts/interpreter_host.h"
 #include "language/script_cache.h"
 
@@ -56,6 +57,14 @@ public:
     // with event kind 58.
     SubroutineResult runSubroutine(const QString& label, quint8 runFlags);
     bool runPluginScript(const QString& text);
+    // A function in the action language (Call): a run of event kind 60 over
+    // `body` whose local scope starts with `locals` (name, value), so an
+    // empty argument is an empty local too. False when runs are nested too
+    // deeply.
+    bool runFunction(const QString& body, quint8 runFlags, const QString& functionName,
+                     const std::vector<std::pair<QString, QString>>& locals);
+    // The function Call loaded last; forgotten with a new generation.
+    TFunctionLoader& functionLoader() { return functionLoader_; }
     // QueueScript: posts the action-request message to `receiver`.
     static void queueScript(QObject* receiver, const QString& text, quint8 eventKind, quint8 runFlags);
 
@@ -89,6 +98,7 @@ private:
     ActionRegistry registry_;
     ScriptCache cache_;
     EngineServices services_;
+    TFunctionLoader functionLoader_;
     CoreEventPump corePump_;
     EventPump* pump_;
     QElapsedTimer sinceFullPump_;

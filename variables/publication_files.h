@@ -4,6 +4,7 @@
 // reading a member or a file for LoadVariables. ContainerFiles adapts the
 // real library; tests use a fake.
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <optional>
 
@@ -27,13 +28,20 @@ public:
 
 class ContainerFiles : public PublicationFiles {
 public:
-    explicit ContainerFiles(ContainerLibrary& library) : library_(library) {}
+    // `testRunNames`: the test run's embedded files, case-folded name ->
+    // file path (the description's list); empty outside a test run.
+    explicit ContainerFiles(ContainerLibrary& library, QHash<QString, QString> testRunNames = {})
+        : library_(library), testRunNames_(std::move(testRunNames))
+    {
+    }
     QString resolveMemberName(const QString& name) const override;
+    QString mapTestRunName(const QString& name) const override;
     std::optional<QByteArray> loadMember(const QString& name) const override;
     QString hostPath(const QString& name) const override;
 
 private:
     ContainerLibrary& library_;
+    QHash<QString, QString> testRunNames_;
 };
 
 }  // namespace tavrin

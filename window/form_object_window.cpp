@@ -15,6 +15,7 @@ ObjectNotice objectNoticeFor(PageNotice n)
     case PageNotice::Entering: return ObjectNotice::PageEnter;
     case PageNotice::Shown: return ObjectNotice::PageShown;
     case PageNotice::Closing: return ObjectNotice::HostWindow;
+    case PageNotice::DebuggerPause: return ObjectNotice::DebuggerPause;
     }
     return ObjectNotice::HostWindow;
 }

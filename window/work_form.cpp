@@ -1,4 +1,6 @@
 #include "window/work_form.h"
+
+#include "window/work_form_extensions.h"
 #include "window/work_form_support.h"
 
 #include "window/cartoon_player.h"
@@ -107,6 +109,7 @@ TWorkForm::TWorkForm(const WorkFormServices& services)
     cartoons_->setArea(pageList_);
     interpreter_.services().cartoons = *cartoons_;
     dialogSetup_ = std::make_unique<DialogSetup>(interpreter_, dialogs_);
+    extensions_ = std::make_unique<WorkFormExtensions>(*this, interpreter_, variables_);
     variables_.system().setHost(this);
     variables_.setChangeListener(this);
     qApp->installEventFilter(this);
@@ -120,6 +123,9 @@ TWorkForm::~TWorkForm()
     if (saverCursorHidden_)
         QGuiApplication::restoreOverrideCursor();
     freePublication(true);
+    // Debug_Stop while the window still exists; the plug-ins stay loaded
+    // with the action table.
+    extensions_.reset();
     interpreter_.setHost(nullptr);
     interpreter_.setEventPump(nullptr);
     interpreter_.services().navigation.resetIf(*this);
@@ -166,6 +172,14 @@ StartResult TWorkForm::createPublication(const StartupOptions& options)
     }
     attachEngine(options);
     applyPublicationSettings();
+    // A test run reports to the debugger from here on; one that cannot be
+    // started ends the publication.
+    if (library_->header().testRun != 0 && !switching_ &&
+        !extensions_->startDebugger(library_->header(), options.programPath)) {
+        finishSplash();
+        failureText_ = QStringLiteral("Unable to initialize debugger.");
+        return StartResult::Failed;
+    }
     if (!settings_.startPassword.isEmpty() &&
         checkPassword(dialogSetup_->services(), settings_.startPassword) != PasswordCheck::Correct) {
         finishSplash();
@@ -247,7 +261,10 @@ void TWorkForm::finishSplash()
 void TWorkForm::attachEngine(const StartupOptions& options)
 {
     const LibraryHeader& header = library_->header();
-    publicationFiles_ = std::make_unique<ContainerFiles>(*library_);
+    // A test run finds the files embedded for actions under their source
+    // names (the loader builds the list in a test run only).
+    publicationFiles_ = std::make_unique<ContainerFiles>(
+        *library_, header.testRun != 0 ? settings_.embeddedFileMap : QHash<QString, QString>());
     variables_.setPublicationFiles(publicationFiles_.get());
     variables_.setCodePage(&library_->codePage());
     variables_.setShowErrors(settings_.showErrors);
@@ -358,6 +375,7 @@ void TWorkForm::enterFirstPage(const StartupOptions& options)
     pageList_->setPageIndex(first);
     pageList_->arrangeMaster(first);
     startStartupFiles();
+    extensions_->pluginMessage(plugin_message::SettingsApplied);
     for (int i = 1; i < pageList_->pageCount(); ++i)
         notify(PageNotice::Loaded, i);
     notify(PageNotice::Loaded, 0);
@@ -626,6 +644,7 @@ void TWorkForm::firstPaint()
         idleTimer_->start(qMax(1, settings_.returnTime) * 1000);
     firstPaintDone_ = true;
     showPage(pageList_->pageIndex());
+    extensions_->pluginMessage(plugin_message::Started);
     if (tray_ && isVisible() && !isMinimized() && interpreter_.activeRunCount() == 0 &&
         variables_.lookupVariable(QStringLiteral("StartInSystemTray"))
                 .compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
@@ -693,6 +712,8 @@ void TWorkForm::showPage(int index)
     {
         BusyScope busy(this);
         const int previous = pageList_->pageIndex();
+        if (index != previous && firstPaintDone_)
+            extensions_->pluginMessage(plugin_message::PageChange, index);
         history_.recordLeft(previous);
         // Objects moving along paths stop at every page change.
         interpreter_.services().movers->stop(QString());
@@ -733,6 +754,7 @@ void TWorkForm::showPage(int index)
         if (page)
             runWindowScript(page->surface()->enterAction, page->name(), 0, event_kind::PageEnter);
     }
+    extensions_->debuggerMessage(debug_message::PageChanged, pageList_->pageIndex());
     if (onPageShown)
         onPageShown(index);
     restartIdleTimer();
@@ -1018,6 +1040,8 @@ bool TWorkForm::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
         // Posted, not run inside the activation message.
         const bool active = event->type() == QEvent::WindowActivate;
+        if (firstPaintDone_ && !closing_)
+            extensions_->pluginMessage(active ? plugin_message::Activated : plugin_message::Deactivated);
         const QString& script = active ? settings_.activateAction : settings_.deactivateAction;
         if (firstPaintDone_ && !closing_ && !script.isEmpty())
             queueScript(this, script, active ? event_kind::WindowActivated : event_kind::WindowDeactivated, 0);
@@ -1084,6 +1108,7 @@ void TWorkForm::moveEvent(QMoveEvent* event)
     }
     notifyVariable(QStringLiteral("[WINDOWLEFT]"));
     notifyVariable(QStringLiteral("[WINDOWTOP]"));
+    extensions_->pluginMessage(plugin_message::Moved);
 }
 
 void TWorkForm::resizeEvent(QResizeEvent* event)
@@ -1093,11 +1118,19 @@ void TWorkForm::resizeEvent(QResizeEvent* event)
         return;
     for (const char* name : {"[WINDOWWIDTH]", "[WINDOWHEIGHT]", "[WINDOWSTATE]", "[CLIENTWIDTH]", "[CLIENTHEIGHT]"})
         notifyVariable(QString::fromLatin1(name));
+    extensions_->pluginMessage(plugin_message::Moved);
 }
 
 void TWorkForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && firstPaintDone_ && !closing_) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+            extensions_->pluginMessage(plugin_message::Minimized);
+        else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized))
+            extensions_->pluginMessage(plugin_message::Restored);
+    }
     if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized())
         hide();
 }
@@ -1114,6 +1147,23 @@ bool TWorkForm::escapeMayInterruptRunNow() const
 int TWorkForm::testRunMode() const
 {
     return library_->header().testRun;
+}
+
+// Every page's objects hear that a script halted at the debugger and went
+// on (timers hold still meanwhile).
+void TWorkForm::scriptsPaused(bool resumed)
+{
+    const QString state = resumed ? QStringLiteral("1") : QStringLiteral("0");
+    // Each page once, the master page too (not again with every page that
+    // shows it).
+    for (int i = 0; i < pageList_->pageCount(); ++i)
+        for (const NoticeListener& l : noticeListeners_)
+            l(PageNotice::DebuggerPause, i, state);
+}
+
+QString TWorkForm::functionsFolder() const
+{
+    return library_->header().testRun != 0 ? library_->header().functionsFolder : QString();
 }
 
 void TWorkForm::showExceptionBox(const QString& message)

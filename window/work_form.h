@@ -53,6 +53,7 @@ class SplashScreen;
 class TTVPageList;
 class TTavrinBackground;
 class VariableStore;
+class WorkFormExtensions;
 struct FileActionServices;
 class EmbeddedFiles;
 class PublicationFiles;
@@ -88,6 +89,8 @@ enum class PageNotice {
     Entering = 1228,
     Shown = 1229,
     Closing = 1274,
+    // A script halted at the debugger ("0") and resumed ("1").
+    DebuggerPause = 1281,
 };
 
 // An object as the description gives it, until the object classes exist:
@@ -189,6 +192,10 @@ public:
     bool eventsSuspended() const { return eventsSuspended_; }
     int shutdownSource() const { return shutdownSource_; }
     bool hasSubroutineLabel(const QString& label) const;
+    // The labels of the publication's subroutine text.
+    const QStringList& subroutineLabels() const { return subroutineLabels_; }
+    // The plug-ins and, in a test run, the debugger link.
+    WorkFormExtensions& extensions() { return *extensions_; }
     QRect pageArea() const;
 
     // A visible page object of that name (without regard to case) on the
@@ -220,9 +227,11 @@ public:
     void restartIdleTimer() override;
     bool escapeMayInterruptRunNow() const override;
     int testRunMode() const override;
+    QString functionsFolder() const override;
     QString subroutineText() const override { return settings_.subroutineAction; }
     void showExceptionBox(const QString& message) override;
     void closeMainWindow() override { close(); }
+    void scriptsPaused(bool resumed) override;
     void showBreakPointDialog(const QString& text) override;
     QString currentPageName() const override;
     void reportScriptError(const QString& text) override;
@@ -343,6 +352,7 @@ private:
     std::unique_ptr<FileActionServices> fileServices_;
     std::unique_ptr<InstanceChannel> instance_;
     std::unique_ptr<SplashScreen> splash_;
+    std::unique_ptr<WorkFormExtensions> extensions_;
 
     description::PublicationSettings settings_;
     StartupOptions options_;

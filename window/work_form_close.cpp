@@ -1,6 +1,7 @@
 // Ending the publication and switching to another: the close sequence, the
 // exit question, freeing the publication.
 #include "window/work_form.h"
+#include "window/work_form_extensions.h"
 #include "window/work_form_support.h"
 
 #include "window/dialog_setup.h"
@@ -124,6 +125,7 @@ bool TWorkForm::closeQuery()
     closing_ = true;
     eventsSuspended_ = true;
     notifyCurrent(PageNotice::Closing);
+    extensions_->pluginMessage(plugin_message::Closing);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // page, object and menu records), the loader's progress and the library's
 // start-up requests.
 #include "window/work_form.h"
+#include "window/work_form_extensions.h"
 #include "window/work_form_support.h"
 
 #include "window/dialog_setup.h"
@@ -110,7 +111,8 @@ void TWorkForm::startStartupFiles()
             names.append(m.name);
     for (const QString& name : names)
         library_->extractMember(name, false);
-    // Plug-in libraries (kinds 10 and 16) start with the plug-in interface.
+    // Plug-in libraries (kinds 10 and 16) start through the plug-in interface.
+    extensions_->startPlugins(*library_);
 }
 
 void TWorkForm::loadApplicationIcon(const QString& iconFile)

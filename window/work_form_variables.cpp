@@ -1,5 +1,6 @@
 // The system variables only the window knows, and the writes it acts on.
 #include "window/work_form.h"
+#include "window/work_form_extensions.h"
 #include "window/work_form_support.h"
 
 #include "window/dialog_setup.h"
@@ -186,6 +187,7 @@ void TWorkForm::writeSystemVariable(SystemVariable v, const QString& value)
         setWindowFlag(Qt::WindowStaysOnBottomHint, mode == 2);
         if (visible)
             show();
+        extensions_->debuggerMessage(debug_message::TopMostChanged, 0);
         break;
     }
     default: break;

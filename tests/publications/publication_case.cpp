@@ -21,6 +21,10 @@
 //                   known.txt and fails when the transcript differs from
 //                   that too, so a known failure that changes is seen
 //
+//   copy-env=VAR PATH  copies the file the environment variable VAR names
+//                   (a build product, such as a plug-in library) to PATH
+//                   in the publication's source before packing
+//
 //   serve=DIR       serves DIR (relative to the case) over HTTP on 127.0.0.1
 //                   while the driver runs (GET and HEAD, 404 for anything
 //                   else); the port goes into port.txt beside the container,
@@ -153,6 +157,18 @@ int main(int argc, char** argv)
         : caseDir;
     if (!copySource(sourceDir, source, &error))
         return fail(error);
+    if (ini.contains(QStringLiteral("copy-env"))) {
+        const QStringList parts = ini.value(QStringLiteral("copy-env")).split(u' ', Qt::SkipEmptyParts);
+        const QString from = parts.size() == 2 ? qEnvironmentVariable(parts[0].toUtf8().constData()) : QString();
+        if (from.isEmpty())
+            return fail(QStringLiteral("copy-env: the environment names no file for \"%1\"")
+                            .arg(ini.value(QStringLiteral("copy-env"))));
+        const QString to = source + u'/' + parts[1];
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        if (!QFile::copy(from, to))
+            return fail(QStringLiteral("copy-env: cannot copy %1 to %2").arg(from, to));
+    }
     tavrin::pack::PackOptions pack;
     pack.sourceDir = source;
     pack.output = workDir + QStringLiteral("/case.pkg");

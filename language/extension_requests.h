@@ -1,0 +1,31 @@
+#pragma once
+// The interface requests that plug-in libraries and the debugger make of the
+// running publication, by code, and the one place that answers them.
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace tavrin {
+
+struct EngineServices;
+
+namespace interface_request {
+constexpr int PageNames = 3;     // pages 1..count-1, each followed by CR LF
+constexpr int Labels = 5;        // the subroutine labels, each followed by CR LF
+constexpr int Version = 6;       // the runtime version
+constexpr int ObjectHandle = 7;  // argument: object name; its window handle, decimal
+constexpr int ShowMessage = 9;   // argument: message; no result
+constexpr int PageBitmap = 11;   // argument: page name; the page image's handle, decimal
+}  // namespace interface_request
+
+// The version libraries are told.
+inline QString runtimeVersionText()
+{
+    return QStringLiteral("560.0");
+}
+
+// The answer to request `code`; nothing when the request produces no
+// (non-empty) result, as for unknown codes.
+std::optional<QString> answerInterfaceRequest(EngineServices& services, int code, const QString& argument);
+
+}  // namespace tavrin
