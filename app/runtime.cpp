@@ -37,6 +37,10 @@ Runtime::Runtime(const RuntimeHosts& hosts)
         ownMedia_ = std::make_unique<QtMediaHost>([this]() -> QWidget* { return form_.centralWidget(); });
     services.media = hosts.media ? *hosts.media : *ownMedia_;
     services.mediaList = mediaList_;
+    printer_ = hosts.printToFiles ? std::make_unique<QtPrinterHost>(form_, *hosts.printToFiles)
+                                  : std::make_unique<QtPrinterHost>(form_);
+    services.printer = *printer_;
+    services.search = search_;
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -65,6 +69,9 @@ Runtime::~Runtime()
     mediaList_.clear();
     services.mediaList.resetIf(mediaList_);
     services.media.reset();
+    services.printer.resetIf(*printer_);
+    search_.closeDialog();
+    services.search.resetIf(search_);
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

@@ -16,12 +16,14 @@
 #include "hosts/object_transitions.h"
 #include "hosts/network_host.h"
 #include "hosts/pointer_host.h"
+#include "hosts/printer_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
 #include "hosts/transfer_progress.h"
 #include "hosts/random_source.h"
 #include "hosts/script_wait.h"
+#include "hosts/text_search_host.h"
 #include "hosts/window_host.h"
 #include "language/dialog_services.h"
 
@@ -68,6 +70,8 @@ struct EngineServices {
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
+    HostRef<PrinterHost> printer;    // null: no printer, every job fails
+    HostRef<TextSearchHost> search;  // null: no find dialog, nothing found
 };
 
 }  // namespace tavrin
