@@ -59,7 +59,6 @@ TEST(PrintValues, FittingKeepsTheProportionsAndFillsOneEdge)
     for (const auto& c : cases)
         EXPECT_EQ(fitInto(c.picture, c.area), c.fitted) << c.picture.width() << "x" << c.picture.height();
 }
-}
 
 TEST(PrintValues, PrintedSizeFromInchesScaleOrFitting)
 {
