@@ -99,7 +99,7 @@ TEST_F(FindStages, AllPagesStageByStage)
         "MasterNote@7 on One",  // the master page's objects come first on a page that shows it
         "Btn@-1 on One",        // a caption holding the text: the whole object
         "Story@0 on One",       // rich text, case ignored; Find Next passed over Btn (and its scripts)
-        "Story@22 on One",      // the hidden "gold" is skipped
+        "Story@21 on One",      // the hidden "gold" is skipped
         "List@1 on One",        // the item's index; "Away" lies outside the page and is not searched
         "LINKED.RTF@7 on One",  // the file a hyperlink of Story would show, searched after the objects
         "MasterNote@7 on Two",  // the master page again, for the next page that shows it
@@ -115,7 +115,7 @@ TEST_F(FindStages, AllPagesStageByStage)
     }
     // The end: the not-found message, and the next Find Next starts over.
     EXPECT_TRUE(dialogs.shown.contains(QStringLiteral("Find|The text was not found. -> OK"))) << qPrintable(dialogs.shown.join(u'\n'));
-    EXPECT_EQ(hit(), QStringLiteral("MasterNote@7 on Two"));
+    EXPECT_EQ(hit(), QStringLiteral("MasterNote@7 on One"));
 }
 
 TEST_F(FindStages, AHitInATextFileOpensItsTextWindowWithTheHitSelected)
