@@ -45,6 +45,8 @@ void registerProgramActions(HandlerBinder& bind);
 void registerTimerAndPlayerActions(HandlerBinder& bind);
 void registerMediaActions(HandlerBinder& bind);
 void registerBrowserActions(HandlerBinder& bind);
+void registerPrintActions(HandlerBinder& bind);
+void registerSearchActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

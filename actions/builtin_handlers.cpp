@@ -24,6 +24,8 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerTimerAndPlayerActions(bind);
     registerMediaActions(bind);
     registerBrowserActions(bind);
+    registerPrintActions(bind);
+    registerSearchActions(bind);
     return bind.unmatched();
 }
 

@@ -115,9 +115,18 @@ void customWindowAction(ActionCall& call)
         call.variables().setLastErrorText(u'"' + name + QStringLiteral("\"||This object does not exist."));
 }
 
+// "FIND" is the find dialog; an empty name closes the image and text
+// windows and then the find dialog too.
 void closeWindowAction(ActionCall& call)
 {
-    host(call).closeWindow(call.parameter(1));
+    const QString name = call.parameter(1);
+    if (name.compare(QLatin1String("FIND"), Qt::CaseInsensitive) == 0) {
+        call.services.search->closeDialog();
+        return;
+    }
+    host(call).closeWindow(name);
+    if (name.isEmpty())
+        call.services.search->closeDialog();
 }
 
 void closeCustomWindowAction(ActionCall& call)

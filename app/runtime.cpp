@@ -38,6 +38,10 @@ Runtime::Runtime(const RuntimeHosts& hosts)
     services.media = hosts.media ? *hosts.media : *ownMedia_;
     services.mediaList = mediaList_;
     services.scriptLanguages = scriptLanguages_;
+    printer_ = hosts.printToFiles ? std::make_unique<QtPrinterHost>(form_, *hosts.printToFiles)
+                                  : std::make_unique<QtPrinterHost>(form_);
+    services.printer = *printer_;
+    services.search = search_;
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -67,6 +71,9 @@ Runtime::~Runtime()
     services.mediaList.resetIf(mediaList_);
     services.media.reset();
     services.scriptLanguages.resetIf(scriptLanguages_);
+    services.printer.resetIf(*printer_);
+    search_.closeDialog();
+    services.search.resetIf(search_);
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

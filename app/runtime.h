@@ -13,6 +13,8 @@
 #include <memory>
 #include "platform/posix_process_host.h"
 #include "platform/x11_window_host.h"
+#include "print/qt_printer_host.h"
+#include "search/text_search.h"
 #include "language/interpreter.h"
 #include "objects/object_layer.h"
 #include "scripting/js_script_host.h"
@@ -39,6 +41,8 @@ struct RuntimeHosts {
     WindowHost* windows = nullptr;
     // Sound and video; null: the desktop's (QtMediaHost).
     MediaHost* media = nullptr;
+    // Printing into PDF files (the driver); null: the platform's printers.
+    const PrintToFiles* printToFiles = nullptr;
 };
 
 class Runtime {
@@ -72,6 +76,10 @@ private:
     QtKeyboardHost keyboard_{form_};
     PosixProcessHost processes_;
     ProgramRuns programs_;
+    // The printer of the printing actions.
+    std::unique_ptr<QtPrinterHost> printer_;
+    // The find dialog's search.
+    TextSearch search_{form_, interpreter_};
     // The sounds and videos of the media actions (the media host plays them).
     MediaList mediaList_;
     // Other programs' windows, where the window system is X11.

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "dialogs/find_form.h"
 #include "dialogs/input_forms.h"
 #include "dialogs/publication_dialog.h"
 
@@ -95,6 +96,12 @@ DialogResult QtDialogHost::show(const DialogRequest& request)
         case DialogKind::FileOpenBox:
         case DialogKind::FileSaveBox:
         case DialogKind::FolderBox: return showFileDialog(request, look_);
+        case DialogKind::Find: {
+            TFindForm form(request.title, request.text, request.initialText, request.buttons, request.searching, look_,
+                           dialogOwner());
+            form.exec();
+            return form.pressed() > 0 ? DialogResult{false, form.pressed(), form.text(), {}} : DialogResult::cancel();
+        }
         default: {
             TQueryForm form(request.title, request.text, request.buttons, request.image, look_, dialogOwner());
             form.exec();

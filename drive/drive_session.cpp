@@ -1,6 +1,7 @@
 #include "drive/drive_session.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -110,7 +111,12 @@ int DriveSession::run(const QString& container, const QStringList& args)
     // header's, or the real backend's probe), so `advance` past their end
     // brings their completion; nothing is heard.
     ClockMediaHost media(clock, probeMediaFile);
-    Runtime runtime({clock, dialogs, registry, &network, windows ? &*windows : nullptr, &media});
+    // Printing goes to PDF files in the current folder, one per job, with
+    // no dialog; each job is written as `printed FILE PAGES`.
+    const PrintToFiles printing{QDir::currentPath(), [this](const QString& file, int pages) {
+                                    transcript_.write(QStringLiteral("printed %1 %2").arg(file).arg(pages));
+                                }};
+    Runtime runtime({clock, dialogs, registry, &network, windows ? &*windows : nullptr, &media, &printing});
     TWorkForm& form = runtime.form();
     form_ = &form;
     clock_ = &clock;

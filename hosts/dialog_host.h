@@ -28,6 +28,12 @@ enum class DialogKind {
     FileSaveBox,
     FolderBox,
     Password,  // the password form (start and exit passwords)
+    // The find dialog: a text field (initialText) and the buttons Find
+    // First, Find Next and Close. It stays open across searches: each
+    // press of Find First or Find Next returns (with the field's text) and
+    // the dialog is shown again after the search; Close, Escape or a
+    // dialog left alone end it.
+    Find,
 };
 
 struct DialogRequest {
@@ -64,6 +70,8 @@ struct DialogRequest {
     QString folder;
     // File open box: several files may be chosen.
     bool multiple = false;
+    // The find dialog: a search is under way (Find Next can go on).
+    bool searching = false;
 };
 
 struct DialogResult {
@@ -108,6 +116,11 @@ inline QString dialogAnswerText(const DialogRequest& request, const DialogResult
     case DialogKind::Password:
     case DialogKind::FolderBox:
     case DialogKind::FileSaveBox: return result.text;
+    // The button pressed and the text searched for ("Find Next: word");
+    // Close alone.
+    case DialogKind::Find:
+        return result.button >= 3 ? request.buttons.value(result.button - 1)
+                                  : request.buttons.value(result.button - 1) + QStringLiteral(": ") + result.text;
     case DialogKind::FileOpenBox: return result.paths.isEmpty() ? result.text : result.paths.join(QLatin1Char(';'));
     default: return request.buttons.value(result.button - 1);
     }
@@ -130,9 +143,19 @@ inline bool dialogAnswersWithButton(DialogKind kind)
 // cancels any dialog that has no button captioned "Cancel"; a publication
 // dialog takes the first button whose caption equals the text without regard
 // to case (no such button: cancelled); text and path dialogs return the text
-// (a file open box splits it at ";").
+// (a file open box splits it at ";"). The find dialog takes a button's
+// caption as a press of that button with the text in the field, and any
+// other text as that text typed into the field and Enter (Find First).
 inline DialogResult dialogResultForAnswer(const DialogRequest& request, const QString& answer)
 {
+    if (request.kind == DialogKind::Find) {
+        for (int i = 0; i < request.buttons.size(); ++i)
+            if (request.buttons.at(i).compare(answer, Qt::CaseInsensitive) == 0)
+                return {false, i + 1, request.initialText, {}};
+        if (answer == QLatin1String("Cancel"))
+            return DialogResult::cancel();
+        return DialogResult::entered(answer);
+    }
     if (dialogAnswersWithButton(request.kind)) {
         for (int i = 0; i < request.buttons.size(); ++i)
             if (request.buttons.at(i).compare(answer, Qt::CaseInsensitive) == 0)
@@ -148,9 +171,14 @@ inline DialogResult dialogResultForAnswer(const DialogRequest& request, const QS
 
 // What a dialog left alone returns (the driver with no queued answer): the
 // default button, or for text dialogs OK with the initial text (the password
-// form and the path dialogs: cancelled, as nobody typed or chose anything).
+// form, the path dialogs and the find dialog: cancelled, as nobody typed or
+// chose anything).
 inline DialogResult dialogDefaultResult(const DialogRequest& request)
 {
+    // The find dialog left alone closes: pressing its default button again
+    // and again would search for ever.
+    if (request.kind == DialogKind::Find)
+        return DialogResult::cancel();
     if (dialogAnswersWithButton(request.kind))
         return request.defaultButton >= 1 && request.defaultButton <= request.buttons.size()
             ? DialogResult::pressed(request.defaultButton)

@@ -19,6 +19,7 @@
 #include "hosts/object_transitions.h"
 #include "hosts/network_host.h"
 #include "hosts/pointer_host.h"
+#include "hosts/printer_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
@@ -26,6 +27,7 @@
 #include "hosts/script_language_host.h"
 #include "hosts/script_wait.h"
 #include "hosts/system_variable_host.h"
+#include "hosts/text_search_host.h"
 #include "hosts/transfer_progress.h"
 #include "hosts/window_host.h"
 
@@ -201,6 +203,18 @@ template <>
 MediaHost& nullHost<MediaHost>()
 {
     return instance<NullMediaHost>();
+}
+
+template <>
+PrinterHost& nullHost<PrinterHost>()
+{
+    return instance<NullPrinterHost>();
+}
+
+template <>
+TextSearchHost& nullHost<TextSearchHost>()
+{
+    return instance<NullTextSearchHost>();
 }
 
 }  // namespace tavrin

@@ -19,6 +19,7 @@
 #include "hosts/object_transitions.h"
 #include "hosts/network_host.h"
 #include "hosts/pointer_host.h"
+#include "hosts/printer_host.h"
 #include "hosts/popup_host.h"
 #include "hosts/process_host.h"
 #include "hosts/publication_clock.h"
@@ -26,6 +27,7 @@
 #include "hosts/random_source.h"
 #include "hosts/script_language_host.h"
 #include "hosts/script_wait.h"
+#include "hosts/text_search_host.h"
 #include "hosts/window_host.h"
 #include "language/dialog_services.h"
 
@@ -76,6 +78,8 @@ struct EngineServices {
     HostRef<CartoonHost> cartoons;   // null: no window to play cartoons on
     HostRef<ExtensionHost> extensions;  // null: no pages to tell plug-ins and the debugger about
     HostRef<ScriptLanguageHost> scriptLanguages;  // null: functions in the action language only
+    HostRef<PrinterHost> printer;    // null: no printer, every job fails
+    HostRef<TextSearchHost> search;  // null: no find dialog, nothing found
 };
 
 }  // namespace tavrin

@@ -39,6 +39,7 @@ DialogRequest request(DialogKind kind, QStringList buttons = {}, int defaultButt
 TEST(DialogDoor, ScriptedAnswersAndDefaults)
 {
     const QStringList yesNo{QStringLiteral("Yes"), QStringLiteral("No")};
+    const QStringList findButtons{QStringLiteral("Find First"), QStringLiteral("Find Next"), QStringLiteral("Close")};
     struct Case {
         DialogRequest request;
         const char* answer;  // nullptr: left alone
@@ -60,6 +61,14 @@ TEST(DialogDoor, ScriptedAnswersAndDefaults)
         {request(DialogKind::FolderBox), nullptr, true, 0, "Cancel"},
         {request(DialogKind::FileOpenBox), "/a;/b", false, 1, "/a;/b"},
         {request(DialogKind::Password, yesNo, 1), nullptr, true, 0, "Cancel"},
+        // The find dialog: a caption presses its button with the field's
+        // text, other text is typed and Find First pressed; left alone it
+        // closes (its default button would search for ever).
+        {request(DialogKind::Find, findButtons, 1), "find next", false, 2, "Find Next: start"},
+        {request(DialogKind::Find, findButtons, 1), "crown", false, 1, "Find First: crown"},
+        {request(DialogKind::Find, findButtons, 1), "Close", false, 3, "Close"},
+        {request(DialogKind::Find, findButtons, 1), "Cancel", true, 0, "Cancel"},
+        {request(DialogKind::Find, findButtons, 1), nullptr, true, 0, "Cancel"},
     };
     for (const Case& c : cases) {
         const DialogResult result =

@@ -72,16 +72,32 @@ TEST_F(PopupActions, MenuExWritesTheChoice)
     EXPECT_EQ(popups.calls.first(), QStringLiteral("menu -1 -1 One,Two"));
 }
 
+// Counts the closings of the find dialog.
+class CountingSearch final : public TextSearchHost {
+public:
+    void find(const QString&) override {}
+    void findFirst(const QString&, const QString&) override {}
+    void findNext() override {}
+    void closeDialog() override { ++closed; }
+    int closed = 0;
+};
+
 TEST_F(PopupActions, FloatingWindows)
 {
+    CountingSearch search;
+    interpreter.services().search = search;
     run({R"(ImageWindow "Pic" "1" "2" "pic.png")", R"(TextWindow "Txt" "3" "4" "0" "x" "read.rtf" "WordWrap")",
          R"(CustomWindow "Box" "-1" "-1" "Panel" "NoBorder @")", R"(CloseWindow "")", R"(CloseWindow "FIND")",
-         R"(CloseCustomWindow "Panel")"});
+         R"(CloseWindow "find")", R"(CloseWindow "Txt")", R"(CloseCustomWindow "Panel")"});
+    // "FIND" (any case) is the find dialog, not a window; an empty name
+    // closes the windows and then the find dialog.
     EXPECT_EQ(popups.calls,
               (QStringList{QStringLiteral("imagewindow Pic 1 2 pic.png"),
                            QStringLiteral("textwindow Txt 3 4 0 0 read.rtf WordWrap"),
                            QStringLiteral("customwindow Box -1 -1 Panel NoBorder @"), QStringLiteral("close "),
-                           QStringLiteral("close FIND"), QStringLiteral("closecustom Panel")}));
+                           QStringLiteral("close Txt"), QStringLiteral("closecustom Panel")}));
+    EXPECT_EQ(search.closed, 3);
+    interpreter.services().search.reset();
 }
 
 TEST_F(PopupActions, CustomWindowForAnUnknownObject)
