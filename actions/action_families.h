@@ -44,6 +44,7 @@ void registerProgramActions(HandlerBinder& bind);
 void registerTimerAndPlayerActions(HandlerBinder& bind);
 void registerMediaActions(HandlerBinder& bind);
 void registerBrowserActions(HandlerBinder& bind);
+void registerFlashActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

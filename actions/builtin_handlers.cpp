@@ -23,6 +23,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerTimerAndPlayerActions(bind);
     registerMediaActions(bind);
     registerBrowserActions(bind);
+    registerFlashActions(bind);
     return bind.unmatched();
 }
 

@@ -37,6 +37,13 @@ Runtime::Runtime(const RuntimeHosts& hosts)
         ownMedia_ = std::make_unique<QtMediaHost>([this]() -> QWidget* { return form_.centralWidget(); });
     services.media = hosts.media ? *hosts.media : *ownMedia_;
     services.mediaList = mediaList_;
+    if (hosts.movies) {
+        services.movies = *hosts.movies;
+    } else {
+        ownMovies_ = makeMovieHost();
+        if (ownMovies_)
+            services.movies = *ownMovies_;
+    }
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -65,6 +72,7 @@ Runtime::~Runtime()
     mediaList_.clear();
     services.mediaList.resetIf(mediaList_);
     services.media.reset();
+    services.movies.reset();
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

@@ -38,6 +38,8 @@ struct RuntimeHosts {
     WindowHost* windows = nullptr;
     // Sound and video; null: the desktop's (QtMediaHost).
     MediaHost* media = nullptr;
+    // Flash movies; null: the program's player (makeMovieHost), or none.
+    MovieHost* movies = nullptr;
 };
 
 class Runtime {
@@ -61,6 +63,7 @@ private:
     // network outlives everything that may reach it.
     std::unique_ptr<NetworkHost> ownNetwork_;
     std::unique_ptr<MediaHost> ownMedia_;  // outlives the media players' devices
+    std::unique_ptr<MovieHost> ownMovies_;  // outlives the Flash objects' controls
     std::unique_ptr<TransferProgressHost> transferProgress_;
     VariableStore variables_;
     Interpreter interpreter_;

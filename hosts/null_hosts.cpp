@@ -9,6 +9,7 @@
 #include "hosts/library_host.h"
 #include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
+#include "hosts/movie_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_factory.h"
 #include "hosts/object_host.h"
@@ -163,6 +164,26 @@ template <>
 MediaHost& nullHost<MediaHost>()
 {
     return instance<NullMediaHost>();
+}
+
+template <>
+MovieHost& nullHost<MovieHost>()
+{
+    return instance<NullMovieHost>();
+}
+
+namespace {
+MovieHostMaker movieHostMaker = nullptr;
+}  // namespace
+
+void setMovieHostMaker(MovieHostMaker maker)
+{
+    movieHostMaker = maker;
+}
+
+std::unique_ptr<MovieHost> makeMovieHost()
+{
+    return movieHostMaker ? movieHostMaker() : nullptr;
 }
 
 }  // namespace tavrin

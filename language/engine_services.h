@@ -10,6 +10,7 @@
 #include "hosts/keyboard_host.h"
 #include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
+#include "hosts/movie_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_host.h"
 #include "hosts/object_mover.h"
@@ -67,6 +68,7 @@ struct EngineServices {
     HostRef<WindowHost> windows;     // null: other programs' windows not reachable
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
+    HostRef<MovieHost> movies;       // null: no Flash player
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
 };
 
