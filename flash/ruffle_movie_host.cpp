@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -133,6 +134,13 @@ const char* const kPlayerScript = R"JS(
 })();
 )JS";
 
+// Without a screen (the driver) the engine draws no frames, so the
+// animation frames the player waits for never come: they come from a timer
+// instead.
+const char* const kHeadlessFrames =
+    "window.requestAnimationFrame = (f) => setTimeout(() => f(performance.now()), 16);\n"
+    "window.cancelAnimationFrame = (id) => clearTimeout(id);\n";
+
 QString pageText(const QString& playerFolder, const QString& token)
 {
     const QString folderUrl = QUrl::fromLocalFile(playerFolder + u'/').toString();
@@ -149,7 +157,10 @@ QString pageText(const QString& playerFolder, const QString& token)
     return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
                           "<style>html,body,#stage{margin:0;padding:0;width:100%;height:100%;"
                           "overflow:hidden;background:transparent}</style>\n"
-                          "<script>window.RufflePlayer = window.RufflePlayer || {};\n"
+                          "<script>") +
+        (QGuiApplication::platformName() == QLatin1String("offscreen") ? QString::fromLatin1(kHeadlessFrames)
+                                                                        : QString()) +
+        QStringLiteral("window.RufflePlayer = window.RufflePlayer || {};\n"
                           "window.RufflePlayer.config = ") +
         QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) +
         QStringLiteral(";</script>\n<script src=\"") + folderUrl + QStringLiteral("ruffle.js\"></script>\n<script>") +
@@ -188,7 +199,10 @@ namespace {
 
 class RufflePage final : public QWebEnginePage {
 public:
-    RufflePage(const QString& token, QObject* parent) : QWebEnginePage(parent), token_(token) {}
+    RufflePage(const QString& token, const QUrl& own, QObject* parent)
+        : QWebEnginePage(parent), token_(token), own_(own)
+    {
+    }
     std::function<void(const QJsonArray&)> onMessage;
 
 protected:
@@ -201,14 +215,16 @@ protected:
         if (parts.isArray())
             onMessage(parts.array());
     }
-    // The movie's getURL to other addresses opens nothing.
+    // The view shows the player's page and nothing else: a movie's getURL
+    // to another address (a web page, a local file) opens nothing.
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        return !isMainFrame || url.isLocalFile();
+        return !isMainFrame || url.adjusted(QUrl::RemoveFragment) == own_;
     }
 
 private:
     QString token_;
+    QUrl own_;
 };
 
 class RuffleMovieControl final : public MovieControl {
@@ -222,7 +238,7 @@ public:
         if (page.open(QIODevice::WriteOnly))
             page.write(pageText(shared_->player, token_).toUtf8());
         view_ = new QWebEngineView(parent);
-        page_ = new RufflePage(token_, view_);
+        page_ = new RufflePage(token_, QUrl::fromLocalFile(pagePath), view_);
         page_->setBackgroundColor(Qt::transparent);
         page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
