@@ -151,7 +151,7 @@ TEST(Check, CompatibilityReport)
     if (plain)
         expected.append(QStringLiteral("object type %1 (%2): 2 objects, first RUNTIME.PUB:4")
                             .arg(plain)
-                            .arg(objectClassName(plain)));
+                            .arg(description::objectClassName(plain)));
     EXPECT_EQ(report.unsupported, expected);
 
     // --check prints them before its summary; they are not problems.
