@@ -41,19 +41,6 @@ public:
     QStringList shown;
 };
 
-class PageLookup final : public ObjectHost {
-public:
-    explicit PageLookup(QWidget* page) : page_(page) {}
-    std::unique_ptr<ScriptObject> find(const QString& name) override
-    {
-        TTavrinObj* o = findObjectIn(page_, name);
-        return o ? scriptObject(*o, nullptr, 1) : nullptr;
-    }
-
-private:
-    QWidget* page_;
-};
-
 struct Movie {
     ObjectFixture f;
     VirtualClock clock;
