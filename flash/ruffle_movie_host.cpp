@@ -13,7 +13,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtGui/QGuiApplication>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -44,7 +43,7 @@ const char* const kPlayerScript = R"JS(
   let player = null, ready = false, scripted = false, expectScript = false;
   let metaSeen = false, metaAt = 0, frames = 0, frameMs = 100;
   let want = false, noLoop = false, pendingGoto = null, seq = 0;
-  let frame = 0, lastChange = 0, sent = "";
+  let frame = 0, lastChange = 0, still = 0, sent = "";
   const api = () => (player && player.ruffle ? player.ruffle() : player);
   const has = (name) => player && typeof player[name] === "function";
   const call = (name, ...args) => {
@@ -64,6 +63,7 @@ const char* const kPlayerScript = R"JS(
       try { if (want) api().play(); else api().pause(); } catch (e) {}
     }
     lastChange = performance.now();
+    still = 0;
   }
   window.tv = {
     load(data, config, expect) {
@@ -123,23 +123,19 @@ const char* const kPlayerScript = R"JS(
     }
     if (scripted) {
       const f = call("tvFrame");
-      if (typeof f === "number" && f !== frame) { frame = f; lastChange = now; }
+      if (typeof f === "number" && f !== frame) { frame = f; lastChange = now; still = 0; }
+      else ++still;
       const t = call("tvTotal");
       if (typeof t === "number") frames = t;
-      // The timeline stands still: the movie stopped by itself.
-      if (want && now - lastChange > Math.max(300, 3 * frameMs)) want = false;
+      // The timeline stands still: the movie stopped by itself. Counted in
+      // looks as well as in time, so that a page whose timers the engine
+      // slows down (hidden, or without a screen) is not taken for stopped.
+      if (want && still >= 4 && now - lastChange > Math.max(300, 3 * frameMs)) want = false;
     }
     report();
   }, 20);
 })();
 )JS";
-
-// Without a screen (the driver) the engine draws no frames, so the
-// animation frames the player waits for never come: they come from a timer
-// instead.
-const char* const kHeadlessFrames =
-    "window.requestAnimationFrame = (f) => setTimeout(() => f(performance.now()), 16);\n"
-    "window.cancelAnimationFrame = (id) => clearTimeout(id);\n";
 
 QString pageText(const QString& playerFolder, const QString& token)
 {
@@ -151,16 +147,16 @@ QString pageText(const QString& playerFolder, const QString& token)
                        {QStringLiteral("splashScreen"), false},
                        {QStringLiteral("warnOnUnsupportedContent"), false},
                        {QStringLiteral("showSwfDownload"), false},
-                       {QStringLiteral("logLevel"), QStringLiteral("error")}};
+                       {QStringLiteral("logLevel"), QStringLiteral("error")},
+                       // A hidden or minimised window's movie plays on, as
+                       // the Flash control's did.
+                       {QStringLiteral("backgroundExecutionMode"), QStringLiteral("mainThread")}};
     QString script = QString::fromUtf8(kPlayerScript);
     script.replace(QStringLiteral("%TOKEN%"), token);
     return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
                           "<style>html,body,#stage{margin:0;padding:0;width:100%;height:100%;"
                           "overflow:hidden;background:transparent}</style>\n"
-                          "<script>") +
-        (QGuiApplication::platformName() == QLatin1String("offscreen") ? QString::fromLatin1(kHeadlessFrames)
-                                                                        : QString()) +
-        QStringLiteral("window.RufflePlayer = window.RufflePlayer || {};\n"
+                          "<script>window.RufflePlayer = window.RufflePlayer || {};\n"
                           "window.RufflePlayer.config = ") +
         QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) +
         QStringLiteral(";</script>\n<script src=\"") + folderUrl + QStringLiteral("ruffle.js\"></script>\n<script>") +
