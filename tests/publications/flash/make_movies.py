@@ -102,9 +102,10 @@ def main():
     first = (get_url("FSCommand:tavrin", 'SetVar "[x]" "1"')
              + get_url("FSCommand:score", "12,a b")
              + push_string("greeting") + push_string("hello") + b"\x1d")
-    with open("fscommand/movie.swf", "wb") as f:
-        f.write(movie(200, 150, 10, [first, b"", b"", b"", b"\x07"], background=(0, 0, 255),
-                      shapes=rectangle(1, 50, 40, 100, 70, (255, 0, 0))))
+    for case in ("fscommand", "enhanced_security"):
+        with open(case + "/movie.swf", "wb") as f:
+                f.write(movie(200, 150, 10, [first, b"", b"", b"", b"\x07"], background=(0, 0, 255),
+                          shapes=rectangle(1, 50, 40, 100, 70, (255, 0, 0))))
 
 
 if __name__ == "__main__":
