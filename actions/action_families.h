@@ -47,6 +47,7 @@ void registerMediaActions(HandlerBinder& bind);
 void registerBrowserActions(HandlerBinder& bind);
 void registerPrintActions(HandlerBinder& bind);
 void registerSearchActions(HandlerBinder& bind);
+void registerFlashActions(HandlerBinder& bind);
 
 // Every family of this build; the names bound that match no row of the table
 // (none in a correct build).

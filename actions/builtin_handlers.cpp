@@ -26,6 +26,7 @@ QStringList bindBuiltinActionHandlers(ActionRegistry& registry)
     registerBrowserActions(bind);
     registerPrintActions(bind);
     registerSearchActions(bind);
+    registerFlashActions(bind);
     return bind.unmatched();
 }
 

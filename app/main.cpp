@@ -14,6 +14,9 @@
 #ifdef TAVRIN_WITH_BROWSER
 #include "browser/web_engine_setup.h"
 #endif
+#ifdef TAVRIN_WITH_FLASH
+#include "flash/ruffle_movie_host.h"
+#endif
 #include "app/command_line.h"
 #include "app/runtime.h"
 #include "hosts/publication_clock.h"
@@ -152,6 +155,10 @@ int main(int argc, char** argv)
 
 #ifdef TAVRIN_WITH_BROWSER
     tavrin::prepareWebEngine();
+#endif
+#ifdef TAVRIN_WITH_FLASH
+    // Flash objects play their movies with Ruffle in the web engine.
+    tavrin::RuffleMovieHost::install();
 #endif
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tavrin"));

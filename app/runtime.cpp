@@ -42,6 +42,13 @@ Runtime::Runtime(const RuntimeHosts& hosts)
                                   : std::make_unique<QtPrinterHost>(form_);
     services.printer = *printer_;
     services.search = search_;
+    if (hosts.movies) {
+        services.movies = *hosts.movies;
+    } else {
+        ownMovies_ = makeMovieHost();
+        if (ownMovies_)
+            services.movies = *ownMovies_;
+    }
     if (hosts.windows) {
         hungWindows_ = hosts.windows;
     } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -74,6 +81,7 @@ Runtime::~Runtime()
     services.printer.resetIf(*printer_);
     search_.closeDialog();
     services.search.resetIf(search_);
+    services.movies.reset();
     if (hungWindows_)
         services.windows.resetIf(*hungWindows_);
 }

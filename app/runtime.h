@@ -43,6 +43,8 @@ struct RuntimeHosts {
     MediaHost* media = nullptr;
     // Printing into PDF files (the driver); null: the platform's printers.
     const PrintToFiles* printToFiles = nullptr;
+    // Flash movies; null: the program's player (makeMovieHost), or none.
+    MovieHost* movies = nullptr;
 };
 
 class Runtime {
@@ -66,6 +68,7 @@ private:
     // network outlives everything that may reach it.
     std::unique_ptr<NetworkHost> ownNetwork_;
     std::unique_ptr<MediaHost> ownMedia_;  // outlives the media players' devices
+    std::unique_ptr<MovieHost> ownMovies_;  // outlives the Flash objects' controls
     std::unique_ptr<TransferProgressHost> transferProgress_;
     VariableStore variables_;
     Interpreter interpreter_;

@@ -11,10 +11,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(TAVRIN_PACKAGE_MAINTAINER "Tavrin runtime developers <tavrin@example.org>"
     CACHE STRING "The Debian package's maintainer")
-# The Flash player's files (the open Flash player the Flash object runs),
-# installed into share/tavrin/flash when they are there.
-set(TAVRIN_FLASH_PLAYER_DIR "${PROJECT_SOURCE_DIR}/flash/player"
-    CACHE PATH "The folder of the Flash player's files")
+# The Flash player's files (the open Flash player the Flash object runs,
+# fetched by cmake/flash_player.cmake) are installed into share/tavrin/flash
+# when they are there.
 
 install(TARGETS tavrin tavrin-pack tavrin-drive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The player name, a link as in the build tree (installed as a link).

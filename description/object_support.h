@@ -17,7 +17,7 @@ inline constexpr std::array kObjectTypesWithBehaviour = {
     ObjectType::ComboBox,  ObjectType::CheckBox,   ObjectType::RadioButton, ObjectType::TrackBar,
     ObjectType::RoundRect, ObjectType::Group,      ObjectType::Container, ObjectType::LinkedArticle,
     ObjectType::Polygon,   ObjectType::Picture,   ObjectType::Animator,  ObjectType::Timer,
-    ObjectType::MediaPlayer,
+    ObjectType::MediaPlayer, ObjectType::Flash,
 };
 
 constexpr bool objectTypeHasBehaviour(ObjectType type)

@@ -15,6 +15,9 @@
 #ifdef TAVRIN_WITH_BROWSER
 #include "browser/web_engine_setup.h"
 #endif
+#ifdef TAVRIN_WITH_FLASH
+#include "flash/ruffle_movie_host.h"
+#endif
 #include "drive/drive_session.h"
 #include "drive/scenario.h"
 #include "drive/transcript.h"
@@ -122,6 +125,10 @@ int main(int argc, char** argv)
     // Web browser objects run on the web engine, headless like the rest.
 #ifdef TAVRIN_WITH_BROWSER
     tavrin::prepareWebEngine(!display);
+#endif
+#ifdef TAVRIN_WITH_FLASH
+    // Flash objects play their movies with Ruffle in the web engine.
+    tavrin::RuffleMovieHost::install();
 #endif
     // Qt reads its own options from the arguments; the publication's must
     // stay untouched, so Qt gets the program name only.

@@ -12,6 +12,7 @@
 #include "hosts/library_host.h"
 #include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
+#include "hosts/movie_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_factory.h"
 #include "hosts/object_host.h"
@@ -215,6 +216,26 @@ template <>
 TextSearchHost& nullHost<TextSearchHost>()
 {
     return instance<NullTextSearchHost>();
+}
+
+template <>
+MovieHost& nullHost<MovieHost>()
+{
+    return instance<NullMovieHost>();
+}
+
+namespace {
+MovieHostMaker movieHostMaker = nullptr;
+}  // namespace
+
+void setMovieHostMaker(MovieHostMaker maker)
+{
+    movieHostMaker = maker;
+}
+
+std::unique_ptr<MovieHost> makeMovieHost()
+{
+    return movieHostMaker ? movieHostMaker() : nullptr;
 }
 
 }  // namespace tavrin

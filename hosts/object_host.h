@@ -21,6 +21,7 @@
 namespace tavrin {
 
 class BrowserControl;
+class FlashControl;
 
 // The info types of GetObjectInfo that depend on the object's kind (the
 // others are its common state, which the handler reads itself).
@@ -137,6 +138,8 @@ public:
     virtual void mediaPlayer(MediaPlayerOperation operation) { Q_UNUSED(operation); }
     // Web browsers: the browser's operations; null for other kinds.
     virtual BrowserControl* browser() { return nullptr; }
+    // Flash objects: the movie operations; null for other kinds.
+    virtual FlashControl* flash() { return nullptr; }
 };
 
 class ObjectHost {

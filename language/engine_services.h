@@ -13,6 +13,7 @@
 #include "hosts/keyboard_host.h"
 #include "hosts/media_host.h"
 #include "hosts/menu_item_host.h"
+#include "hosts/movie_host.h"
 #include "hosts/navigation_host.h"
 #include "hosts/object_host.h"
 #include "hosts/object_mover.h"
@@ -74,6 +75,7 @@ struct EngineServices {
     HostRef<WindowHost> windows;     // null: other programs' windows not reachable
     HostRef<KeyboardHost> keyboard;  // null: no window of our own to type into
     HostRef<MediaHost> media;        // null: no sound system
+    HostRef<MovieHost> movies;       // null: no Flash player
     HostRef<MediaList> mediaList;    // the sounds and videos the media actions play
     HostRef<CartoonHost> cartoons;   // null: no window to play cartoons on
     HostRef<ExtensionHost> extensions;  // null: no pages to tell plug-ins and the debugger about

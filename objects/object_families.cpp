@@ -31,13 +31,4 @@ void TTavrinWebBrowser::drawShape(QPainter& painter, const ShapeStyle& style)
     drawRequirementMessage(painter, QStringLiteral("Requires Internet Explorer 4+"));
 }
 
-// --- Flash -------------------------------------------------------------------------------
-
-bool TTavrinFlash::acceptValue(QByteArrayView p, QVariant& v)
-{
-    if (p == P::AllowScriptAccess)
-        v = !v.toBool();  // the key says enhanced security
-    return true;
-}
-
 }  // namespace tavrin

@@ -9,6 +9,7 @@
 #include "objects/check_box.h"
 #include "objects/combo_box.h"
 #include "objects/edit_field.h"
+#include "objects/flash_object.h"
 #include "objects/list_box.h"
 #include "objects/picture.h"
 #include "objects/media_player.h"
@@ -29,7 +30,8 @@ namespace tavrin {
 
 // The picture and the animated GIF are in picture.h and animator.h.
 
-// The timer and the media player are in timer_object.h and media_player.h.
+// The timer and the media player are in timer_object.h and media_player.h,
+// the Flash object in flash_object.h.
 
 // The web browser object of a build without the web engine: it keeps its
 // keys and shows the requirement message. The browser library's object
@@ -46,14 +48,6 @@ public:
 
 protected:
     void drawShape(QPainter& painter, const ShapeStyle& style) override;
-};
-
-class TTavrinFlash : public TTavrinObj {
-public:
-    using TTavrinObj::TTavrinObj;
-
-protected:
-    bool acceptValue(QByteArrayView property, QVariant& value) override;
 };
 
 }  // namespace tavrin

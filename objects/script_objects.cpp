@@ -11,6 +11,7 @@
 #include "description/object_properties.h"
 #include "dialogs/custom_window.h"
 #include "hosts/browser_control.h"
+#include "hosts/movie_host.h"
 #include "imaging/image_cache.h"
 #include "objects/article.h"
 #include "objects/linked_article.h"
@@ -178,6 +179,7 @@ public:
     void mediaPlayer(MediaPlayerOperation operation) override;
     // The browser library's object carries the browser's operations.
     BrowserControl* browser() override { return dynamic_cast<BrowserControl*>(o_.data()); }
+    FlashControl* flash() override { return dynamic_cast<FlashControl*>(o_.data()); }
 
 private:
     QListWidget* list() const
@@ -296,6 +298,10 @@ QWidget* LayerObject::innerControl() const
     case T::LinkedArticle: return static_cast<TBaseArticle*>(o_.data())->richText();
     case T::Timer: return nullptr;
     case T::WebBrowser: return static_cast<TTavrinWebBrowser*>(o_.data())->control();
+    case T::Flash: {
+        MovieControl* control = static_cast<TTavrinFlash*>(o_.data())->control();
+        return control ? control->widget() : nullptr;
+    }
     default: return o_;
     }
 }
@@ -316,7 +322,8 @@ void LayerObject::focus()
     case T::ListBox:
     case T::ComboBox:
     case T::Article:
-    case T::WebBrowser: target = innerControl(); break;
+    case T::WebBrowser:
+    case T::Flash: target = innerControl(); break;
     case T::Picture:
         // Its scroll area, when that is a tab stop.
         if (QScrollArea* box = static_cast<TTavrinPicture*>(o_.data())->scrollBox();
@@ -350,6 +357,7 @@ void LayerObject::refresh()
     case T::TrackBar: break;
     case T::MediaPlayer: static_cast<TTavrinMediaPlayer*>(o_.data())->openMedia(); break;
     case T::WebBrowser: static_cast<TTavrinWebBrowser*>(o_.data())->reloadPage(); break;
+    case T::Flash: static_cast<TTavrinFlash*>(o_.data())->refreshMovie(); break;
     case T::ListBox:
     case T::ComboBox:
     case T::EditField:
@@ -441,7 +449,9 @@ QString LayerObject::info(ObjectInfo which) const
     case ObjectInfo::MediaLength:
         if (auto* player = dynamic_cast<TTavrinMediaPlayer*>(o_.data()))
             return QString::number(player->mediaLength());
-        return QStringLiteral("0");  // no Flash movie is open in this build
+        if (auto* flash = dynamic_cast<TTavrinFlash*>(o_.data()))
+            return QString::number(flash->frameCount());
+        return QStringLiteral("0");
     case ObjectInfo::Caption:
         switch (type) {
         case T::EditField: return static_cast<TTavrinEditField*>(o_.data())->editText();

@@ -6,6 +6,7 @@
 #include "actions/action_families.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_painting.h"
+#include "objects/script_objects.h"
 #include "objects/tavrin_obj.h"
 
 namespace tavrin::test {
@@ -58,6 +59,12 @@ void ObjectFixture::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+std::unique_ptr<ScriptObject> PageLookup::find(const QString& name)
+{
+    TTavrinObj* o = findObjectIn(page_, name);
+    return o ? scriptObject(*o, nullptr, 1) : nullptr;
 }
 
 }  // namespace tavrin::test

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "hosts/object_host.h"
 #include "language/interpreter.h"
 #include "objects/object_context.h"
 #include "variables/variable_store.h"
@@ -47,6 +48,16 @@ public:
     VariableStore store;
     Interpreter interpreter;
     ObjectContext context;
+};
+
+// The objects of one page, for the object actions.
+class PageLookup final : public ObjectHost {
+public:
+    explicit PageLookup(QWidget* page) : page_(page) {}
+    std::unique_ptr<ScriptObject> find(const QString& name) override;
+
+private:
+    QWidget* page_;
 };
 
 // Counts the paint events of the widgets it filters.

@@ -34,20 +34,6 @@ private:
     ObjectContext& context_;
 };
 
-// The objects of one page, for the object actions.
-class PageLookup final : public ObjectHost {
-public:
-    explicit PageLookup(QWidget* page) : page_(page) {}
-    std::unique_ptr<ScriptObject> find(const QString& name) override
-    {
-        TTavrinObj* o = findObjectIn(page_, name);
-        return o ? scriptObject(*o, nullptr, 1) : nullptr;
-    }
-
-private:
-    QWidget* page_;
-};
-
 struct Timed {
     ObjectFixture f;
     Relay relay{f.context};

@@ -3,6 +3,8 @@
 #include <QtCore/QTextStream>
 
 #include "actions/action_families.h"
+#include "description/key_table.h"
+#include "description/object_support.h"
 #include "language/action_registry.h"
 #include "support/temp_folder.h"
 #include "tools/pack/check.h"
@@ -128,10 +130,17 @@ TEST(Check, CompatibilityReport)
 {
     TempFolder t;
     const QString missing = actionWithoutHandler();
-    QByteArray description = "Title=T\nNEWPAGE=One\n"       // 1-2
-                             "OBJECTTYPE=22\nNAME=Movie\n"  // 3-4: a Flash movie
-                             "OBJECTTYPE=22\nNAME=Movie2\n"
-                             "OBJECTTYPE=3\nNAME=Button\n";  // has its behaviour
+    // An object type this build still shows as a plain box, if any is left.
+    int plain = 0;
+    for (int n = int(kFirstObjectType); n <= int(kLastObjectType) && !plain; ++n)
+        if (!objectTypeHasBehaviour(ObjectType(n)))
+            plain = n;
+    QByteArray description = "Title=T\nNEWPAGE=One\n";  // 1-2
+    if (plain)
+        description += QStringLiteral("OBJECTTYPE=%1\nNAME=Movie\nOBJECTTYPE=%1\nNAME=Movie2\n").arg(plain).toUtf8();  // 3-6
+    else
+        description += "OBJECTTYPE=5\nNAME=Box\nOBJECTTYPE=5\nNAME=Box2\n";
+    description += "OBJECTTYPE=3\nNAME=Button\n";  // has its behaviour
     if (!missing.isEmpty())
         description += "OBJACTION=" + missing.toUtf8() + "\xC2\xB6" + missing.toUtf8() + "\n";  // line 9
     const CheckReport report = checkDescription(t, description);
@@ -139,7 +148,10 @@ TEST(Check, CompatibilityReport)
     QStringList expected;
     if (!missing.isEmpty())
         expected.append(QStringLiteral("action %1: 2 lines, first RUNTIME.PUB:9").arg(missing.section(u' ', 0, 0)));
-    expected.append(QStringLiteral("object type 22 (TTavrinFlash): 2 objects, first RUNTIME.PUB:4"));
+    if (plain)
+        expected.append(QStringLiteral("object type %1 (%2): 2 objects, first RUNTIME.PUB:4")
+                            .arg(plain)
+                            .arg(description::objectClassName(plain)));
     EXPECT_EQ(report.unsupported, expected);
 
     // --check prints them before its summary; they are not problems.
@@ -148,7 +160,8 @@ TEST(Check, CompatibilityReport)
     QString error;
     EXPECT_EQ(checkPublication(t.file(QStringLiteral("src")), false, out, &error), 0);
     out.flush();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Not run by this build yet:\n  ") + expected.first()))
-        << qPrintable(text);
+    if (!expected.isEmpty())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Not run by this build yet:\n  ") + expected.first()))
+            << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral(" objects: no problems found\n"))) << qPrintable(text);
 }

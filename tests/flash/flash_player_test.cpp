@@ -1,0 +1,270 @@
+// The Flash player (Ruffle in the web engine) on a real X server, with
+// movies the tests write themselves: loading and readiness, FSCommands with
+// their arguments, play, stop and go to frame moving the current frame,
+// movie variables, the end of a movie that does not loop, the Flash
+// object's done script and FSCommand subroutine on this player, and a
+// frame with a filled shape against its golden image. Without the player's
+// files every test fails, naming what is missing.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "actions/action_families.h"
+#include "description/object_properties.h"
+#include "flash/ruffle_movie_host.h"
+#include "language/interpreter.h"
+#include "language/script_kinds.h"
+#include "objects/flash_object.h"
+#include "objects/object_catalogue.h"
+#include "objects/object_context.h"
+#include "support/golden_image.h"
+#include "support/swf_writer.h"
+#include "support/temp_folder.h"
+#include "variables/substitution.h"
+#include "variables/variable_store.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace P = property;
+using tavrin::testing::SwfWriter;
+
+// Runs events until `done` or `ms` have passed.
+template <typename Done>
+bool waitFor(Done done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Ten frames at 10 frames a second; frame 2 sends an FSCommand, frame 4
+// sets a variable. A red box on blue.
+QByteArray countingMovie()
+{
+    SwfWriter w(QSize(200, 150), 10);
+    w.background(qRgb(0, 0, 255));
+    w.rectangle(1, QRect(50, 40, 100, 70), qRgb(255, 0, 0));
+    for (int frame = 1; frame <= 10; ++frame) {
+        if (frame == 2)
+            w.fsCommand(QStringLiteral("score"), QStringLiteral("12,a b"));
+        if (frame == 4)
+            w.setVariable(QStringLiteral("reached"), QStringLiteral("four"));
+        w.showFrame();
+    }
+    return w.finish();
+}
+
+// The player must be there: a build without it fails here, saying why.
+void requirePlayer(RuffleMovieHost& host)
+{
+    ASSERT_TRUE(host.available()) << host.unavailableReason().toStdString()
+                                  << " (the build copies it into " << RuffleMovieHost::playerFolder().toStdString()
+                                  << ")";
+}
+
+struct Stage {
+    TempFolder folder;
+    RuffleMovieHost host;
+    QWidget window;
+    std::unique_ptr<MovieControl> control;
+    QStringList commands;
+    int ready = 0;
+
+    Stage()
+    {
+        window.resize(200, 150);
+        window.show();
+    }
+    bool open(const QByteArray& movie)
+    {
+        control = host.createControl(&window);
+        if (!control)
+            return false;
+        control->setGeometry(QRect(0, 0, 200, 150));
+        control->onFSCommand = [this](const QString& c, const QString& a) { commands.append(c + u'|' + a); };
+        control->onReadyState = [this](int state) { ready = state; };
+        QString error;
+        const QString path = folder.write(QStringLiteral("movie.swf"), movie);
+        if (!control->load(path, QString(), &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        return waitFor([this] { return ready == 4; });
+    }
+    int frame() const { return control->currentFrame().value.toInt(); }
+};
+
+TEST(RufflePlayer, LoadsAMovieAndPlaysStopsAndGoesToFrames)
+{
+    Stage s;
+    requirePlayer(s.host);
+    ASSERT_TRUE(s.open(countingMovie())) << "the movie did not become ready";
+    EXPECT_EQ(s.control->totalFrames().value, QStringLiteral("10"));
+    s.control->stop();
+    s.control->setLoop(false);
+    ASSERT_TRUE(s.control->gotoFrame(0).ok());
+    pause(400);
+    EXPECT_EQ(s.frame(), 0);
+    EXPECT_FALSE(s.control->playing());
+
+    s.control->play();
+    EXPECT_TRUE(waitFor([&] { return s.frame() >= 3; }, 5000)) << s.frame();
+    EXPECT_TRUE(s.control->playing());
+    s.control->stop();
+    pause(300);
+    const int stoppedAt = s.frame();
+    pause(500);
+    EXPECT_EQ(s.frame(), stoppedAt);
+
+    ASSERT_TRUE(s.control->gotoFrame(6).ok());
+    EXPECT_TRUE(waitFor([&] { return s.frame() == 6; }, 3000)) << s.frame();
+    ASSERT_TRUE(s.control->back().ok());
+    EXPECT_TRUE(waitFor([&] { return s.frame() == 5; }, 3000)) << s.frame();
+    ASSERT_TRUE(s.control->forward().ok());
+    ASSERT_TRUE(s.control->forward().ok());
+    EXPECT_TRUE(waitFor([&] { return s.frame() == 7; }, 3000)) << s.frame();
+    ASSERT_TRUE(s.control->rewind().ok());
+    EXPECT_TRUE(waitFor([&] { return s.frame() == 0; }, 3000)) << s.frame();
+}
+
+TEST(RufflePlayer, FSCommandsAndVariablesReachThePublication)
+{
+    Stage s;
+    requirePlayer(s.host);
+    ASSERT_TRUE(s.open(countingMovie()));
+    s.control->setLoop(false);
+    s.control->play();
+    EXPECT_TRUE(waitFor([&] { return !s.commands.isEmpty(); }, 5000));
+    EXPECT_EQ(s.commands.value(0), QStringLiteral("score|12,a b"));
+    EXPECT_TRUE(waitFor([&] { return s.frame() >= 4; }, 5000));
+    const MovieResult reached = s.control->getVariable(QStringLiteral("reached"));
+    EXPECT_TRUE(reached.ok()) << reached.error.toStdString();
+    EXPECT_EQ(reached.value, QStringLiteral("four"));
+    ASSERT_TRUE(s.control->setVariable(QStringLiteral("name"), QStringLiteral("set \"by\" us")).ok());
+    EXPECT_EQ(s.control->getVariable(QStringLiteral("name")).value, QStringLiteral("set \"by\" us"));
+    EXPECT_EQ(s.control->getVariable(QStringLiteral("nothing")).value, QString());
+}
+
+TEST(RufflePlayer, AMovieThatDoesNotLoopStopsOnItsLastFrame)
+{
+    Stage s;
+    requirePlayer(s.host);
+    ASSERT_TRUE(s.open(countingMovie()));
+    s.control->setLoop(false);
+    s.control->gotoFrame(7);
+    s.control->play();
+    EXPECT_TRUE(waitFor([&] { return !s.control->playing(); }, 5000));
+    EXPECT_EQ(s.frame(), 9);
+}
+
+TEST(RufflePlayer, FrameWithAFilledShapeMatchesItsGoldenImage)
+{
+    Stage s;
+    requirePlayer(s.host);
+    ASSERT_TRUE(s.open(countingMovie()));
+    s.control->stop();
+    s.control->gotoFrame(0);
+    pause(1000);  // the canvas has drawn the frame
+    QImage shot = s.window.screen()->grabWindow(s.window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(200, 150));
+    EXPECT_EQ(shot.pixelColor(100, 75), QColor(255, 0, 0));  // inside the box
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(0, 0, 255));   // the stage's background
+    const GoldenResult golden = compareWithGolden(shot, QStringLiteral("red_box_frame"), 8, 400);
+    EXPECT_TRUE(golden.ok) << golden.message.toStdString();
+}
+
+TEST(RufflePlayer, TheFlashObjectRunsItsScriptsOnThisPlayer)
+{
+    RuffleMovieHost host;
+    requirePlayer(host);
+    TempFolder folder;
+    VariableStore store;
+    store.setShowErrors(false);
+    Interpreter interpreter(store);
+    registerBuiltinActionHandlers(interpreter.registry());
+    ObjectContext context(store, interpreter);
+    struct Subroutines final : InterpreterHost {
+        QString subroutineText() const override
+        {
+            return QStringLiteral(":Movie1_FSCommand\r\nSetVar \"[Got]\" \"[Movie1.fsCommand]/[Movie1.fsArgs]\"\r\nReturn");
+        }
+    } subroutines;
+    interpreter.services().movies = host;
+    interpreter.services().host = subroutines;
+    QWidget page;
+    page.resize(300, 200);
+    page.show();
+    TTavrinObj* made = createCatalogueObject(ObjectType::Flash, &page, &context);
+    ASSERT_TRUE(made);
+    auto* o = static_cast<TTavrinFlash*>(made);
+    o->setName(QStringLiteral("Movie1"));
+    o->setGeometry(10, 10, 200, 150);
+    setObjectProperty(*o, P::FileName, folder.write(QStringLiteral("count.swf"), countingMovie()));
+    setObjectProperty(*o, P::LoadedAction, QStringLiteral("SetVar \"[Loaded]\" \"yes\""));
+    setObjectProperty(*o, P::DoneAction, QStringLiteral("SetVar \"[Done]\" \"yes\""));
+    o->endReading();
+    o->show();
+    o->notice(ObjectNotice::PageEnter, QString());
+    o->notice(ObjectNotice::PageShown, QString());
+    ASSERT_TRUE(o->hasControl());
+    EXPECT_TRUE(waitFor([&] { return variableValue(store, QStringLiteral("[Loaded]")) == QLatin1String("yes"); }));
+    EXPECT_TRUE(waitFor([&] { return !variableValue(store, QStringLiteral("[Got]")).isEmpty(); }, 5000));
+    EXPECT_EQ(variableValue(store, QStringLiteral("[Got]")), QStringLiteral("score/12,a b"));
+    // Ten frames at ten a second, then the poll finds it stopped.
+    EXPECT_TRUE(waitFor([&] { return variableValue(store, QStringLiteral("[Done]")) == QLatin1String("yes"); }, 8000));
+    EXPECT_FALSE(o->watching());
+    o->notice(ObjectNotice::PageLeave, QString());
+    EXPECT_FALSE(o->hasControl());
+}
+
+}  // namespace
+}  // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST(RufflePlayer, WithoutThePlayersFilesTheFlashObjectRequiresFlashPlayer)
+{
+    TempFolder empty;
+    RuffleMovieHost host(empty.path());
+    EXPECT_FALSE(host.available());
+    EXPECT_TRUE(host.unavailableReason().contains(QLatin1String("npm"))) << host.unavailableReason().toStdString();
+    EXPECT_FALSE(host.createControl(nullptr));
+
+    VariableStore store;
+    Interpreter interpreter(store);
+    ObjectContext context(store, interpreter);
+    interpreter.services().movies = host;
+    QWidget page;
+    page.resize(300, 200);
+    auto* o = static_cast<TTavrinFlash*>(createCatalogueObject(ObjectType::Flash, &page, &context));
+    o->setGeometry(0, 0, 200, 100);
+    setObjectProperty(*o, P::FileName, QStringLiteral("movie.swf"));
+    o->endReading();
+    o->notice(ObjectNotice::PageEnter, QString());
+    o->notice(ObjectNotice::PageShown, QString());
+    EXPECT_TRUE(o->unavailable());
+    EXPECT_FALSE(o->hasControl());
+    QImage shot(o->size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    o->render(&shot);
+    EXPECT_EQ(shot.pixelColor(190, 90), QColor(0xC0, 0xC0, 0xC0));
+}
+
+}  // namespace
+}  // namespace tavrin::test
