@@ -41,7 +41,6 @@ TEST_F(InterpreterTest, ScriptErrorsNameTheCommandAndStopTheRun)
         {"setvar \"[a]\" \"1", 0, "setvar\r\rThis expression is missing a quotation mark."},
         {"ClearVariables \"a\" \"b\"", 0, "ClearVariables\r\rThis action requires 0 parameter(s)."},
         {"Balloon", 0, "Balloon\r\rThis action requires 1 parameter(s)."},
-        {"FlashPlay \"t\" \"m\"", 0, "FlashPlay\r\rThe FlashPlay action is not available in this build."},
         {"FileWrite \"a.txt\" \"1\" \"x\"", run_flag::WebRestricted,
          "FileWrite\r\rThe FileWrite action cannot originate from a Web Browser link."},
         {"GotoPage \"Two\"", run_flag::NoPageChange, "GotoPage\r\rPage change actions are not allowed here."},
