@@ -51,21 +51,6 @@ PluginState& stateOf(void* context)
     return *static_cast<PluginState*>(context);
 }
 
-// A text the plug-in releases with free().
-char* newText(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    char* copy = static_cast<char*>(std::malloc(size_t(utf8.size()) + 1));
-    if (copy)
-        std::memcpy(copy, utf8.constData(), size_t(utf8.size()) + 1);
-    return copy;
-}
-
-QString fromC(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
-
 // Runs one of a plug-in's actions: the parameters arrive prepared by their
 // kinds; file parameters become paths on disk.
 void runPluginAction(ActionCall& call)
@@ -114,7 +99,7 @@ struct Callbacks {
         std::array<quint8, kMaxParameters> k{};
         for (int i = 0; i < count; ++i)
             k[size_t(i)] = kinds && i < kindCount ? kinds[i] : quint8(ParameterKind::Text);
-        Action* action = s.interpreter->registry().addAction(*s.group, identifier, fromC(name),
+        Action* action = s.interpreter->registry().addAction(*s.group, identifier, fromLibraryText(name),
                                                              std::span<const quint8>(k.data(), size_t(count)),
                                                              quint8(count), quint8(count));
         if (action)
@@ -123,30 +108,30 @@ struct Callbacks {
     static intptr_t noOp(intptr_t first, intptr_t) { return first; }
     static char* getVariable(void* context, const char* name)
     {
-        return newText(variableValue(stateOf(context).interpreter->variables(), fromC(name)));
+        return newLibraryText(variableValue(stateOf(context).interpreter->variables(), fromLibraryText(name)));
     }
     static void setVariable(void* context, const char* name, const char* value)
     {
-        stateOf(context).interpreter->variables().assignVariable(fromC(name), fromC(value));
+        stateOf(context).interpreter->variables().assignVariable(fromLibraryText(name), fromLibraryText(value));
     }
     static void runScript(void* context, const char* script)
     {
         Interpreter& interpreter = *stateOf(context).interpreter;
-        const QString text = fromC(script);
+        const QString text = fromLibraryText(script);
         interpreter.guarded([&] { interpreter.runPluginScript(text); });
     }
     static uint8_t interfaceAccess(void* context, int32_t code, char** text)
     {
         if (!text)
             return 0;
-        const QString argument = fromC(*text);
+        const QString argument = fromLibraryText(*text);
         std::free(*text);
         *text = nullptr;
         const std::optional<QString> answer =
             answerInterfaceRequest(stateOf(context).interpreter->services(), code, argument);
         if (!answer)
             return 0;
-        *text = newText(*answer);
+        *text = newLibraryText(*answer);
         return *text ? 1 : 0;
     }
     static uint8_t getBitmap(void* context, uint64_t handle, TvBitmap* bitmap)
@@ -167,7 +152,7 @@ struct Callbacks {
         *stream = nullptr;
         Interpreter& interpreter = *stateOf(context).interpreter;
         const PublicationFiles* files = interpreter.services().files;
-        const QString name = fromC(fileName);
+        const QString name = fromLibraryText(fileName);
         if (!files || name.isEmpty())
             return 0;
         std::optional<QByteArray> data;
@@ -191,7 +176,7 @@ struct Callbacks {
     {
         PluginState& s = stateOf(context);
         if (name && *name && s.group)
-            s.interpreter->registry().addEffect(*s.group, identifier, fromC(name));
+            s.interpreter->registry().addEffect(*s.group, identifier, fromLibraryText(name));
     }
 };
 
@@ -274,7 +259,7 @@ int PluginLibraries::loadPlugin(quint64 mainWindow, const QString& givenPath)
     pluginInfo.version = TV_PLUGIN_INTERFACE_VERSION;
     pluginInfo.size = sizeof(TvPluginInfo);
     reinterpret_cast<decltype(&tvInitPlugIn)>(init)(uintptr_t(mainWindow), &pluginInfo);
-    const QString name = fromC(pluginInfo.name).trimmed();
+    const QString name = fromLibraryText(pluginInfo.name).trimmed();
     const bool versionOk = pluginInfo.version == TV_PLUGIN_INTERFACE_VERSION;
     std::free(pluginInfo.name);
     std::free(pluginInfo.text2);

@@ -23,21 +23,6 @@ DebuggerLink* linkOf(void* context)
     return static_cast<DebuggerLink*>(context);
 }
 
-// A text the library releases with free_text.
-char* newText(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    char* copy = static_cast<char*>(std::malloc(size_t(utf8.size()) + 1));
-    if (copy)
-        std::memcpy(copy, utf8.constData(), size_t(utf8.size()) + 1);
-    return copy;
-}
-
-QString fromC(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
-
 char typeLetter(VarType type)
 {
     static const char letters[] = {'U', 'S', 'I', 'C', 'P', 'B', 'D'};
@@ -62,25 +47,25 @@ struct DebuggerCallbacks {
         if (result)
             *result = nullptr;
         const std::optional<QString> answer =
-            answerInterfaceRequest(interpreter(context).services(), code, fromC(argument));
+            answerInterfaceRequest(interpreter(context).services(), code, fromLibraryText(argument));
         if (!answer || !result)
             return 0;
-        *result = newText(*answer);
+        *result = newLibraryText(*answer);
         return *result ? 1 : 0;
     }
     static void runScript(void* context, const char* script)
     {
         Interpreter& i = interpreter(context);
-        const QString text = fromC(script);
+        const QString text = fromLibraryText(script);
         i.guarded([&] { i.runPluginScript(text); });
     }
     static void setVariable(void* context, const char* name, const char* value)
     {
-        interpreter(context).variables().assignVariable(fromC(name), fromC(value));
+        interpreter(context).variables().assignVariable(fromLibraryText(name), fromLibraryText(value));
     }
     static char* getVariable(void* context, const char* name)
     {
-        return newText(variableValue(interpreter(context).variables(), fromC(name)));
+        return newLibraryText(variableValue(interpreter(context).variables(), fromLibraryText(name)));
     }
     static void freeText(void*, char* text) { std::free(text); }
 };

@@ -1,5 +1,8 @@
 #include "language/extension_requests.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "language/engine_services.h"
 
 namespace tavrin {
@@ -13,6 +16,20 @@ QString linesOf(const QStringList& items)
     return out;
 }
 }  // namespace
+
+char* newLibraryText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    char* copy = static_cast<char*>(std::malloc(size_t(utf8.size()) + 1));
+    if (copy)
+        std::memcpy(copy, utf8.constData(), size_t(utf8.size()) + 1);
+    return copy;
+}
+
+QString fromLibraryText(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
 
 std::optional<QString> answerInterfaceRequest(EngineServices& services, int code, const QString& argument)
 {

@@ -24,6 +24,12 @@ inline QString runtimeVersionText()
     return QStringLiteral("560.0");
 }
 
+// Texts across the C interfaces of plug-ins and debuggers: a new UTF-8 copy
+// allocated with malloc() (the library releases it with free(); null only
+// when memory ran out), and a library's text read (null reads as empty).
+char* newLibraryText(const QString& text);
+QString fromLibraryText(const char* text);
+
 // The answer to request `code`; nothing when the request produces no
 // (non-empty) result, as for unknown codes.
 std::optional<QString> answerInterfaceRequest(EngineServices& services, int code, const QString& argument);
