@@ -92,7 +92,7 @@ TEST_F(DebuggerLinkTest, ReportsEveryLineVariableAndError)
 {
     ASSERT_TRUE(start(0));
     run(QStringLiteral("SetVar \"[Count]\" \"1\"\r\n"
-                       "// a comment\r\n"
+                       ". a comment\r\n"
                        "If \"[Count]\" \"=\" \"2\"\r\n"
                        "SetVar \"[Never]\" \"x\"\r\n"
                        "ENDIF\r\n"
@@ -105,7 +105,7 @@ TEST_F(DebuggerLinkTest, ReportsEveryLineVariableAndError)
         "line 1 1 SetVar \"[Count]\" \"1\"",
         "var 0 Count=1 local=0 type=U",
         "done 1",
-        "line 1 3 // a comment",
+        "line 1 3 . a comment",
         "done 1",
         "line 1 1 If \"[Count]\" \"=\" \"2\"",
         "done 1",
