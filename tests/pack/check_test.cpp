@@ -160,8 +160,9 @@ TEST(Check, CompatibilityReport)
     QString error;
     EXPECT_EQ(checkPublication(t.file(QStringLiteral("src")), false, out, &error), 0);
     out.flush();
-    if (!expected.isEmpty())
+    if (!expected.isEmpty()) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("Not run by this build yet:\n  ") + expected.first()))
             << qPrintable(text);
+    }
     EXPECT_TRUE(text.endsWith(QStringLiteral(" objects: no problems found\n"))) << qPrintable(text);
 }
