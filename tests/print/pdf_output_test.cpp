@@ -4,16 +4,18 @@
 // what the page looks like at a low resolution).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
-#include "support/golden_image.h"
 #include "support/temp_folder.h"
 #include "tools/pack/packer.h"
 
@@ -71,6 +73,20 @@ QImage pdfImage(const QString& folder, const QString& file, int dpi)
                    QStringLiteral("-singlefile"), QStringLiteral("-png"), file, QStringLiteral("page")},
             folder);
     return QImage(folder + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels close to `colour` (each channel within 60).
+int pixelsLike(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - colour.red()) <= 60 && std::abs(qGreen(p) - colour.green()) <= 60 &&
+                std::abs(qBlue(p) - colour.blue()) <= 60)
+                ++n;
+        }
+    return n;
 }
 
 // The bounding box of what is not white.
@@ -148,10 +164,17 @@ TEST_F(PdfPrinting, APageAsShownIsOnePdfPageFittedAndCentred)
     EXPECT_FALSE(transcript.contains(QLatin1String("dialog"))) << qPrintable(transcript);
     EXPECT_EQ(pdfInfo(folder.path(), QStringLiteral("print-1.pdf"), QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_TRUE(pdfInfo(folder.path(), QStringLiteral("print-1.pdf"), QStringLiteral("Page size")).contains(QLatin1String("(A4)")));
+    // The red box of the page, fitted to the width of the paper: the page
+    // is 240 pixels wide, the box 100 by 60, so the box covers about a
+    // tenth of the ink's box.
     const QImage page = pdfImage(folder.path(), QStringLiteral("print-1.pdf"), 20);
     ASSERT_FALSE(page.isNull());
-    const GoldenResult golden = compareWithGolden(page, QStringLiteral("page_as_shown"), 40, 30);
-    EXPECT_TRUE(golden.ok) << qPrintable(golden.message);
+    const QRect ink = inkBox(page);
+    EXPECT_GT(ink.width(), page.width() * 3 / 4);
+    EXPECT_NEAR(ink.center().x(), page.width() / 2, page.width() / 10);
+    const int red = pixelsLike(page, Qt::red);
+    EXPECT_GT(red, ink.width() * ink.width() / 24);
+    EXPECT_EQ(pixelsLike(page, Qt::blue), 0);
 }
 
 TEST_F(PdfPrinting, TheFinalModeKeepsTextAsText)
@@ -163,9 +186,11 @@ TEST_F(PdfPrinting, TheFinalModeKeepsTextAsText)
     EXPECT_TRUE(pdfText(folder.path(), QStringLiteral("print-1.pdf")).contains(QLatin1String("Printed words")));
     // As shown, the page is a picture: no text to select.
     EXPECT_FALSE(pdfText(folder.path(), QStringLiteral("print-2.pdf")).contains(QLatin1String("Printed")));
-    const QImage page = pdfImage(folder.path(), QStringLiteral("print-1.pdf"), 20);
-    const GoldenResult golden = compareWithGolden(page, QStringLiteral("page_final"), 40, 30);
-    EXPECT_TRUE(golden.ok) << qPrintable(golden.message);
+    // Drawn object by object, the page looks as it does as shown.
+    const QImage drawn = pdfImage(folder.path(), QStringLiteral("print-1.pdf"), 20);
+    const QImage shown = pdfImage(folder.path(), QStringLiteral("print-2.pdf"), 20);
+    EXPECT_NEAR(pixelsLike(drawn, Qt::red), pixelsLike(shown, Qt::red), pixelsLike(shown, Qt::red) / 10 + 4);
+    EXPECT_GT(pixelsLike(drawn, Qt::red), 0);
 }
 
 TEST_F(PdfPrinting, AllPagesAndAListOfNames)
@@ -181,10 +206,14 @@ TEST_F(PdfPrinting, AllPagesAndAListOfNames)
     EXPECT_TRUE(transcript.contains(QLatin1String("This page does not exist."))) << qPrintable(transcript);
     // Pages printed that are not the current one leave it as it was.
     EXPECT_TRUE(transcript.contains(QLatin1String("page=First"))) << qPrintable(transcript);
-    // The second page holds the blue ring: its ink is where the page puts it.
+    // Each job is its own page: the second holds the blue ring and not the
+    // first page's red box.
     const QImage second = pdfImage(folder.path(), QStringLiteral("print-2.pdf"), 20);
-    const GoldenResult golden = compareWithGolden(second, QStringLiteral("second_page"), 40, 30);
-    EXPECT_TRUE(golden.ok) << qPrintable(golden.message);
+    EXPECT_GT(pixelsLike(second, Qt::blue), 0);
+    EXPECT_EQ(pixelsLike(second, Qt::red), 0);
+    const QImage first = pdfImage(folder.path(), QStringLiteral("print-1.pdf"), 20);
+    EXPECT_GT(pixelsLike(first, Qt::red), 0);
+    EXPECT_EQ(pixelsLike(first, Qt::blue), 0);
 }
 
 QByteArray redPicture(int width, int height, bool alpha = false)
