@@ -55,7 +55,10 @@ TEST(FindForm, ThreeEqualButtonsInARowCentred)
 {
     TFindForm form(QStringLiteral("Find"), QStringLiteral("Find what:"), QString(), kCaptions, false, findLook());
     const QFontMetrics fm(form.font());
-    const int width = fm.horizontalAdvance(QStringLiteral("Find First")) + 16;
+    // As wide as the widest caption.
+    int width = 0;
+    for (const QString& caption : kCaptions)
+        width = std::max(width, fm.horizontalAdvance(caption) + 16);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(form.button(i)->width(), width) << i;
         EXPECT_EQ(form.button(i)->height(), std::max(25, fm.height() + 4)) << i;

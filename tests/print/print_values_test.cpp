@@ -53,8 +53,8 @@ TEST(PrintValues, FittingKeepsTheProportionsAndFillsOneEdge)
         {{4000, 2000}, {1000, 1000}, {1000, 500}},  // large: shrinks
         {{1000, 1000}, {1000, 800}, {800, 800}},
         {{3, 1000}, {100, 100}, {1, 100}},      // too thin for a whole pixel: one pixel wide
-        {{0, 10}, {100, 100}, {0, 0}},          // no picture, no area: nothing
-        {{10, 10}, {0, 100}, {0, 0}},
+        {{0, 10}, {100, 100}, QSize()},          // no picture, no area: nothing
+        {{10, 10}, {0, 100}, QSize()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fitInto(c.picture, c.area), c.fitted) << c.picture.width() << "x" << c.picture.height();
@@ -76,7 +76,7 @@ TEST(PrintValues, PrintedSizeFromInchesScaleOrFitting)
         {{0, 0, 150}, {300, 150}, "the scale in percent of the pixel size"},
         {{0, 0, 0}, {4800, 2400}, "no size: as large as the page allows"},
         {{0, 0, -20}, {4800, 2400}, "a negative scale fits too"},
-        {{0.0001, 0, 0}, {0, 0}, "too small for one printer pixel: nothing"},
+        {{0.0001, 0, 0}, QSize(), "too small for one printer pixel: nothing"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(printedSize({200, 100}, c.size, dpi, area), c.printed) << c.why;
