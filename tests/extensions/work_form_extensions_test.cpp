@@ -188,5 +188,23 @@ TEST_F(ExtensionWindowTest, PlugInMembersStartAndHearThePublicationsEvents)
     EXPECT_TRUE(var("M").contains("2:0")) << var("M").toStdString();
 }
 
+
+TEST_F(ExtensionWindowTest, APlugInsEffectPlaysAPageChange)
+{
+    test::FixtureContainer c;
+    c.add("C:\\Build\\Plugins\\test.so", readFile(QStringLiteral(TAVRIN_TEST_PLUGIN)), true, 10);
+    const QByteArray d = description({"Title=Test", "ShowErrors=No", "MASTERPAGE", "NEWPAGE=First", "NEWPAGE=Second",
+                                      "PAGEEFFECT=TestWipe", "EFFECTSPEED=3"});
+    ASSERT_EQ(start(c, d), StartResult::Started);
+    run(QStringLiteral("GotoPage \"Second\"\r\nTpEffectLog \"[Log]\""));
+    // The page change asked the plug-in for its frames, the last one at the
+    // whole progress, and the new page is shown.
+    const QStringList frames = var("Log").split(u';', Qt::SkipEmptyParts);
+    ASSERT_FALSE(frames.isEmpty()) << var("Log").toStdString();
+    EXPECT_TRUE(frames.first().startsWith(QStringLiteral("1@"))) << var("Log").toStdString();
+    EXPECT_TRUE(frames.last().startsWith(QStringLiteral("1@1000:"))) << var("Log").toStdString();
+    EXPECT_EQ(form->currentPageName(), QStringLiteral("Second"));
+}
+
 }  // namespace
 }  // namespace tavrin
