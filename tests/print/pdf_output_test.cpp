@@ -229,9 +229,7 @@ QByteArray redPicture(int width, int height, bool alpha = false)
     return png;
 }
 
-// Known to fail: after SetPrinterOrientation "Landscape" the fourth job's
-// page is still portrait. Turned back on when it is landscape.
-TEST_F(PdfPrinting, DISABLED_PictureSizes)
+TEST_F(PdfPrinting, PictureSizes)
 {
     const QString transcript = play(
         publication({QStringLiteral(R"(PrintImageFileWH "pic.png" "4" "0")"),
@@ -261,8 +259,13 @@ TEST_F(PdfPrinting, DISABLED_PictureSizes)
     const QRect ink = inkBox(fitted);
     EXPECT_GT(ink.width(), fitted.width() * 9 / 10);
     EXPECT_NEAR(ink.width(), ink.height() * 2, 3);
-    EXPECT_TRUE(pdfInfo(folder.path(), QStringLiteral("print-4.pdf"), QStringLiteral("Page size"))
-                    .startsWith(QLatin1String("841.89 x 595.27")));
+    const QString landscape = pdfInfo(folder.path(), QStringLiteral("print-4.pdf"), QStringLiteral("Page size"));
+    // pdfinfo gives "842 x 595 pts (A4)" or with decimals, by its version.
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts")).match(landscape);
+    ASSERT_TRUE(size.hasMatch()) << qPrintable(landscape);
+    EXPECT_NEAR(size.captured(1).toDouble(), 841.89, 1) << qPrintable(landscape);
+    EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 1) << qPrintable(landscape);
 }
 
 TEST_F(PdfPrinting, PicturesThatCannotBePrintedSetLastError)
