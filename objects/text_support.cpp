@@ -36,14 +36,10 @@ constexpr qint64 kMaxTextFileBytes = 256LL * 1024 * 1024;
 
 }  // namespace
 
-std::optional<QByteArray> readPublicationTextFile(const TTavrinObj& object, const QString& fileName)
+std::optional<QByteArray> readLibraryTextFile(ContainerLibrary* library, const QString& name)
 {
-    const ObjectContext* c = object.context();
-    const QString name = c ? substituteFileName(c->variables(), fileName) : fileName.trimmed();
-    if (name.isEmpty())
-        return std::nullopt;
     QString diskPath = name;
-    if (ContainerLibrary* library = libraryOf(object)) {
+    if (library) {
         MemoryResult m = library->loadMemberToMemory(name);
         if (m.code != 0)
             m = library->loadMemberToMemory(library->resolveMemberName(name));
@@ -59,14 +55,25 @@ std::optional<QByteArray> readPublicationTextFile(const TTavrinObj& object, cons
     return file.readAll();
 }
 
+int libraryCodePage(ContainerLibrary* library)
+{
+    bool ok = false;
+    const int n = library ? library->codePage().name().toInt(&ok) : 0;
+    return ok && n > 0 ? n : 1252;
+}
+
+std::optional<QByteArray> readPublicationTextFile(const TTavrinObj& object, const QString& fileName)
+{
+    const ObjectContext* c = object.context();
+    const QString name = c ? substituteFileName(c->variables(), fileName) : fileName.trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return readLibraryTextFile(libraryOf(object), name);
+}
+
 int publicationCodePage(const TTavrinObj& object)
 {
-    ContainerLibrary* library = libraryOf(object);
-    if (!library)
-        return 1252;
-    bool ok = false;
-    const int n = library->codePage().name().toInt(&ok);
-    return ok && n > 0 ? n : 1252;
+    return libraryCodePage(libraryOf(object));
 }
 
 bool isCaretCodeFile(const QString& fileName)

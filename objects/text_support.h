@@ -14,9 +14,16 @@ class QTextDocument;
 
 namespace tavrin {
 
+class ContainerLibrary;
 class TTavrinObj;
 class TSpecialWPRichText;
 
+// `name` read from the embedded library (by its name, then as a member file
+// name) or from disk (through the publication's path rules; a plain path
+// without a library). Nothing when the file is not found or is too large.
+std::optional<QByteArray> readLibraryTextFile(ContainerLibrary* library, const QString& name);
+// The code page of the library's texts (1252 without one).
+int libraryCodePage(ContainerLibrary* library);
 // `fileName` with its variables substituted and read from the embedded
 // library (by its name, then as a member file name) or from disk (through
 // the publication's path rules). Nothing when the file is not found.

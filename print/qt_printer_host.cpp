@@ -2,7 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QGuiApplication>
@@ -17,7 +16,6 @@
 #include "actions/print_values.h"
 #include "imaging/image_cache.h"
 #include "objects/text_support.h"
-#include "platform/path_resolver.h"
 #include "startup/container_library.h"
 #include "window/page_list.h"
 #include "window/work_form.h"
@@ -25,10 +23,6 @@
 namespace tavrin {
 
 namespace {
-
-// Text files larger than this are not printed (a stray huge file must not
-// take the player's memory).
-constexpr qint64 kMaxTextFileBytes = 256LL * 1024 * 1024;
 
 // The resolution the publication's pages and texts are laid out for; the
 // printer's pixels are that many times finer.
@@ -188,46 +182,14 @@ PrintResult QtPrinterHost::printPage(int index, bool finalMode)
     });
 }
 
-namespace {
-
-// The file's bytes from the publication's library (by its name, then as a
-// member file name) or from disk through the publication's path rules.
-std::optional<QByteArray> readTextFile(ContainerLibrary* library, const QString& name)
-{
-    QString diskPath = name;
-    if (library) {
-        MemoryResult m = library->loadMemberToMemory(name);
-        if (m.code != 0)
-            m = library->loadMemberToMemory(library->resolveMemberName(name));
-        if (m.code == 0)
-            return m.data;
-        if (PathResolver::isEmbeddedName(name))
-            return std::nullopt;
-        diskPath = library->resolver().resolve(name);
-    }
-    QFile file(diskPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
-        return std::nullopt;
-    return file.readAll();
-}
-
-int codePageOf(ContainerLibrary* library)
-{
-    bool ok = false;
-    const int n = library ? library->codePage().name().toInt(&ok) : 0;
-    return ok && n > 0 ? n : 1252;
-}
-
-}  // namespace
-
 PrintResult QtPrinterHost::printText(const TextPrintJob& job)
 {
     ContainerLibrary* library = form_.library();
-    const std::optional<QByteArray> bytes = readTextFile(library, job.file.trimmed());
+    const std::optional<QByteArray> bytes = readLibraryTextFile(library, job.file.trimmed());
     if (!bytes)
         return PrintResult::failed(QStringLiteral("Cannot open file %1.").arg(job.file));
     QTextDocument document;
-    if (!loadTextFileInto(document, job.file, *bytes, true, codePageOf(library)))
+    if (!loadTextFileInto(document, job.file, *bytes, true, libraryCodePage(library)))
         return PrintResult::failed(QStringLiteral("Cannot read the text of %1.").arg(job.file));
     if (job.withDialog) {
         if (!printDialog())
