@@ -20,17 +20,7 @@ fail() {
 command -v xwininfo >/dev/null || fail "xwininfo is not installed: install the Debian package x11-utils (scripts/setup does)"
 command -v xdotool >/dev/null || fail "xdotool is not installed: install the Debian package xdotool (scripts/setup does)"
 
-rm -rf "$work"
-mkdir -p "$work/src" "$work/run"
-mkdir -m 700 "$work/xdg"
-xvfb_pid=
-runtime_pid=
-cleanup() {
-  if [ -n "$runtime_pid" ]; then kill "$runtime_pid" 2>/dev/null || true; wait "$runtime_pid" 2>/dev/null || true; fi
-  # The program inside loses its display with Xvfb and ends.
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+prepare_work "$work"
 
 log="$work/run/window.log"
 result="$work/run/result.txt"

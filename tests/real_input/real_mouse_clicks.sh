@@ -17,16 +17,7 @@ fail() {
 }
 command -v xdotool >/dev/null || fail "xdotool is not installed: install the Debian package xdotool (scripts/setup does)"
 
-rm -rf "$work"
-mkdir -p "$work/src" "$work/run"
-mkdir -m 700 "$work/xdg"
-xvfb_pid=
-runtime_pid=
-cleanup() {
-  if [ -n "$runtime_pid" ]; then kill "$runtime_pid" 2>/dev/null || true; wait "$runtime_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+prepare_work "$work"
 
 # The master page has "Next" alone at the bottom right and "Under" beneath
 # the page's "Over"; the page has "Go" and a text taller than its object
