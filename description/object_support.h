@@ -1,9 +1,8 @@
 #pragma once
 // The object types whose behaviour this build carries out. The catalogue
-// creates every type, but the others are still plain boxes: no image, no
-// browser or Flash. The packer's check tells a
-// publication's owner which of them it uses. A family that gets its
-// behaviour adds its type here.
+// creates every type; one missing here would be a plain box, and the
+// packer's check would tell a publication's owner that it uses one. A family
+// that gets its behaviour adds its type here.
 #include <algorithm>
 #include <array>
 
@@ -17,7 +16,7 @@ inline constexpr std::array kObjectTypesWithBehaviour = {
     ObjectType::ComboBox,  ObjectType::CheckBox,   ObjectType::RadioButton, ObjectType::TrackBar,
     ObjectType::RoundRect, ObjectType::Group,      ObjectType::Container, ObjectType::LinkedArticle,
     ObjectType::Polygon,   ObjectType::Picture,   ObjectType::Animator,  ObjectType::Timer,
-    ObjectType::MediaPlayer, ObjectType::Flash,
+    ObjectType::MediaPlayer, ObjectType::Flash,  ObjectType::WebBrowser,
 };
 
 constexpr bool objectTypeHasBehaviour(ObjectType type)
