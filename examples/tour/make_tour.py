@@ -144,6 +144,7 @@ def menus():
             ("Print", "P&rint this page", 24656, 'PrintPage "Current" ""'),
             ("Sep2", "-", None, None),
             ("SlideShow", "&Slide show", None, 'StartSlideShow "All" "2500" "" ""'),
+            ("StopShow", "S&top the slide show", None, "StopSlideShow"),
             ("Sep3", "-", None, None),
             ("Quit", "&Quit", 16465, 'Exit "" ""')):
         key("MENUNAME", name)
@@ -193,7 +194,7 @@ def welcome():
          "{\\rtf1 {\\b\\fs28 One program, one publication}\\par\\sa80\\par "
          "Pages, page objects and action scripts, packed with the runtime into one executable. "
          "Each page of the tour shows a part of what the runtime can do, from pictures and "
-         "drag and drop to video, web pages, Flash and plug-ins.}", size=11)
+         "drag and drop to video, web pages and Flash.}", size=11)
     text("Hello", 30, 276, 740, 24, "[Hello]", size=11, colour_=NAVY, style=2)
     heading("ContentsHeading", 30, 308, 400, "Where to go")
     for i, title in enumerate(PAGES[1:]):
@@ -217,7 +218,7 @@ def pictures():
         OBJACTION=script('If "[MillStopped]" "=" "yes"', 'GIFPlay "Windmill" "1"', 'SetVar "[MillStopped]" "no"',
                          "Else", 'GIFStop "Windmill"', 'SetVar "[MillStopped]" "yes"', "EndIf"))
     text("MillCaption", 42, 420, 176, 100,
-         "{\\rtf1\\qc An animated GIF of a windmill.\\par Click it to stop or start the sails.}", size=9, colour_=MUTED)
+         "{\\rtf1\\qc An animated GIF.\\par Click the windmill to stop or start its sails.}", size=9, colour_=MUTED)
     card("ShapeCard", 246, 296, 254, 236)
     obj(6, "Ellipse", 262, 314, 100, 70, FILLCOLOR=ORANGE, LINECOLOR=NAVY, LINEWIDTH=2)
     obj(17, "Rounded", 378, 314, 106, 70, FILLCOLOR=NAVY, LINECOLOR=NAVY, LINEWIDTH=1)
@@ -241,7 +242,9 @@ def pictures():
     obj(23, "Star", 584, 306, 118, 113, POINTS=",".join(str(v) for v in [10] + star), FILLCOLOR=SUN,
         LINECOLOR=ORANGE, LINEWIDTH=2,
         OBJACTION='SetVar "[StarSays]" "Hit! The click landed inside the star\'s outline."',
-        OBJRACTION='SetVar "[StarSays]" "A right click on the star runs its own script."')
+        OBJRACTION='SetVar "[StarSays]" "A right click on the star runs its own script."',
+        OBJENTERACTION='SetObjectFill "Star" "232,119,46" "Solid" ""',
+        OBJEXITACTION='SetObjectFill "Star" "250,196,60" "Solid" ""')
     text("StarCaption", 528, 436, 230, 90, "{\\rtf1\\qc A polygon hot spot.\\par [StarSays]}", size=9,
          colour_=MUTED)
 
