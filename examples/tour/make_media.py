@@ -11,6 +11,7 @@ import math
 import os
 import struct
 import subprocess
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -263,71 +264,9 @@ def video():
 
 # --- Flash movie -------------------------------------------------------------
 
-def tag(code, body=b""):
-    if len(body) < 0x3F:
-        return struct.pack("<H", (code << 6) | len(body)) + body
-    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
-
-
-def get_url(url, target):
-    body = url.encode() + b"\x00" + target.encode() + b"\x00"
-    return b"\x83" + struct.pack("<H", len(body)) + body
-
-
-class Bits:
-    """Bits written high bit first, as SWF packs its records."""
-
-    def __init__(self):
-        self.bits = ""
-
-    def put(self, value, count):
-        self.bits += "{:0{}b}".format(value & ((1 << count) - 1), count) if count else ""
-
-    def bytes(self):
-        padded = self.bits + "0" * (-len(self.bits) % 8)
-        return int(padded, 2).to_bytes(len(padded) // 8, "big") if padded else b""
-
-
-def signed_bits(v):
-    n = 1
-    while not -(1 << (n - 1)) <= v < (1 << (n - 1)):
-        n += 1
-    return n
-
-
-def rect_record(x, y, w, h):
-    values = (x * 20, (x + w) * 20, y * 20, (y + h) * 20)
-    n = max(signed_bits(v) for v in values)
-    b = Bits()
-    b.put(n, 5)
-    for v in values:
-        b.put(v, n)
-    return b.bytes()
-
-
-def bar(shape_id, x, y, w, h, rgb):
-    """DefineShape of one filled rectangle, placed at depth shape_id."""
-    body = struct.pack("<H", shape_id) + rect_record(x, y, w, h)
-    body += b"\x01\x00" + bytes(rgb) + b"\x00"
-    b = Bits()
-    b.put(1, 4)
-    b.put(0, 4)
-    b.put(0b000101, 6)
-    m = max(signed_bits(x * 20), signed_bits(y * 20))
-    b.put(m, 5)
-    b.put(x * 20, m)
-    b.put(y * 20, m)
-    b.put(1, 1)
-    for dx, dy in ((w * 20, 0), (0, h * 20), (-w * 20, 0), (0, -h * 20)):
-        n = max(2, signed_bits(dx), signed_bits(dy))
-        b.put(0b11, 2)
-        b.put(n - 2, 4)
-        b.put(0, 1)
-        b.put(1 if dx == 0 else 0, 1)
-        b.put(dy if dx == 0 else dx, n)
-    b.put(0, 6)
-    body += b.bytes()
-    return tag(2, body) + tag(26, b"\x02" + struct.pack("<HH", shape_id, shape_id))
+# The SWF tags come from the Flash cases' movie writer (tag by tag, ours).
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "publications", "flash"))
+from make_movies import get_url, rectangle, tag  # noqa: E402
 
 
 def flash_movie():
@@ -338,7 +277,7 @@ def flash_movie():
     for i in range(count):
         h = 30 + i * 16
         colour = ORANGE if i % 2 else NAVY
-        frames.append(bar(i + 1, 20 + i * 32, height - 16 - h, 24, h, colour) + tag(1))
+        frames.append(rectangle(i + 1, 20 + i * 32, height - 16 - h, 24, h, colour) + tag(1))
     frames.append(tag(12, get_url("FSCommand:tavrin", 'Math "[FlashRounds]+1" "0" "[FlashRounds]"') + b"\x00")
                   + tag(1))
     bits = "{:05b}".format(16) + "".join("{:016b}".format(v) for v in (0, width * 20, 0, height * 20))
