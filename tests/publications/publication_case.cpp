@@ -32,6 +32,11 @@
 //                   KIND, the copy's pack.ini gives it that member kind
 //                   (10 for a plug-in)
 //
+//   beside=FILE...  copies these files of the case into the work folder,
+//                   beside the container, before the driver runs (what a
+//                   publication finds in its own folder, such as variables
+//                   an earlier run saved); they are left out of the container
+//
 //   serve=DIR       serves DIR (relative to the case) over HTTP on 127.0.0.1
 //                   while the driver runs (GET and HEAD, 404 for anything
 //                   else); the port goes into port.txt beside the container,
@@ -158,14 +163,16 @@ bool compareScreenshot(const QString& caseDir, const QString& workDir, const QSt
     return r.ok;
 }
 
-bool copySource(const QString& from, const QString& to, QString* error, bool withOther = false)
+bool copySource(const QString& from, const QString& to, QString* error, bool withOther = false,
+                const QStringList& besideFiles = {})
 {
     QDir(to).removeRecursively();
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(from).relativeFilePath(path);
-        if (kRunnerFiles.contains(relative) || isGoldenFile(relative) || relative.startsWith(QStringLiteral("served/")))
+        if (kRunnerFiles.contains(relative) || isGoldenFile(relative) || besideFiles.contains(relative) ||
+            relative.startsWith(QStringLiteral("served/")))
             continue;
         if (!withOther && relative.startsWith(kOtherFolder + u'/'))
             continue;
@@ -205,8 +212,12 @@ int main(int argc, char** argv)
     const QString sourceDir = ini.contains(QStringLiteral("source"))
         ? QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("source")))
         : caseDir;
-    if (!copySource(sourceDir, source, &error))
+    const QStringList besideFiles = ini.value(QStringLiteral("beside")).split(u' ', Qt::SkipEmptyParts);
+    if (!copySource(sourceDir, source, &error, false, besideFiles))
         return fail(error);
+    for (const QString& file : besideFiles)
+        if (!QFile::copy(caseDir + u'/' + file, workDir + u'/' + QFileInfo(file).fileName()))
+            return fail(QStringLiteral("beside: cannot copy %1 of the case to %2").arg(file, workDir));
     if (ini.contains(QStringLiteral("copy-env"))) {
         const QStringList parts = ini.value(QStringLiteral("copy-env")).split(u' ', Qt::SkipEmptyParts);
         const bool withKind = parts.size() == 3;
