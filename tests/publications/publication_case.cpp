@@ -11,6 +11,11 @@
 //   screenshot=F    the file the scenario's screenshot writes (default screen.png)
 //   tolerance=N     largest difference of a colour channel that still counts as equal (default 0)
 //   pixels=N        number of pixels allowed to differ beyond the tolerance (default 0)
+//                   (both also for the expected-NAME.png below)
+//   mask-NAME=X,Y,W,H  a rectangle of the screenshot NAME.png painted over
+//                   before it is compared (something that plays in real
+//                   time there, such as a Flash movie); its golden image
+//                   holds the same painted rectangle
 //   source=DIR      the publication source folder, relative to the case
 //                   (default: the case folder itself), so a case can drive
 //                   a publication kept elsewhere, such as the demo
@@ -21,14 +26,28 @@
 //                   known.txt and fails when the transcript differs from
 //                   that too, so a known failure that changes is seen
 //
-//   copy-env=VAR PATH  copies the file the environment variable VAR names
-//                   (a build product, such as a plug-in library) to PATH
-//                   in the publication's source before packing
+//   copy-env=VAR PATH [KIND]  copies the file the environment variable VAR
+//                   names (a build product, such as a plug-in library) to
+//                   PATH in the publication's source before packing; with
+//                   KIND, the copy's pack.ini gives it that member kind
+//                   (10 for a plug-in)
+//
+//   beside=FILE...  copies these files of the case into the work folder,
+//                   beside the container, before the driver runs (what a
+//                   publication finds in its own folder, such as variables
+//                   an earlier run saved); they are left out of the container
 //
 //   serve=DIR       serves DIR (relative to the case) over HTTP on 127.0.0.1
 //                   while the driver runs (GET and HEAD, 404 for anything
 //                   else); the port goes into port.txt beside the container,
 //                   where the publication reads it
+//
+// Besides expected.png, each expected-NAME.png of the case is compared with
+// the screenshot NAME.png that the scenario writes (one a page of a long
+// publication, say).
+//
+// The work folder starts empty on every run: nothing a publication wrote
+// in an earlier run (a saved variables file) is there to be read back.
 //
 // A sub-folder other/ of the case is a second publication: it is packed
 // into other.pkg beside the case's own container (for the switch to another
@@ -37,9 +56,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <cstdio>
 #include <memory>
@@ -109,14 +130,49 @@ QStringList splitArgs(const QString& text)
 
 const QString kOtherFolder = QStringLiteral("other");
 
-bool copySource(const QString& from, const QString& to, QString* error, bool withOther = false)
+// expected-NAME.png: the golden image of the screenshot NAME.png.
+bool isGoldenFile(const QString& relative)
+{
+    return !relative.contains(u'/') && relative.startsWith(QLatin1String("expected-")) &&
+           relative.endsWith(QLatin1String(".png"));
+}
+
+bool compareScreenshot(const QString& caseDir, const QString& workDir, const QString& screenshot,
+                       const QString& golden, const QHash<QString, QString>& ini)
+{
+    QImage got(workDir + u'/' + screenshot);
+    if (got.isNull()) {
+        std::fprintf(stderr, "no screenshot %s\n", qPrintable(screenshot));
+        return false;
+    }
+    const QString mask = ini.value(QStringLiteral("mask-") + QFileInfo(screenshot).completeBaseName().toLower());
+    if (!mask.isEmpty()) {
+        const QStringList v = mask.split(u',');
+        if (v.size() != 4) {
+            std::fprintf(stderr, "mask for %s is not X,Y,W,H: %s\n", qPrintable(screenshot), qPrintable(mask));
+            return false;
+        }
+        got = got.convertToFormat(QImage::Format_RGB32);
+        QPainter(&got).fillRect(QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()), Qt::magenta);
+    }
+    const GoldenResult r = compareWithGoldenFile(
+        got, caseDir + u'/' + golden, workDir, QFileInfo(screenshot).completeBaseName(),
+        {ini.value(QStringLiteral("tolerance")).toInt(), ini.value(QStringLiteral("pixels")).toLongLong()});
+    if (!r.ok)
+        std::fprintf(stderr, "screenshot %s differs: %s\n", qPrintable(screenshot), qPrintable(r.message));
+    return r.ok;
+}
+
+bool copySource(const QString& from, const QString& to, QString* error, bool withOther = false,
+                const QStringList& besideFiles = {})
 {
     QDir(to).removeRecursively();
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(from).relativeFilePath(path);
-        if (kRunnerFiles.contains(relative) || relative.startsWith(QStringLiteral("served/")))
+        if (kRunnerFiles.contains(relative) || isGoldenFile(relative) || besideFiles.contains(relative) ||
+            relative.startsWith(QStringLiteral("served/")))
             continue;
         if (!withOther && relative.startsWith(kOtherFolder + u'/'))
             continue;
@@ -139,6 +195,7 @@ int main(int argc, char** argv)
     if (a.size() != 4)
         return fail(QStringLiteral("usage: publication_case DRIVER CASE_DIR WORK_DIR"));
     const QString driver = a[1], caseDir = a[2], workDir = a[3];
+    QDir(workDir).removeRecursively();
     QDir().mkpath(workDir);
 
     QHash<QString, QString> ini;
@@ -155,11 +212,17 @@ int main(int argc, char** argv)
     const QString sourceDir = ini.contains(QStringLiteral("source"))
         ? QDir(caseDir).absoluteFilePath(ini.value(QStringLiteral("source")))
         : caseDir;
-    if (!copySource(sourceDir, source, &error))
+    const QStringList besideFiles = ini.value(QStringLiteral("beside")).split(u' ', Qt::SkipEmptyParts);
+    if (!copySource(sourceDir, source, &error, false, besideFiles))
         return fail(error);
+    for (const QString& file : besideFiles)
+        if (!QFile::copy(caseDir + u'/' + file, workDir + u'/' + QFileInfo(file).fileName()))
+            return fail(QStringLiteral("beside: cannot copy %1 of the case to %2").arg(file, workDir));
     if (ini.contains(QStringLiteral("copy-env"))) {
         const QStringList parts = ini.value(QStringLiteral("copy-env")).split(u' ', Qt::SkipEmptyParts);
-        const QString from = parts.size() == 2 ? qEnvironmentVariable(parts[0].toUtf8().constData()) : QString();
+        const bool withKind = parts.size() == 3;
+        const QString from = parts.size() == 2 || withKind ? qEnvironmentVariable(parts[0].toUtf8().constData())
+                                                           : QString();
         if (from.isEmpty())
             return fail(QStringLiteral("copy-env: the environment names no file for \"%1\"")
                             .arg(ini.value(QStringLiteral("copy-env"))));
@@ -168,6 +231,12 @@ int main(int argc, char** argv)
         QFile::remove(to);
         if (!QFile::copy(from, to))
             return fail(QStringLiteral("copy-env: cannot copy %1 to %2").arg(from, to));
+        if (withKind) {
+            QFile packIni(source + QStringLiteral("/pack.ini"));
+            if (!packIni.open(QIODevice::Append) ||
+                packIni.write(QStringLiteral("\r\n[kinds]\r\n%1=%2\r\n").arg(parts[1], parts[2]).toUtf8()) < 0)
+                return fail(QStringLiteral("copy-env: cannot add the kind to %1").arg(packIni.fileName()));
+        }
     }
     tavrin::pack::PackOptions pack;
     pack.sourceDir = source;
@@ -233,21 +302,13 @@ int main(int argc, char** argv)
     if (!ok && !errors.isEmpty())
         std::fprintf(stderr, "driver's standard error:\n%s", qPrintable(errors));
 
-    if (QFile::exists(caseDir + QStringLiteral("/expected.png"))) {
-        const QImage got(workDir + u'/' + screenshot);
-        if (got.isNull()) {
-            std::fprintf(stderr, "no screenshot %s\n", qPrintable(screenshot));
+    if (QFile::exists(caseDir + QStringLiteral("/expected.png")) &&
+        !compareScreenshot(caseDir, workDir, screenshot, QStringLiteral("expected.png"), ini))
+        ok = false;
+    const QStringList goldens = QDir(caseDir).entryList({QStringLiteral("expected-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& golden : goldens)
+        if (!compareScreenshot(caseDir, workDir, golden.mid(9), golden, ini))
             ok = false;
-        } else {
-            const GoldenResult r = compareWithGoldenFile(
-                got, caseDir + QStringLiteral("/expected.png"), workDir, QFileInfo(screenshot).completeBaseName(),
-                {ini.value(QStringLiteral("tolerance")).toInt(), ini.value(QStringLiteral("pixels")).toLongLong()});
-            if (!r.ok) {
-                std::fprintf(stderr, "screenshot differs: %s\n", qPrintable(r.message));
-                ok = false;
-            }
-        }
-    }
     const QString known = ini.value(QStringLiteral("known"));
     if (!known.isEmpty()) {
         if (ok)
