@@ -229,16 +229,17 @@ bool TTavrinAnimator::acceptValue(QByteArrayView p, QVariant& v)
     return true;
 }
 
-void TTavrinAnimator::paintEvent(QPaintEvent* e)
+void TTavrinAnimator::paintObject(QPainter& painter)
 {
-    TTavrinObj::paintEvent(e);
+    TTavrinObj::paintObject(painter);
     if (!loaded())
         return;
-    QPainter painter(this);
     const QRect area = clientRect();
-    painter.setClipRect(area);
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
     // Transparent pixels of the GIF show the object's own fill.
     painter.drawImage(area.topLeft(), reader_->frame());
+    painter.restore();
 }
 
 }  // namespace tavrin

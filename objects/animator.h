@@ -44,7 +44,7 @@ protected:
     bool acceptValue(QByteArrayView property, QVariant& value) override;
     void propertyApplied(QByteArrayView property) override;
     void lineChanged() override { fitSize(); }
-    void paintEvent(QPaintEvent* event) override;
+    void paintObject(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -427,9 +427,8 @@ void TTavrinPicture::drawPicture(QPainter& painter, const QRect& area, bool from
     painter.restore();
 }
 
-void TTavrinPicture::paintEvent(QPaintEvent*)
+void TTavrinPicture::paintObject(QPainter& painter)
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, drawingMode() == DrawingMode::Smooth);
     drawPicture(painter, clientRect());
 }

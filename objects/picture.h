@@ -76,7 +76,7 @@ protected:
     bool acceptValue(QByteArrayView property, QVariant& value) override;
     void propertyApplied(QByteArrayView property) override;
     void updateCursor() override;
-    void paintEvent(QPaintEvent* event) override;
+    void paintObject(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -209,6 +210,21 @@ int TSpecialWPRichText::lineOfPosition(int position) const
         line += count;
     }
     return qMax(0, line - 1);
+}
+
+void TSpecialWPRichText::printVisible(QPainter& painter) const
+{
+    const QWidget* port = viewport();
+    const int dx = horizontalScrollBar()->value(), dy = verticalScrollBar()->value();
+    painter.save();
+    painter.translate(port->pos());
+    painter.setClipRect(QRect(QPoint(0, 0), port->size()), Qt::IntersectClip);
+    painter.translate(-dx, -dy);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(dx, dy, port->width(), port->height());
+    context.palette = palette();
+    document()->documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 // --- mouse and keys -------------------------------------------------------------------

@@ -49,6 +49,10 @@ public:
     void scrollToTop();
     // The line that holds a document position.
     int lineOfPosition(int position) const;
+    // Draws what the view shows (the part of the document scrolled into
+    // view, without the selection) at the painter's origin, as text: the
+    // print operation of texts and articles.
+    void printVisible(QPainter& painter) const;
 
     std::function<void(const richtext::Hyperlink&)> onHyperlink;
     std::function<void()> onMouseEnter, onMouseLeave;

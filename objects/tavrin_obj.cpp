@@ -1,8 +1,13 @@
 #include "objects/tavrin_obj.h"
 
+#include <QtCore/QtMath>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 #include "description/object_limits.h"
 #include "description/object_properties.h"
@@ -10,6 +15,7 @@
 #include "language/interpreter.h"
 #include "language/script_kinds.h"
 #include "objects/object_context.h"
+#include "objects/rich_text_view.h"
 #include "variables/substitution.h"
 #include "variables/variable_store.h"
 #include "window/page_surface.h"
@@ -442,6 +448,11 @@ QRect TTavrinObj::clientRect() const
 void TTavrinObj::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintObject(painter);
+}
+
+void TTavrinObj::paintObject(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing, drawingMode() == DrawingMode::Smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, drawingMode() == DrawingMode::Smooth);
     drawObject(painter);
@@ -469,6 +480,57 @@ void TTavrinObj::paintTo(QPainter& painter, int x, int y)
     painter.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
     // The widget and its children draw exactly as on screen.
     render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.restore();
+}
+
+namespace {
+
+// An inner control (a list, an edit line, a video box) as a picture at the
+// resolution of the painter's device: Qt draws widgets onto a printer only
+// through a picture of screen pixels.
+void printControl(QPainter& painter, QWidget& control)
+{
+    const QTransform t = painter.deviceTransform();
+    // Device pixels per pixel of the control, at most a picture of 4096
+    // pixels a side.
+    const qreal scaleX = std::hypot(t.m11(), t.m12()), scaleY = std::hypot(t.m21(), t.m22());
+    const qreal most = 4096.0 / std::max(1, std::max(control.width(), control.height()));
+    const qreal sx = std::clamp(scaleX, 1.0, std::max(1.0, most)), sy = std::clamp(scaleY, 1.0, std::max(1.0, most));
+    const QSize size(qCeil(control.width() * sx), qCeil(control.height() * sy));
+    if (size.isEmpty())
+        return;
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.scale(sx, sy);
+        control.render(&p, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(control.size())), picture);
+}
+
+}  // namespace
+
+void TTavrinObj::printTo(QPainter& painter)
+{
+    painter.save();
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    painter.setBrushOrigin(0, 0);
+    paintObject(painter);
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || !widget->isVisibleTo(this))
+            continue;
+        painter.save();
+        painter.translate(widget->pos());
+        if (auto* member = dynamic_cast<TTavrinObj*>(widget))
+            member->printTo(painter);
+        else if (auto* text = dynamic_cast<TSpecialWPRichText*>(widget))
+            text->printVisible(painter);
+        else
+            printControl(painter, *widget);
+        painter.restore();
+    }
     painter.restore();
 }
 

@@ -111,6 +111,12 @@ public:
     // --- painting -------------------------------------------------------
     // Paints the object and its children into another surface at (x, y).
     virtual void paintTo(QPainter& painter, int x, int y);
+    // The print operation: the object at the painter's origin, in its own
+    // pixels, on any painter (a printer's at its resolution too): its own
+    // painting (the screen's), then its members the same way; the text of
+    // texts and articles is drawn from their documents, so it stays text;
+    // other inner controls are drawn as pictures at the device's resolution.
+    void printTo(QPainter& painter);
     // Light grey box with a black 10-point message (a control that could not be made).
     void drawRequirementMessage(QPainter& painter, const QString& text);
     // Captions: variables substituted, "&" doubled, "^" marks the access letter.
@@ -132,6 +138,10 @@ protected:
     // without one), then DrawShape.
     void drawObject(QPainter& painter);
     virtual void drawShape(QPainter& painter, const ShapeStyle& style);
+    // The object's own painting, the same on the screen and on a printer
+    // (paintEvent paints through it): by default the render hints of the
+    // drawing mode, then drawObject.
+    virtual void paintObject(QPainter& painter);
     virtual void fillChanged() {}
     virtual void lineChanged() {}
     // A family value (setValue) or the caption (setTxt) was set; the

@@ -16,8 +16,10 @@
 #include "actions/print_values.h"
 #include "imaging/image_cache.h"
 #include "objects/text_support.h"
+#include "objects/tavrin_obj.h"
 #include "startup/container_library.h"
 #include "window/page_list.h"
+#include "window/page_surface.h"
 #include "window/work_form.h"
 
 namespace tavrin {
@@ -33,6 +35,34 @@ bool hasScreen()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The page drawn at the painter's resolution, in page pixels: its
+// background, then every visible object of the master page (when the page
+// shows it) and of the page, in their order, each by its print operation
+// (text stays text, sharp and selectable in a PDF; shapes stay lines). Qt's
+// own rendering of widgets onto a printer goes through a picture of screen
+// pixels.
+void drawPageForPrinting(QPainter& painter, TTVPage& page, TTVPageList& list, ImageCache* images)
+{
+    TTavrinBackground& surface = *page.surface();
+    const QRect area(QPoint(0, 0), page.size());
+    paintPageBackground(painter, area, surface.background, images);
+    QList<TTavrinBackground*> layers;
+    TTavrinBackground* master = list.masterSurface();
+    if (surface.showMasterPage && master && master != &surface)
+        layers.append(master);
+    layers.append(&surface);
+    for (TTavrinBackground* layer : layers)
+        for (QObject* child : layer->children()) {
+            auto* object = dynamic_cast<TTavrinObj*>(child);
+            if (!object || !object->isVisibleTo(layer) || !object->geometry().intersects(area))
+                continue;
+            painter.save();
+            painter.translate(object->pos());
+            object->printTo(painter);
+            painter.restore();
+        }
 }
 
 }  // namespace
@@ -90,6 +120,12 @@ PrintResult QtPrinterHost::runJob(const QString& title, const std::function<std:
     if (!painter.begin(printer_.get()))
         return PrintResult::failed(files_ ? QStringLiteral("Cannot write %1.").arg(printer_->outputFileName())
                                           : QStringLiteral("The printer cannot be opened."));
+    // The printer's engine keeps the transformation the last document drew
+    // with (a page of the final mode is drawn scaled) and a new painter's
+    // untouched identity is never sent to it: the next document would come
+    // out scaled. Setting the transformation again sends it.
+    painter.setWorldTransform(QTransform::fromTranslate(1, 0));
+    painter.resetTransform();
     std::optional<int> pages;
     QString reason = QStringLiteral("Printing failed.");
     try {
@@ -165,12 +201,10 @@ PrintResult QtPrinterHost::printPage(int index, bool finalMode)
     const QRect target = print_values::centred(fitted, area);
     return runJob(page->name(), [&](QPainter& painter) -> std::optional<int> {
         if (finalMode) {
-            // Drawn at the printer's resolution: text stays text (sharp and
-            // selectable in a PDF), shapes stay lines.
             painter.setClipRect(target);
             painter.translate(target.topLeft());
             painter.scale(double(fitted.width()) / pageSize.width(), double(fitted.height()) / pageSize.height());
-            page->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+            drawPageForPrinting(painter, *page, *list, form_.imageCache());
         } else {
             QImage shot(pageSize, QImage::Format_RGB32);
             shot.fill(Qt::white);

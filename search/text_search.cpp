@@ -299,9 +299,14 @@ bool TextSearch::searchStep()
                 TTVPage* page = form_.pageList()->pageAt(searchPage_);
                 if (!page)
                     break;
-                // A page never shown has not been told its size yet (a
-                // hidden widget gets its resize event when shown); its
-                // objects' place on it is judged on the page's size.
+                // A page never shown may not have been told its size yet
+                // (a hidden widget gets its resize event when shown, and a
+                // window never shown sends none to its pages); its
+                // objects' place on it is judged on the size every page
+                // has, the page list's.
+                TTVPageList* list = form_.pageList();
+                if (page->size() != list->size())
+                    page->setGeometry(list->rect());
                 if (page->surface()->size() != page->size())
                     page->surface()->setGeometry(page->rect());
                 if (searchPageStages(*page->surface())) {
@@ -742,6 +747,9 @@ protected:
 }  // namespace
 
 // The object's rectangle inverted 8 times, 50 ms apart, ending as it began.
+// The pauses hold the main thread: nothing of the publication runs and no
+// input is handled meanwhile (in the driver the scenario does not go on
+// either; the time passes on its clock after the flash).
 void TextSearch::flash(QWidget& widget, const QRect& rect)
 {
     InvertOverlay overlay(&widget);
@@ -750,7 +758,7 @@ void TextSearch::flash(QWidget& widget, const QRect& rect)
     for (int i = 0; i < 8 && held; ++i) {
         overlay.setVisible(i % 2 == 0);
         widget.repaint(rect);
-        interpreter_.services().wait->busyWait(50, [] { return false; });
+        interpreter_.services().clock->pause(50);
     }
 }
 

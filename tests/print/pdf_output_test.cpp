@@ -177,22 +177,40 @@ TEST_F(PdfPrinting, APageAsShownIsOnePdfPageFittedAndCentred)
     EXPECT_EQ(pixelsLike(page, Qt::blue), 0);
 }
 
-// Known to fail: the final mode's PDF holds no text of the page's text
-// objects yet (pdftotext finds none). Turned back on when it does.
-TEST_F(PdfPrinting, DISABLED_TheFinalModeKeepsTextAsText)
+// The final mode draws each object by its own painting: the text of text
+// objects and articles comes from their documents and stays text (on the
+// current page and on one that is not shown); as shown, a page is a picture.
+TEST_F(PdfPrinting, TheFinalModeKeepsTextAsText)
 {
-    const QString transcript = play(publication({QStringLiteral(R"(PrintPage "Current" "Final")"),
-                                                 QStringLiteral(R"(PrintPage "" "")")}),
-                                    QStringLiteral("menu Run/M1\nmenu Run/M2\n"));
-    EXPECT_TRUE(transcript.contains(QLatin1String("printed print-1.pdf 1\nprinted print-2.pdf 1\n"))) << qPrintable(transcript);
-    EXPECT_TRUE(pdfText(folder.path(), QStringLiteral("print-1.pdf")).contains(QLatin1String("Printed words")));
+    QString pub = publication({QStringLiteral(R"(PrintPage "Current" "Final")"), QStringLiteral(R"(PrintPage "" "")"),
+                               QStringLiteral(R"(PrintPage "Second" "Final")")});
+    pub.replace(QStringLiteral("NEWPAGE=Second\r\n"),
+                QStringLiteral("OBJECTTYPE=2\r\nNAME=Story\r\nX=10\r\nY=100\r\nW=220\r\nH=40\r\nFONT=DejaVu Sans\r\n"
+                               "FONTSIZE=10\r\nFILENAME=story.txt\r\n"
+                               "NEWPAGE=Second\r\n"
+                               "OBJECTTYPE=8\r\nNAME=Caption\r\nX=10\r\nY=140\r\nW=220\r\nH=20\r\nFONT=DejaVu Sans\r\n"
+                               "FONTSIZE=10\r\nTEXT={\\rtf1 Ring of blue}\r\n"));
+    const QString transcript = play(pub, QStringLiteral("menu Run/M1\nmenu Run/M2\nmenu Run/M3\npage\n"),
+                                    {{QStringLiteral("story.txt"), QByteArray("An article of its own")}});
+    EXPECT_TRUE(transcript.contains(QLatin1String("printed print-1.pdf 1\nprinted print-2.pdf 1\nprinted print-3.pdf 1\npage=First\n")))
+        << qPrintable(transcript);
+    // The text object wraps its two words as on the screen.
+    const QString drawnText = pdfText(folder.path(), QStringLiteral("print-1.pdf")).simplified();
+    EXPECT_TRUE(drawnText.contains(QLatin1String("Printed words"))) << qPrintable(drawnText);
+    EXPECT_TRUE(drawnText.contains(QLatin1String("An article of its own"))) << qPrintable(drawnText);
     // As shown, the page is a picture: no text to select.
-    EXPECT_FALSE(pdfText(folder.path(), QStringLiteral("print-2.pdf")).contains(QLatin1String("Printed")));
-    // Drawn object by object, the page looks as it does as shown.
+    EXPECT_EQ(pdfText(folder.path(), QStringLiteral("print-2.pdf")).simplified(), QString());
+    EXPECT_TRUE(pdfText(folder.path(), QStringLiteral("print-3.pdf")).contains(QLatin1String("Ring of blue")));
+    // Drawn object by object, the page looks as it does as shown (and a
+    // job after a final one is not drawn with its scale).
     const QImage drawn = pdfImage(folder.path(), QStringLiteral("print-1.pdf"), 20);
     const QImage shown = pdfImage(folder.path(), QStringLiteral("print-2.pdf"), 20);
-    EXPECT_NEAR(pixelsLike(drawn, Qt::red), pixelsLike(shown, Qt::red), pixelsLike(shown, Qt::red) / 10 + 4);
     EXPECT_GT(pixelsLike(drawn, Qt::red), 0);
+    EXPECT_NEAR(pixelsLike(drawn, Qt::red), pixelsLike(shown, Qt::red), pixelsLike(shown, Qt::red) / 10 + 4);
+    EXPECT_NEAR(inkBox(drawn).width(), inkBox(shown).width(), 3);
+    const QImage other = pdfImage(folder.path(), QStringLiteral("print-3.pdf"), 20);
+    EXPECT_GT(pixelsLike(other, Qt::blue), 0);
+    EXPECT_EQ(pixelsLike(other, Qt::red), 0);
 }
 
 TEST_F(PdfPrinting, AllPagesAndAListOfNames)
