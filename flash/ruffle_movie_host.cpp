@@ -108,7 +108,7 @@ const char* const kPlayerScript = R"JS(
       const v = call("tvGet", name);
       return v === undefined || v === null ? "" : String(v);
     },
-    set(name, value) { if (ready && scripted) call("tvSet", name, value); },
+    set(name, value) { if (ready && scripted) call("tvSet", name, "=" + value); },
   };
   setInterval(() => {
     if (!player) return;
