@@ -245,11 +245,24 @@ bool DriveSession::settle()
 
 void DriveSession::advance(qint64 ms)
 {
-    const qint64 target = clock_->nowMs() + ms;
+    const qint64 start = clock_->nowMs();
+    const qint64 target = start + ms;
     ScriptedPopup* waiting = openPopups_.empty() ? nullptr : openPopups_.back();
+    // Work that runs on real time (a movie playing in a web view) gets the
+    // time the clock moves as real time too, expiry by expiry, so that a
+    // timer watching it sees it as far on as the publication's clock.
+    QElapsedTimer real;
+    real.start();
+    const auto keepPace = [&](qint64 until) {
+        while (pending_work::realTimeCount() > 0 && real.elapsed() < until - start && !publicationEnded()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+    };
     // Timer by timer, each followed by what it started, as real time would
     // let the loop run between two expiries.
     for (auto due = clock_->nextDue(); due && *due <= target; due = clock_->nextDue()) {
+        keepPace(*due);
         clock_->advance(*due - clock_->nowMs());
         if (!settle())
             return;
@@ -260,6 +273,7 @@ void DriveSession::advance(qint64 ms)
             return;
         }
     }
+    keepPace(target);
     clock_->advance(target - clock_->nowMs());
     settle();
 }

@@ -33,7 +33,9 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 // meanwhile and `advance` moves them on. While input is held back (a Suspend
 // in force) clicks, keys and menu choices are kept aside and, when the hold ends, thrown
 // away or (NOBUFFER, or after a negative Delay) given afterwards. A wait for
-// another program takes real time with the scenario standing still.
+// another program takes real time with the scenario standing still. While a
+// movie plays (pending_work::RealTimeHold) `advance` takes as much real time
+// as it moves the clock, so the movie plays as far as the time advanced.
 class DriveSession : public QObject, public PopupScenario, public ScriptWait {
 public:
     // With `display`, other programs' windows are the X display's; without,

@@ -108,7 +108,7 @@ const char* const kPlayerScript = R"JS(
       const v = call("tvGet", name);
       return v === undefined || v === null ? "" : String(v);
     },
-    set(name, value) { if (ready && scripted) call("tvSet", name, value); },
+    set(name, value) { if (ready && scripted) call("tvSet", name, "=" + value); },
   };
   setInterval(() => {
     if (!player) return;
@@ -249,6 +249,7 @@ public:
     ~RuffleMovieControl() override
     {
         hold_.reset();
+        playingHold_.reset();
         delete view_.data();
     }
 
@@ -292,7 +293,7 @@ public:
         scripted_ = false;
         frame_ = 0;
         frames_ = 0;
-        playing_ = false;
+        setPlaying(false);
         hold_ = std::make_unique<pending_work::Hold>();
         readyLimit_.reset(new QTimer);
         readyLimit_->setSingleShot(true);
@@ -308,12 +309,12 @@ public:
     bool playing() const override { return playing_; }
     void play() override
     {
-        playing_ = true;
+        setPlaying(true);
         run(QStringLiteral("tv.play(%1);").arg(++seq_));
     }
     void stop() override
     {
-        playing_ = false;
+        setPlaying(false);
         run(QStringLiteral("tv.stop(%1);").arg(++seq_));
     }
     void setLoop(bool on) override { run(QStringLiteral("tv.noLoop(%1);").arg(on ? u"false" : u"true")); }
@@ -362,12 +363,23 @@ private:
     {
         if (!offered())
             return {QString(), kNotOffered};
-        playing_ = false;
+        setPlaying(false);
         frame_ = qMax(0, frame_ + (forward ? 1 : -1));
         if (frames_ > 0)
             frame_ = qMin(frame_, frames_ - 1);
         run(QStringLiteral("tv.step(%1, %2);").arg(++seq_).arg(forward ? u"true" : u"false"));
         return {};
+    }
+
+    // A playing movie runs on real time: the driver lets the time it
+    // advances pass for it.
+    void setPlaying(bool on)
+    {
+        playing_ = on;
+        if (!on)
+            playingHold_.reset();
+        else if (!playingHold_)
+            playingHold_ = std::make_unique<pending_work::RealTimeHold>();
     }
 
     void run(const QString& script)
@@ -442,7 +454,7 @@ private:
                 return;
             frame_ = qMax(0, parts.at(2).toInt() - 1);
             frames_ = parts.at(3).toInt();
-            playing_ = parts.at(4).toBool();
+            setPlaying(parts.at(4).toBool());
         } else if (kind == QLatin1String("error")) {
             std::fprintf(stderr, "tavrin: the Flash player: %s\n", qPrintable(parts.at(1).toString()));
             hold_.reset();
@@ -456,6 +468,7 @@ private:
     MovieSettings settings_;
     QStringList queued_;
     std::unique_ptr<pending_work::Hold> hold_;
+    std::unique_ptr<pending_work::RealTimeHold> playingHold_;
     std::unique_ptr<QTimer> readyLimit_;
     bool pageLoaded_ = false;
     bool ready_ = false;

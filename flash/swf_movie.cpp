@@ -242,19 +242,29 @@ QByteArray firstFrameScript()
         c.addCallback(name, {"n"}, b);
     }
     {
-        // The variable by its name or path, as the movie sees it.
+        // The variable by its name or path, as the movie sees it. The
+        // parameters are named so that no movie variable has their names:
+        // a parameter hides the movie's variable of the same name (a
+        // movie's "name" would read and write the parameter).
         Code b;
-        b.getVariable("name");
+        b.getVariable("__tvName");
         b.op(0x1C);
         b.op(0x3E);
-        c.addCallback(callback::Get, {"name"}, b);
+        c.addCallback(callback::Get, {"__tvName"}, b);
     }
     {
         Code b;
-        b.getVariable("name");
-        b.getVariable("value");
+        // The value comes with one character in front, dropped here: the
+        // player's ExternalInterface hands an empty or blank text to the
+        // movie as null (the Flash plug-in did the same).
+        b.getVariable("__tvName");
+        b.pushInt(1);
+        b.pushInt(1);
+        b.getVariable("__tvValue");
+        b.pushString("substr");
+        b.op(0x52);  // CallMethod: __tvValue.substr(1)
         b.op(0x1D);  // SetVariable
-        c.addCallback(callback::Set, {"name", "value"}, b);
+        c.addCallback(callback::Set, {"__tvName", "__tvValue"}, b);
     }
     {
         Code b;

@@ -4,6 +4,7 @@ namespace tavrin::pending_work {
 
 namespace {
 int g_count = 0;
+int g_realTime = 0;
 }
 
 void begin()
@@ -20,6 +21,22 @@ void end()
 int count()
 {
     return g_count;
+}
+
+void beginRealTime()
+{
+    ++g_realTime;
+}
+
+void endRealTime()
+{
+    if (g_realTime > 0)
+        --g_realTime;
+}
+
+int realTimeCount()
+{
+    return g_realTime;
 }
 
 }  // namespace tavrin::pending_work

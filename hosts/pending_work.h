@@ -19,4 +19,20 @@ public:
     Hold& operator=(const Hold&) = delete;
 };
 
+// Work that runs on real time and never ends by itself being waited for (a
+// movie playing at its frame rate in a web view): while any is held, the
+// headless driver lets the publication time it advances pass in real time
+// as well, so that such work advances as far as the publication's clock.
+void beginRealTime();
+void endRealTime();
+int realTimeCount();
+
+class RealTimeHold {
+public:
+    RealTimeHold() { beginRealTime(); }
+    ~RealTimeHold() { endRealTime(); }
+    RealTimeHold(const RealTimeHold&) = delete;
+    RealTimeHold& operator=(const RealTimeHold&) = delete;
+};
+
 }  // namespace tavrin::pending_work

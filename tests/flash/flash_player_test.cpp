@@ -155,8 +155,19 @@ TEST(RufflePlayer, FSCommandsAndVariablesReachThePublication)
     const MovieResult reached = s.control->getVariable(QStringLiteral("reached"));
     EXPECT_TRUE(reached.ok()) << reached.error.toStdString();
     EXPECT_EQ(reached.value, QStringLiteral("four"));
-    ASSERT_TRUE(s.control->setVariable(QStringLiteral("name"), QStringLiteral("set \"by\" us")).ok());
-    EXPECT_EQ(s.control->getVariable(QStringLiteral("name")).value, QStringLiteral("set \"by\" us"));
+    // Names a movie may well use, those of the player script's own
+    // parameters among them: each is the movie's variable.
+    const struct {
+        const char* name;
+        const char* value;
+    } variables[] = {{"name", "set \"by\" us"}, {"value", "v"}, {"n", "7"}, {"on", "x"}, {"score", ""},
+                     {"blank", " "}, {"padded", " a "}, {"equals", "=b"}};
+    for (const auto& v : variables) {
+        const QString name = QString::fromUtf8(v.name);
+        ASSERT_TRUE(s.control->setVariable(name, QString::fromUtf8(v.value)).ok()) << v.name;
+        EXPECT_EQ(s.control->getVariable(name).value, QString::fromUtf8(v.value)) << v.name;
+    }
+    EXPECT_EQ(s.control->getVariable(QStringLiteral("reached")).value, QStringLiteral("four"));
     EXPECT_EQ(s.control->getVariable(QStringLiteral("nothing")).value, QString());
 }
 

@@ -6,6 +6,8 @@
 // operation.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
 #include "description/object_properties.h"
@@ -15,6 +17,10 @@
 #include "object_fixture.h"
 #include "objects/object_families.h"
 #include "objects/script_objects.h"
+#include "description/publication_settings.h"
+#include "objects/object_window.h"
+#include "startup/container_library.h"
+#include "support/container_fixture.h"
 #include "support/fake_movie.h"
 #include "support/temp_folder.h"
 
@@ -349,6 +355,91 @@ TEST(Flash, MovieFileNamesFollowTheirVariablesAndLoadErrorsAreShown)
     EXPECT_FALSE(o->isOpen());
     ASSERT_EQ(t.dialogHost.shown.size(), 2);
     EXPECT_EQ(t.dialogHost.shown[1], QStringLiteral("Flash test|Not a Flash movie."));
+}
+
+// The window of a publication whose library is a container in a folder of
+// its own.
+class LibraryWindow final : public ObjectWindow {
+public:
+    TTVPageList* pages() const override { return nullptr; }
+    const description::PublicationSettings& settings() const override { return settings_; }
+    ContainerLibrary* library() const override { return library_; }
+    ImageCache* imageCache() const override { return nullptr; }
+    bool eventsSuspended() const override { return false; }
+    void showPage(int) override {}
+    bool closing() const override { return false; }
+
+    description::PublicationSettings settings_;
+    ContainerLibrary* library_ = nullptr;
+};
+
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// A movie named in the Flash object is the library's member when there is
+// one, played with the publication's folder as the base of its relative
+// references. Any other name (and a name marked "!" for the disk) is a
+// file relative to the publication's folder, never to the current folder:
+// the current folder here holds files of the same names that must not be
+// taken.
+TEST(Flash, MovieNamesAreLibraryMembersOrFilesRelativeToThePublicationsFolder)
+{
+    Movie t;
+    TempFolder root;
+    const QString pub = root.file(QStringLiteral("pub"));
+    FixtureContainer container;
+    container.add("intro.swf", "FWS library intro");
+    container.writeTo(root.write(QStringLiteral("pub/book.exe"), QByteArray()));
+    root.write(QStringLiteral("pub/intro.swf"), "FWS disk intro");
+    root.write(QStringLiteral("pub/movies/clip.swf"), "FWS disk clip");
+    root.write(QStringLiteral("outside.swf"), "FWS outside");
+    // The current folder: the same relative names, other movies.
+    root.write(QStringLiteral("cwd/movies/clip.swf"), "FWS wrong clip");
+    root.write(QStringLiteral("cwd/intro.swf"), "FWS wrong intro");
+    ContainerLibrary library;
+    ASSERT_EQ(library.open(root.file(QStringLiteral("pub/book.exe"))), 0);
+    LibraryWindow window;
+    window.library_ = &library;
+    t.f.context.setWindow(&window);
+    struct CurrentFolder {
+        QString before = QDir::currentPath();
+        ~CurrentFolder() { QDir::setCurrent(before); }
+    } restored;
+    ASSERT_TRUE(QDir::setCurrent(root.file(QStringLiteral("cwd"))));
+
+    const struct {
+        const char* fileName;
+        const char* movie;  // the bytes of the file loaded
+        bool publicationBase;
+    } cases[] = {
+        {"intro.swf", "FWS library intro", true},
+        {"INTRO.SWF", "FWS library intro", true},
+        {"!intro.swf", "FWS disk intro", false},
+        {"movies\\clip.swf", "FWS disk clip", false},
+        {"movies/clip.swf", "FWS disk clip", false},
+        {"!movies\\clip.swf", "FWS disk clip", false},
+        {"..\\outside.swf", "FWS outside", false},
+    };
+    TTavrinFlash* o = t.make({});
+    t.enter(o);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        o->applyProperty(P::FileName, QString::fromLatin1(c.fileName));
+        ASSERT_TRUE(o->isOpen());
+        EXPECT_EQ(TempFolder::read(t.control()->path), QByteArray(c.movie));
+        if (c.publicationBase)
+            EXPECT_EQ(canonical(t.control()->base), canonical(pub));
+        else
+            EXPECT_EQ(t.control()->base, QString());
+    }
+    // A name found neither in the library nor beside the publication.
+    o->applyProperty(P::FileName, QStringLiteral("movies\\none.swf"));
+    EXPECT_FALSE(o->isOpen());
+    EXPECT_EQ(t.dialogHost.shown.size(), 1);
+
+    t.f.context.setWindow(nullptr);
 }
 
 TEST(Flash, WithoutAPlayerTheObjectShowsItsRequirementMessage)

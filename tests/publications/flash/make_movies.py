@@ -106,6 +106,12 @@ def main():
         with open(case + "/movie.swf", "wb") as f:
                 f.write(movie(200, 150, 10, [first, b"", b"", b"", b"\x07"], background=(0, 0, 255),
                           shapes=rectangle(1, 50, 40, 100, 70, (255, 0, 0))))
+    # Twenty frames at 20 a second: only the last one, reached by playing
+    # for a second, sends its FSCommand.
+    last = get_url("FSCommand:tavrin", 'SetVar "[Reached]" "20"')
+    with open("playing/movie.swf", "wb") as f:
+        f.write(movie(200, 150, 20, [b""] * 19 + [last], background=(0, 0, 255),
+                      shapes=rectangle(1, 50, 40, 100, 70, (255, 0, 0))))
 
 
 if __name__ == "__main__":
