@@ -24,6 +24,10 @@ struct Recovery {
 thread_local Recovery* t_recovery = nullptr;
 struct sigaction g_previousBus;
 
+// A SIGBUS that is not a fault of a guarded read goes on exactly as if this
+// handler were not there: to the handler installed before it (a sanitizer's
+// or a crash reporter's, which then reports it), else the default action.
+// Nothing here may swallow it: a fault elsewhere is a real fault.
 void passOn(int signal, siginfo_t* info, void* context)
 {
     if ((g_previousBus.sa_flags & SA_SIGINFO) && g_previousBus.sa_sigaction) {
@@ -34,27 +38,39 @@ void passOn(int signal, siginfo_t* info, void* context)
         g_previousBus.sa_handler(signal);
         return;
     }
-    // Not ours and nobody else's: the default action. Returning re-runs the
-    // faulting access, which now ends the program as it would have.
+    // Not ours and nobody else's: the default action (an ignored hardware
+    // fault cannot be ignored either). Returning re-runs the faulting
+    // access, which now ends the program as it would have.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(SIGBUS, &fallback, nullptr);
-    if (info && info->si_code <= 0)
+    if (!info || info->si_code <= 0)
         raise(SIGBUS);  // sent, not a fault: there is no access to re-run
 }
 
+// Ours only when the kernel raised it (si_code > 0: a sent SIGBUS carries no
+// fault address) for an address inside the range the faulting thread's armed
+// read covers. Everything else is passed on.
 void onBus(int signal, siginfo_t* info, void* context)
 {
     Recovery* r = t_recovery;
-    const uchar* address = info ? static_cast<const uchar*>(info->si_addr) : nullptr;
-    if (r && address >= r->begin && address < r->end) {
-        t_recovery = nullptr;
-        siglongjmp(r->resume, 1);
+    if (r && info && info->si_code > 0) {
+        const uchar* address = static_cast<const uchar*>(info->si_addr);
+        if (address >= r->begin && address < r->end) {
+            t_recovery = nullptr;
+            siglongjmp(r->resume, 1);
+        }
     }
     passOn(signal, info, context);
 }
 
+// Installed once, at the first mapping, on top of whatever handler is there:
+// AddressSanitizer installs its own SIGBUS handler before main, and lets a
+// program install another (its default allows it); ours then keeps the
+// sanitizer's as the previous one and hands it every fault that is not a
+// guarded mapped read, so the sanitizer still reports real faults. A handler
+// installed later over ours is the later one's business to chain.
 void installHandler()
 {
     static std::once_flag once;
@@ -63,8 +79,10 @@ void installHandler()
         action.sa_sigaction = onBus;
         sigemptyset(&action.sa_mask);
         // SA_NODEFER: the jump out of the handler restores no signal mask, so
-        // SIGBUS must not stay blocked after it.
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        // SIGBUS must not stay blocked after it. SA_ONSTACK: a sanitizer runs
+        // its handlers on an alternate stack; a fault from a stack overflow
+        // still finds a stack for ours and the one passed on to.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
         sigaction(SIGBUS, &action, &g_previousBus);
     });
 }

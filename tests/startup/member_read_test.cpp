@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "startup/container_library.h"
 #include "startup/zlib_stream.h"
@@ -188,6 +194,85 @@ TEST(MemberReadTruncated, FileTruncatedWhileOpen)
         EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("RUNTIME.PUB")).code, 2);
         EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("Packed.bin")).code, 2);
     }
+}
+
+// The mapped reads' SIGBUS guard beside other SIGBUS handlers (a
+// sanitizer's, a crash reporter's): a fault outside a guarded read, or a
+// SIGBUS sent by another program, reaches the handler that was there before
+// or ends the program; it is never swallowed. Each case runs in a fresh
+// process (the guard's handler is installed once per process, at the first
+// mapping), which cleans its files up before it faults.
+namespace {
+
+void exitSeven(int, siginfo_t*, void*)
+{
+    _exit(7);
+}
+
+// Opens a container (installing the guard) and reads a member of it through
+// the guard after the file was cut; exits with 3 or 4 when that goes wrong.
+void openContainerAndCutIt()
+{
+    TempFolder t;
+    FixtureContainer c;
+    c.add("RUNTIME.PUB", "[Header]\r\n", true, 1).add("Stored.bin", QByteArray(64 * 1024, 's'));
+    const QString path = c.writeTo(t.file(QStringLiteral("pub.exe")));
+    static ContainerLibrary lib;  // kept open (and mapped) until the fault
+    if (lib.open(path) != 0)
+        _exit(3);
+    if (!QFile::resize(path, 4096) || lib.loadMemberToMemory(QStringLiteral("Stored.bin")).code != 2)
+        _exit(4);
+}
+
+// Reads a page of a file mapping of its own, outside any guarded read, after
+// the file was cut under it: a real SIGBUS.
+void faultOutsideTheGuard()
+{
+    TempFolder t;
+    const QString path = t.write(QStringLiteral("other.bin"), QByteArray(64 * 1024, 'o'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    void* p = fd >= 0 ? ::mmap(nullptr, 64 * 1024, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    if (p == MAP_FAILED || !QFile::resize(path, 0))
+        _exit(5);
+    ::close(fd);
+    QDir(t.path()).removeRecursively();
+    const volatile char* bytes = static_cast<const char*>(p);
+    (void)bytes[32 * 1024];
+}
+
+}  // namespace
+
+TEST(MappedReadGuardDeathTest, FaultsOutsideTheGuardAreNotSwallowed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A handler installed before the guard's hears the fault.
+    EXPECT_EXIT(
+        {
+            struct sigaction before {};
+            before.sa_sigaction = exitSeven;
+            before.sa_flags = SA_SIGINFO;
+            sigemptyset(&before.sa_mask);
+            sigaction(SIGBUS, &before, nullptr);
+            openContainerAndCutIt();
+            faultOutsideTheGuard();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+    // Without one the program ends, whether the SIGBUS is a fault or sent.
+    EXPECT_DEATH(
+        {
+            openContainerAndCutIt();
+            faultOutsideTheGuard();
+            _exit(0);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            openContainerAndCutIt();
+            raise(SIGBUS);
+            _exit(0);
+        },
+        "");
 }
 
 // Inflating a whole member held in memory (the mapped file) into a buffer of
