@@ -292,6 +292,14 @@ QString ansiUpper(const QString& text)
     return upper;
 }
 
+const QString& ansiUpperInPlace(const QString& text, QString& storage)
+{
+    if (!hasLowerCase(text))
+        return text;
+    storage = ansiUpper(text);
+    return storage;
+}
+
 bool compareValues(const QString& left, Comparison op, const QString& right, bool numeric, QChar decimalSymbol,
                    const CodePage& codePage)
 {

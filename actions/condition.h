@@ -19,6 +19,9 @@ std::optional<Comparison> findComparison(QStringView text);
 
 // Windows-1252 upper case (as the ANSI case mapping: ß and µ stay).
 QString ansiUpper(const QString& text);
+// The same, read in place when nothing changes (most compared values are
+// numbers); otherwise the upper-cased copy is made in `storage`.
+const QString& ansiUpperInPlace(const QString& text, QString& storage);
 
 // Numbers compare by value when `numeric` is allowed and both read as
 // numbers; otherwise the texts compare byte by byte in the code page.

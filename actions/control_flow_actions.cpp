@@ -42,8 +42,9 @@ bool simpleCondition(ActionCall& call)
 {
     const bool leftLiteral = call.isLiteral(1);
     const bool rightLiteral = call.isLiteral(3);
-    const QString left = leftLiteral ? call.parameter(1) : ansiUpper(call.parameter(1));
-    const QString right = rightLiteral ? call.parameter(3) : ansiUpper(call.parameter(3));
+    QString leftUpper, rightUpper;
+    const QString& left = leftLiteral ? call.parameter(1) : ansiUpperInPlace(call.parameter(1), leftUpper);
+    const QString& right = rightLiteral ? call.parameter(3) : ansiUpperInPlace(call.parameter(3), rightUpper);
     const std::optional<Comparison> op = findComparison(call.parameter(2));
     if (!op) {
         call.fail(script_error::InvalidOperator, call.parameter(2));
@@ -106,13 +107,21 @@ void exitLoopAction(ActionCall& call)
     exitBlock(call, BlockKind::Loop, skip_mode::Loop);
 }
 
+// The counter's value, read in place when it is a local or global variable.
+int counterValue(const VariableStore& store, const QString& variable)
+{
+    if (const QString* stored = store.storedValue(variable))
+        return integerOr0(*stored);
+    return integerOr0(store.lookupVariable(variable));
+}
+
 // Writes the loop's counter; false when the counter does not hold the value
 // afterwards (a read-only system variable: [LastError] says so), which
 // ends the loop instead of running it for ever on a value that never moves.
 bool setLoopCounter(VariableStore& store, const QString& variable, qint64 value)
 {
     store.assignVariable(variable, formatInteger(value));
-    return integerOr0(store.lookupVariable(variable)) == value;
+    return counterValue(store, variable) == value;
 }
 
 void loopAction(ActionCall& call)
@@ -132,7 +141,7 @@ void loopAction(ActionCall& call)
     const int from = integerOr0(call.parameter(1));
     const int to = integerOr0(call.parameter(2));
     // 64 bits, so the step past the end of the 32-bit range cannot overflow.
-    const qint64 value = integerOr0(store.lookupVariable(variable));
+    const qint64 value = counterValue(store, variable);
     if (from < to) {
         if (value < to && setLoopCounter(store, variable, value + 1))
             return;
@@ -181,8 +190,9 @@ void mathAction(ActionCall& call)
     // Not evaluated while prepared: a missing variable becomes "0" and the
     // evaluator sees the whole expression.
     const QString expression = call.prepare(1, ParameterKind::Number, false).text;
-    const int decimals = integerOr0(call.prepare(2, ParameterKind::Number, true).text);
-    const QString variable = call.prepare(3, ParameterKind::Variable, false).text;
+    QString decimalsText, variableText;
+    const int decimals = integerOr0(call.prepareText(2, ParameterKind::Number, true, decimalsText));
+    const QString& variable = call.prepareText(3, ParameterKind::Variable, false, variableText);
     const ExpressionResult result = evaluateExpression(expression, decimals, store.decimalSymbol());
     store.assignVariable(variable, result.text);
     if (result.status == ExpressionStatus::SyntaxError && !hasReference)

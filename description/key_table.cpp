@@ -1,6 +1,7 @@
 #include "description/key_table.h"
 
-#include <QtCore/QHash>
+#include <cstring>
+#include <vector>
 
 #include "description/object_properties.h"
 #include "description/publication_settings.h"
@@ -332,14 +333,58 @@ const std::vector<KeyRow>& rows() {
     return kRows;
 }
 
-const QHash<QByteArray, const KeyRow*>& index() {
-    static const QHash<QByteArray, const KeyRow*> kIndex = [] {
-        QHash<QByteArray, const KeyRow*> h;
-        for (const KeyRow& r : rows()) {
-            Q_ASSERT(!h.contains(r.key) && qstrlen(r.key) <= kLongestKey);
-            h.insert(QByteArray(r.key), &r);
+// FNV-1a over a key's bytes. Qt's hash of a key this short costs far more
+// than the whole lookup here, and the description reads one key a line.
+quint64 keyHash(const char* key, qsizetype size)
+{
+    quint64 h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < size; ++i)
+        h = (h ^ quint8(key[i])) * 1099511628211ull;
+    return h;
+}
+
+// The rows by key: open addressing over a power-of-two table at most a
+// quarter full, so a lookup reads one or two slots.
+struct KeyIndex {
+    struct Slot {
+        quint64 hash = 0;
+        const KeyRow* row = nullptr;
+        qsizetype size = 0;
+    };
+    std::vector<Slot> table;
+    size_t mask = 0;
+
+    const KeyRow* find(const char* key, qsizetype size) const
+    {
+        const quint64 hash = keyHash(key, size);
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = table[i];
+            if (!slot.row)
+                return nullptr;
+            if (slot.hash == hash && slot.size == size && std::memcmp(slot.row->key, key, size_t(size)) == 0)
+                return slot.row;
         }
-        return h;
+    }
+};
+
+const KeyIndex& index() {
+    static const KeyIndex kIndex = [] {
+        KeyIndex k;
+        size_t size = 16;
+        while (size < rows().size() * 4)
+            size *= 2;
+        k.table.resize(size);
+        k.mask = size - 1;
+        for (const KeyRow& r : rows()) {
+            const qsizetype n = qsizetype(qstrlen(r.key));
+            Q_ASSERT(!k.find(r.key, n) && n <= kLongestKey);
+            const quint64 hash = keyHash(r.key, n);
+            size_t i = size_t(hash) & k.mask;
+            while (k.table[i].row)
+                i = (i + 1) & k.mask;
+            k.table[i] = KeyIndex::Slot{hash, &r, n};
+        }
+        return k;
     }();
     return kIndex;
 }
@@ -394,7 +439,7 @@ const KeyRow* findKey(QByteArrayView key)
         const char c = key[i];
         buf[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     }
-    return index().value(QByteArray::fromRawData(buf, key.size()), nullptr);
+    return index().find(buf, key.size());
 }
 
 const KeyRow* findKey(const QString& key)

@@ -63,7 +63,7 @@ void runPluginAction(ActionCall& call)
     std::array<const char*, TV_MAX_PARAMETERS> parameters{};
     const int count = std::min<int>(call.action.maximum, TV_MAX_PARAMETERS);
     for (int i = 0; i < count; ++i) {
-        QString text = i < call.count ? call.parameters[size_t(i)] : QString();
+        QString text = i < call.count && call.parameters[size_t(i)] ? *call.parameters[size_t(i)] : QString();
         const ParameterKind kind = call.action.kind(i);
         if ((kind == ParameterKind::PublicationFile || kind == ParameterKind::DataFile) && call.services.library &&
             !text.isEmpty()) {

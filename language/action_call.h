@@ -20,8 +20,8 @@ struct ActionCall {
     const Action& action;
     const ParsedLine& line;
     EngineServices& services;
-    // Parameters 1..10 at indexes 0..9; empty beyond `count`.
-    std::array<QString, kMaxParameters>& parameters;
+    // Parameters 1..10 at indexes 0..9; null beyond `count`.
+    const std::array<const QString*, kMaxParameters>& parameters;
     std::array<bool, kMaxParameters>& literal;
     int count = 0;
 
@@ -32,6 +32,9 @@ struct ActionCall {
     const QString& raw(int n) const;
     // The preparation of a raw parameter by a kind.
     PreparedParameter prepare(int n, ParameterKind kind, bool evaluate) const;
+    // Its text alone (a leading "!" taken off), read in place when preparing
+    // needs no work; otherwise prepared into `storage`.
+    const QString& prepareText(int n, ParameterKind kind, bool evaluate, QString& storage) const;
     VariableStore& variables() const { return *services.variables; }
     // An interpreter error: [LastError] gets the command and the message,
     // and the run stops after this line.

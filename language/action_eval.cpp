@@ -23,9 +23,9 @@ const QString& ActionCall::parameter(int n) const
     static const QString empty;
     if (action.has(action_flag::Raw))
         return raw(n);
-    if (n < 1 || n > count)
+    if (n < 1 || n > count || !parameters[size_t(n - 1)])
         return empty;
-    return parameters[size_t(n - 1)];
+    return *parameters[size_t(n - 1)];
 }
 
 PreparedParameter ActionCall::prepare(int n, ParameterKind kind, bool evaluate) const
@@ -33,6 +33,15 @@ PreparedParameter ActionCall::prepare(int n, ParameterKind kind, bool evaluate) 
     if (n < 1 || n > count)
         return prepareParameter(*services.variables, raw(n), kind, evaluate);
     return prepareParameter(*services.variables, raw(n), line.parameters.shapes[size_t(n - 1)], kind, evaluate);
+}
+
+const QString& ActionCall::prepareText(int n, ParameterKind kind, bool evaluate, QString& storage) const
+{
+    if (n >= 1 && n <= count)
+        if (const QString* same = preparedInPlace(raw(n), line.parameters.shapes[size_t(n - 1)], kind))
+            return *same;
+    storage = prepare(n, kind, evaluate).text;
+    return storage;
 }
 
 void ActionCall::fail(int code, const QString& argument) const
@@ -260,15 +269,24 @@ void TActionEval::dispatch(const ParsedLine& line, const Action& action)
     if (!builtin || !action.has(action_flag::Raw)) {
         VariableStore& store = interpreter_.variables();
         for (int i = 0; i < kMaxParameters; ++i) {
-            if (i < count) {
-                PreparedParameter prepared =
-                    prepareParameter(store, raw.values[size_t(i)], raw.shapes[size_t(i)], action.kind(i), true);
-                parameters_[size_t(i)] = std::move(prepared.text);
-                literal_[size_t(i)] = prepared.literal;
-            } else if (!parameters_[size_t(i)].isNull() || literal_[size_t(i)]) {
-                parameters_[size_t(i)] = QString();
+            if (i >= count) {
+                parameters_[size_t(i)] = nullptr;
                 literal_[size_t(i)] = false;
+                continue;
             }
+            const QString& value = raw.values[size_t(i)];
+            const ParameterShape& shape = raw.shapes[size_t(i)];
+            const ParameterKind kind = action.kind(i);
+            literal_[size_t(i)] = false;
+            // What prepares as the text itself is used in place.
+            if (const QString* same = preparedInPlace(value, shape, kind)) {
+                parameters_[size_t(i)] = same;
+                continue;
+            }
+            PreparedParameter prepared = prepareParameter(store, value, shape, kind, true);
+            owned_[size_t(i)] = std::move(prepared.text);
+            parameters_[size_t(i)] = &owned_[size_t(i)];
+            literal_[size_t(i)] = prepared.literal;
         }
     }
     if (builtin && action.has(action_flag::PageChange)) {

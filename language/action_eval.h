@@ -104,7 +104,11 @@ private:
     bool stop_ = false;
     bool loopReentry_ = false;
     bool debugging_ = false;
-    std::array<QString, kMaxParameters> parameters_;
+    // The prepared parameters: each points at the line's own text (a
+    // parameter that prepares as written, or a plain variable name) or at
+    // its slot in owned_; no text is copied for those.
+    std::array<const QString*, kMaxParameters> parameters_{};
+    std::array<QString, kMaxParameters> owned_;
     std::array<bool, kMaxParameters> literal_{};
 };
 

@@ -131,6 +131,13 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
+size_t qHash(const CharState& c, size_t seed = 0)
+{
+    const uint flags = uint(c.bold) | uint(c.italic) << 1 | uint(c.strike) << 2 | uint(c.hidden) << 3 |
+        uint(c.protect) << 4 | uint(c.shadow) << 5 | uint(c.underline) << 6 | uint(c.vertical) << 8;
+    return qHashMulti(seed, flags, c.halfPoints, c.font, c.foreground, c.background, c.field);
+}
+
 struct ParaState {
     int align = ParaLeft;
     int left = 0, right = 0, first = 0, before = 0, after = 0;
@@ -192,6 +199,7 @@ private:
     void flushRun();
     void insertRun(const QString& text, const CharState& ch);
     QTextCharFormat charFormat(const CharState& ch) const;
+    const QTextCharFormat& cachedCharFormat(const CharState& ch);
     void endParagraph();
     void applyBlockFormat();
     void ensureTableContext();
@@ -245,6 +253,14 @@ private:
     int pictureNibble_ = -1;
     qint64 pictureTotal_ = 0;
     int pictureCount_ = 0;
+
+    struct FormatEntry {
+        QString fontName;
+        QColor foreground, background;
+        QString instruction;
+        QTextCharFormat format;
+    };
+    QHash<CharState, FormatEntry> formats_;
 
     QString pendingText_;
     QByteArray pendingBytes_;
@@ -829,6 +845,28 @@ void Reader::flushRun()
     pendingValid_ = false;
 }
 
+// A document alternates between a few character states (plain, bold, a link
+// ...): their formats are kept and reused while what they were made of (the
+// font's name, the colours, the field's instruction) is unchanged, instead of
+// being built property by property for every run.
+const QTextCharFormat& Reader::cachedCharFormat(const CharState& ch)
+{
+    const auto font = fonts_.constFind(ch.font);
+    const QString fontName = font != fonts_.cend() ? font->name : QString();
+    const auto colour = [this](int index) {
+        return index > 0 && index < colors_.size() ? colors_[index] : QColor();
+    };
+    const QColor foreground = colour(ch.foreground), background = colour(ch.background);
+    const QString instruction = ch.field > 0 && ch.field < fields_.size() ? fields_[ch.field].instruction : QString();
+    const auto it = formats_.find(ch);
+    if (it != formats_.end() && it->fontName == fontName && it->foreground == foreground &&
+        it->background == background && it->instruction == instruction)
+        return it->format;
+    if (formats_.size() >= 1024)
+        formats_.clear();  // a document of very many states: start over
+    return formats_.insert(ch, FormatEntry{fontName, foreground, background, instruction, charFormat(ch)})->format;
+}
+
 QTextCharFormat Reader::charFormat(const CharState& ch) const
 {
     QTextCharFormat f;
@@ -860,7 +898,7 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const
 void Reader::insertRun(const QString& run, const CharState& ch)
 {
     ensureTableContext();
-    QTextCharFormat f = charFormat(ch);
+    QTextCharFormat f = cachedCharFormat(ch);
     const QString text = wellFormed(run);
     // Shadowed text inside a bookmark is the placeholder the caret-code
     // converter writes there ("<B>"): it is bookmark text, which the
@@ -1221,8 +1259,16 @@ RtfReadResult readRtf(QByteArrayView rtf, QTextDocument& document, const RtfRead
         r.error = QStringLiteral("not RTF: the text does not start with {\\rtf");
         return r;
     }
+    // Loading is no edit: with undo on, every insertion would also be kept as
+    // an undo command (about a third of the time of a large document) and the
+    // whole load would be one step a user could undo. Clearing the document
+    // forgets its undo history either way.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     Reader reader(document, options);
-    return reader.run(rtf);
+    RtfReadResult result = reader.run(rtf);
+    document.setUndoRedoEnabled(undo);
+    return result;
 }
 
 }  // namespace tavrin::richtext

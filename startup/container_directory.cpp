@@ -37,6 +37,24 @@ public:
         return true;
     }
     qsizetype pos() const { return pos_; }
+    void setPos(qsizetype pos) { pos_ = pos; }
+    // Steps over `n` bytes; false when fewer are left.
+    bool skip(qsizetype n)
+    {
+        if (b_.size() - pos_ < n)
+            return fail();
+        pos_ += n;
+        return true;
+    }
+    // Steps over a string's length and bytes.
+    bool skipStr()
+    {
+        if (b_.size() - pos_ < 2)
+            return fail();
+        const quint16 n = qFromLittleEndian<quint16>(b_.constData() + pos_);
+        pos_ += 2;
+        return skip(n);
+    }
 
 private:
     bool fail()
@@ -113,6 +131,15 @@ DirectoryReadResult readDirectory(const QByteArray& dir, bool packageForm, const
         if (h.runMode == RunScreenSaver && !in.str(h.previewImage, cp))
             return bad("directory header is cut short (preview image)");
     }
+    // The entries are counted first (a quick pass over their lengths), so
+    // the list is allocated once.
+    const qsizetype first = in.pos();
+    qsizetype count = 0;
+    for (quint8 kind = 0; !in.atEnd(); ++count)
+        if (!in.skipStr() || !in.u8(kind) || !in.skip(12) || (kind == KindImage && !in.skip(9)))
+            break;
+    in.setPos(first);
+    members.reserve(members.size() + count);
     while (!in.atEnd()) {
         LibRec m;
         if (!in.str(m.name, cp) || !in.u8(m.kind) || !in.i32(m.unpackedSize) || !in.i32(m.offset) ||

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +122,7 @@ int ContainerLibrary::open(const QString& path, OpenOptions options)
     index_.clear();
     auto fail = [this](const QString& why) {
         openError_ = why;
+        map_.unmap();
         file_.close();
         return lib_code::ReadError;
     };
@@ -132,8 +134,16 @@ int ContainerLibrary::open(const QString& path, OpenOptions options)
     fileSize_ = file_.size();
     if (fileSize_ < 4 + 4)
         return fail(QStringLiteral("the file is too short to hold a container"));
+    // Mapped once: the trailer, the directory and every member are read from
+    // memory. Where mapping fails, everything goes through the file.
+    map_.map(file_.handle(), fileSize_);
+    auto readAt = [this](qint64 position, char* out, qint64 count) {
+        if (map_.isMapped())
+            return map_.copy(position, count, out);
+        return file_.seek(position) && file_.read(out, count) == count;
+    };
     char raw[4];
-    if (!file_.seek(fileSize_ - 4) || file_.read(raw, 4) != 4)
+    if (!readAt(fileSize_ - 4, raw, 4))
         return fail(QStringLiteral("cannot read the trailer"));
     const qint64 trailer = qFromLittleEndian<qint32>(raw);
     const qint64 dirPos = trailer + kTrailerBias;
@@ -141,20 +151,35 @@ int ContainerLibrary::open(const QString& path, OpenOptions options)
     // between its position and the trailer.
     if (trailer < -kTrailerBias || dirPos + 4 + 2 > fileSize_ - 4)
         return fail(QStringLiteral("the trailer points outside the file"));
-    if (!file_.seek(dirPos) || file_.read(raw, 4) != 4)
+    if (!readAt(dirPos, raw, 4))
         return fail(QStringLiteral("cannot read the directory length"));
     const qint64 dirLength = qFromLittleEndian<qint32>(raw);
     const qint64 compressedRoom = fileSize_ - 4 - (dirPos + 4);
     if (dirLength <= 0 || dirLength > kMaxDirectoryLength || dirLength > compressedRoom * kMaxInflateRatio)
         return fail(QStringLiteral("the directory length %1 is not possible").arg(dirLength));
     QByteArray dir;
-    dir.reserve(dirLength);
-    const InflateResult inflated = inflateFrom(file_, compressedRoom, dirLength, [&dir](const char* d, qint64 n) {
-        dir.append(d, n);
-        return true;
-    });
-    if (!inflated.ok)
-        return fail(QStringLiteral("the directory cannot be inflated"));
+    bool inflatedDir = false;
+    if (map_.isMapped()) {
+        // The stream may stop before the trailer: only its own end counts,
+        // which the streaming reader accepts too. A directory that does not
+        // inflate from memory in one piece (a trailing gap the stream reader
+        // would never read) is read again the streaming way below.
+        dir = QByteArray(dirLength, Qt::Uninitialized);
+        inflatedDir = map_.inflate(dirPos + 4, compressedRoom, dir.data(), dirLength, inflater_);
+    }
+    if (!inflatedDir) {
+        dir.clear();
+        dir.reserve(dirLength);
+        if (!file_.seek(dirPos + 4))
+            return fail(QStringLiteral("cannot read the directory length"));
+        const InflateResult inflated =
+            inflateFrom(file_, compressedRoom, dirLength, [&dir](const char* d, qint64 n) {
+                dir.append(d, n);
+                return true;
+            });
+        if (!inflated.ok)
+            return fail(QStringLiteral("the directory cannot be inflated"));
+    }
 
     const bool packageForm =
         options.forSwitch && QFileInfo(path_).suffix().compare(QLatin1String("pkg"), Qt::CaseInsensitive) == 0;
@@ -179,7 +204,6 @@ int ContainerLibrary::open(const QString& path, OpenOptions options)
     if (!parsed.ok)
         return fail(parsed.error);
     open_ = true;
-    mapped_ = file_.map(0, fileSize_);
     return lib_code::Ok;
 }
 
@@ -197,7 +221,7 @@ inline char16_t foldedChar(char16_t c)
 // Four UTF-16 units at a time while they are ASCII: upper-case letters get
 // their 0x20 bit (a lane holds 'A'..'Z' when adding 0x80-'A' sets its top
 // bit and adding 0x80-'Z'-1 does not), then one multiply mixes the word in.
-size_t ContainerLibrary::FoldedHash::operator()(const QString& name) const noexcept
+quint64 ContainerLibrary::FoldedHash::operator()(const QString& name) const noexcept
 {
     constexpr quint64 kPrime = 1099511628211ull;
     constexpr quint64 kLanes = 0x0001000100010001ull;
@@ -217,7 +241,7 @@ size_t ContainerLibrary::FoldedHash::operator()(const QString& name) const noexc
     }
     for (; i < n; ++i)
         h = (h ^ foldedChar(p[i])) * kPrime;
-    return size_t(h ^ (h >> 32));
+    return h ^ (h >> 32);
 }
 
 bool ContainerLibrary::FoldedEqual::operator()(const QString& a, const QString& b) const noexcept
@@ -237,14 +261,50 @@ bool ContainerLibrary::FoldedEqual::operator()(const QString& a, const QString& 
 void ContainerLibrary::rebuildIndex()
 {
     index_.clear();
-    index_.reserve(members_.size());
-    for (qsizetype i = 0; i < members_.size(); ++i)
-        index_.insert_or_assign(members_[i].name, i);
+    indexShift_ = 64;
+    if (members_.isEmpty())
+        return;
+    // At most half full: probes stay short.
+    size_t size = 16;
+    while (size < size_t(members_.size()) * 2)
+        size *= 2;
+    index_.assign(size, IndexSlot{});
+    indexShift_ = 64 - std::countr_zero(size);
+    const size_t mask = size - 1;
+    for (qsizetype m = 0; m < members_.size(); ++m) {
+        const quint64 hash = FoldedHash{}(members_[m].name);
+        for (size_t i = size_t((hash * 0x9E3779B97F4A7C15ull) >> indexShift_);; i = (i + 1) & mask) {
+            IndexSlot& slot = index_[i];
+            if (slot.member < 0) {
+                slot = IndexSlot{hash, qint32(m)};
+                break;
+            }
+            if (slot.hash == hash && FoldedEqual{}(members_[slot.member].name, members_[m].name)) {
+                slot.member = qint32(m);  // the later member of a name wins
+                break;
+            }
+        }
+    }
+}
+
+qsizetype ContainerLibrary::findIndex(const QString& name) const
+{
+    if (index_.empty())
+        return -1;
+    const quint64 hash = FoldedHash{}(name);
+    const size_t mask = index_.size() - 1;
+    for (size_t i = size_t((hash * 0x9E3779B97F4A7C15ull) >> indexShift_);; i = (i + 1) & mask) {
+        const IndexSlot& slot = index_[i];
+        if (slot.member < 0)
+            return -1;
+        if (slot.hash == hash && FoldedEqual{}(members_[slot.member].name, name))
+            return slot.member;
+    }
 }
 
 void ContainerLibrary::close(bool deleteOnExit)
 {
-    mapped_ = nullptr;  // closing the file unmaps it
+    map_.unmap();
     file_.close();
     open_ = false;
     bool fontRemoved = false;
@@ -265,21 +325,22 @@ void ContainerLibrary::close(bool deleteOnExit)
         host_->fontsChanged();
     members_.clear();
     index_.clear();
+    indexShift_ = 64;
     privateTemp_.removeIfEmpty();
     host_->restoreDisplayMode();
 }
 
 LibRec* ContainerLibrary::findMutable(const QString& name)
 {
-    auto it = index_.find(name);
-    if (it == index_.end() && name.contains(u'/')) {
+    qsizetype found = findIndex(name);
+    if (found < 0 && name.contains(u'/')) {
         QString backslashed = name;
         backslashed.replace(u'/', u'\\');
-        it = index_.find(backslashed);
+        found = findIndex(backslashed);
     }
-    if (it == index_.end())
+    if (found < 0)
         return nullptr;
-    LibRec* m = &members_[it->second];
+    LibRec* m = &members_[found];
     if (descriptionHidden_ && m->name.compare(QLatin1String("RUNTIME.PUB"), Qt::CaseInsensitive) == 0)
         return nullptr;
     return m;
@@ -364,15 +425,14 @@ MemoryResult ContainerLibrary::loadMemberToMemory(const QString& name)
         return r;
     // From the mapped file: one copy, or one inflate into a buffer of the
     // member's exact size (sizes beyond the cap stream instead, so no size
-    // read from the file decides a large allocation).
-    if (mapped_ && m->contentSize() <= kMappedMemberCap) {
-        if (!m->compressed()) {
-            r.data = QByteArray(reinterpret_cast<const char*>(mapped_ + m->offset), m->storedSize);
-            r.code = 0;
-            return r;
-        }
-        QByteArray data(m->unpackedSize, Qt::Uninitialized);
-        if (!inflateExactly(mapped_ + m->offset, m->storedSize, data.data(), m->unpackedSize)) {
+    // read from the file decides a large allocation). Pages that vanished
+    // because the file was truncated under us fail the read like a short one.
+    if (map_.isMapped() && m->contentSize() <= kMappedMemberCap) {
+        QByteArray data(m->contentSize(), Qt::Uninitialized);
+        const bool ok = m->compressed()
+            ? map_.inflate(m->offset, m->storedSize, data.data(), m->unpackedSize, inflater_)
+            : map_.copy(m->offset, m->storedSize, data.data());
+        if (!ok) {
             r.code = 2;
             return r;
         }

@@ -11,13 +11,15 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/path_resolver.h"
 #include "startup/extraction_folder.h"
 #include "hosts/library_host.h"
 #include "startup/library_member.h"
+#include "startup/mapped_file.h"
+#include "startup/zlib_stream.h"
 
 class QIODevice;
 
@@ -136,8 +138,10 @@ private:
     const CodePage* codePage_;
     QFile file_;
     // The whole file mapped at open (nothing when mapping failed: members are
-    // then read through file_); unmapped when the file closes.
-    const uchar* mapped_ = nullptr;
+    // then read through file_, as is a member whose mapped pages vanished
+    // because the file was truncated); unmapped when the file closes.
+    MappedFile map_;
+    InflateStream inflater_;
     QString path_;
     qint64 fileSize_ = 0;
     bool open_ = false;
@@ -145,15 +149,23 @@ private:
     QString openError_;
     LibraryHeader header_;
     QList<LibRec> members_;
-    // Member names without regard to case, hashed and compared in place (no
-    // folded copy per member): name -> the last member of that name.
+    // Member names without regard to case: an open-addressing table of
+    // (hash of the folded name, member index) slots, the hashes computed once
+    // when the table is built; a name is compared only when hashes agree.
+    // A name maps to the last member of that name.
     struct FoldedHash {
-        size_t operator()(const QString& name) const noexcept;
+        quint64 operator()(const QString& name) const noexcept;
     };
     struct FoldedEqual {
         bool operator()(const QString& a, const QString& b) const noexcept;
     };
-    std::unordered_map<QString, qsizetype, FoldedHash, FoldedEqual> index_;
+    struct IndexSlot {
+        quint64 hash = 0;
+        qint32 member = -1;  // -1: free
+    };
+    qsizetype findIndex(const QString& name) const;  // -1: absent
+    std::vector<IndexSlot> index_;  // empty, or a power of two
+    int indexShift_ = 64;
     PathResolver resolver_;
     int extractOp_ = extract_op::Default;
     QString extractDir_;

@@ -74,15 +74,11 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
     return r;
 }
 
-bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected)
+namespace {
+
+// The inflate of one whole stream held in memory, on an initialised z_stream.
+bool inflateWhole(z_stream& z, const uchar* in, qint64 inSize, char* out, qint64 expected)
 {
-    if (inSize < 0 || expected < 0 || inSize > std::numeric_limits<uInt>::max() ||
-        expected > std::numeric_limits<uInt>::max())
-        return false;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = uInt(inSize);
     z.next_out = reinterpret_cast<Bytef*>(out);
@@ -101,6 +97,56 @@ bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected)
     z.avail_out = 1;
     status = inflate(&z, Z_FINISH);
     return z.avail_out == 1 && (status == Z_STREAM_END || status == Z_BUF_ERROR || status == Z_OK);
+}
+
+bool sizesFit(qint64 inSize, qint64 expected)
+{
+    return inSize >= 0 && expected >= 0 && inSize <= std::numeric_limits<uInt>::max() &&
+        expected <= std::numeric_limits<uInt>::max();
+}
+
+}  // namespace
+
+bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected)
+{
+    if (!sizesFit(inSize, expected))
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
+    return inflateWhole(z, in, inSize, out, expected);
+}
+
+struct InflateStream::State {
+    z_stream z{};
+    bool ready = false;  // inflateInit succeeded
+    bool used = false;   // a stream went through since the last reset
+};
+
+InflateStream::InflateStream() : state_(std::make_unique<State>())
+{
+    state_->ready = inflateInit(&state_->z) == Z_OK;
+}
+
+InflateStream::~InflateStream()
+{
+    if (state_->ready)
+        inflateEnd(&state_->z);
+}
+
+bool InflateStream::inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected)
+{
+    State& s = *state_;
+    if (!s.ready || !sizesFit(inSize, expected))
+        return false;
+    if (s.used || dirty_) {
+        if (inflateReset(&s.z) != Z_OK)
+            return false;
+        dirty_ = false;
+    }
+    s.used = true;
+    return inflateWhole(s.z, in, inSize, out, expected);
 }
 
 qint64 deflateTo(QIODevice& source, QIODevice& target, qint64* inputSize, int level)

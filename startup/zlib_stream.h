@@ -4,6 +4,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 #include <functional>
+#include <memory>
 
 namespace tavrin {
 
@@ -26,6 +27,26 @@ InflateResult inflateFrom(QIODevice& source, qint64 maxInput, qint64 expected, c
 // stream would produce no more (a missing checksum trailer is accepted, as
 // inflateFrom accepts it).
 bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected);
+
+// One inflater kept for many members: zlib's set-up (its window and state,
+// about 7 KB) is made once and reset between streams.
+class InflateStream {
+public:
+    InflateStream();
+    ~InflateStream();
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    // As the free function above.
+    bool inflateExactly(const uchar* in, qint64 inSize, char* out, qint64 expected);
+    // The stream was left in the middle of its work: it starts afresh next time.
+    void abandon() { dirty_ = true; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool dirty_ = false;
+};
 
 // Compresses `source` from its position to its end into `target`; returns the
 // number of compressed bytes written, or -1 on failure. `inputSize` receives

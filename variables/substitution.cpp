@@ -236,12 +236,20 @@ std::shared_ptr<const SubstitutionTemplate> SubstitutionTemplate::compile(QStrin
     return t;
 }
 
+const QString* SubstitutionTemplate::plainReferenceName() const
+{
+    if (pieces_.size() == 1 && pieces_[0].text.isEmpty() && pieces_[0].reference &&
+        pieces_[0].reference->pieces.empty())
+        return &pieces_[0].reference->plainName;
+    return nullptr;
+}
+
 QString SubstitutionTemplate::substitute(const VariableStore& store, SubstitutionMode mode) const
 {
     // "[Name]" as a name is the name itself: no lookup, no moment.
-    if (mode == SubstitutionMode::Name && pieces_.size() == 1 && pieces_[0].text.isEmpty() && pieces_[0].reference &&
-        pieces_[0].reference->pieces.empty())
-        return pieces_[0].reference->plainName;
+    if (mode == SubstitutionMode::Name)
+        if (const QString* name = plainReferenceName())
+            return *name;
     TemplateRun run{store, mode, Moment(store.system())};
     QString out = run.join(pieces_, 0);
     if (run.emptyName)
@@ -314,6 +322,17 @@ PreparedParameter prepareParameter(const VariableStore& store, const QString& pa
     ParameterShape shape;
     shape.hasReference = containsReference(parameter);
     return prepareParameter(store, parameter, shape, kind, evaluate);
+}
+
+const QString* preparedInPlace(const QString& parameter, const ParameterShape& shape, ParameterKind kind)
+{
+    const bool fileKind =
+        kind == ParameterKind::PublicationFile || kind == ParameterKind::DataFile || kind == ParameterKind::PluginFile;
+    if (shape.asWritten && !fileKind)
+        return &parameter;
+    if (kind == ParameterKind::Variable && shape.flat)
+        return shape.flat->plainReferenceName();
+    return nullptr;
 }
 
 PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, const ParameterShape& shape,

@@ -77,6 +77,9 @@ public:
     static std::shared_ptr<const SubstitutionTemplate> compile(QStringView text);
     // The same result as substituteVariables(store, text, mode).
     QString substitute(const VariableStore& store, SubstitutionMode mode) const;
+    // The name of a template that is one plain reference ("[Name]"), which
+    // is what it substitutes to as a name; nullptr for other templates.
+    const QString* plainReferenceName() const;
 
     struct Reference;
     struct Piece {
@@ -109,6 +112,11 @@ struct PreparedParameter {
 };
 PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, ParameterKind kind,
                                    bool evaluate);
+// The text a parameter prepares as when that needs no work, so the caller
+// can use it in place: the parameter itself when its shape says it prepares
+// as written, or the name of a variable parameter that is one plain
+// reference ("[Total]" names Total). nullptr otherwise (prepare it).
+const QString* preparedInPlace(const QString& parameter, const ParameterShape& shape, ParameterKind kind);
 // The same, with the parameter's shape worked out beforehand.
 PreparedParameter prepareParameter(const VariableStore& store, const QString& parameter, const ParameterShape& shape,
                                    ParameterKind kind, bool evaluate);

@@ -99,6 +99,16 @@ QString VariableStore::lookupVariable(QStringView storedName) const
     return lookupVariable(storedName, moment);
 }
 
+const QString* VariableStore::storedValue(QStringView storedName) const
+{
+    if (locals_)
+        if (const VariableEntry* e = locals_->find(storedName))
+            return &e->value;
+    if (const VariableEntry* e = globals_.find(storedName))
+        return &e->value;
+    return nullptr;
+}
+
 bool VariableStore::hasVariable(QStringView storedName) const
 {
     return (locals_ && locals_->find(storedName)) || globals_.find(storedName);
@@ -113,7 +123,13 @@ void VariableStore::setLastErrorText(const QString& text)
 
 void VariableStore::clearLastErrorText()
 {
-    assignStored(QStringLiteral("LastError"), QString());
+    // Most actions clear [LastError] when they start, and it is absent nearly
+    // always: nothing to remove, and nothing to tell unless something shows
+    // it (an absent variable "set" to empty is still broadcast).
+    static const QString name = QStringLiteral("LastError");
+    if (!(locals_ && locals_->find(name)) && !globals_.find(name) && !(listener_ && broadcasts(name)))
+        return;
+    assignStored(name, QString());
 }
 
 // ---------------------------------------------------------------- assignment
@@ -137,19 +153,25 @@ bool VariableStore::broadcasts(const QString& storedName) const
 
 void VariableStore::broadcast(const QString& storedName, const QString& value)
 {
-    if (listener_ && broadcasts(storedName))
-        listener_->variableChanged(u'[' + storedName.toUpper() + u']', value);
+    if (listener_ && broadcasts(storedName)) {
+        // Copied: what the listener runs may change the variable that
+        // `value` refers to.
+        const QString copy = value;
+        listener_->variableChanged(u'[' + storedName.toUpper() + u']', copy);
+    }
 }
 
 void VariableStore::updateEntry(TVarStringList& list, VariableEntry& entry, const QString& value, bool& notify,
-                                QString& broadcastValue)
+                                const QString*& broadcastValue)
 {
     if (value.isEmpty() && !entry.info) {
+        // The entry's name goes with it: copied first, and told here.
         const QString name = entry.name;
         list.remove(name);
         if (debug_ && debug_->isActive())
             debug_->variableDeleted(name);
-        broadcastValue = QString();
+        notify = false;
+        broadcast(name, QString());
         return;
     }
     if (value == entry.value) {
@@ -166,7 +188,7 @@ void VariableStore::updateEntry(TVarStringList& list, VariableEntry& entry, cons
             list.conversionFailed = false;
         } else {
             list.conversionFailed = true;
-            broadcastValue = entry.value;
+            broadcastValue = &entry.value;
             const QString name = entry.name, kept = entry.value;
             setLastErrorText(conversionErrorText(entry.info->type, value));
             if (debug_ && debug_->isActive())
@@ -176,7 +198,7 @@ void VariableStore::updateEntry(TVarStringList& list, VariableEntry& entry, cons
     } else {
         entry.value = value;
     }
-    broadcastValue = entry.value;
+    broadcastValue = &entry.value;
     if (debug_ && debug_->isActive())
         debug_->variableUpdated(entry.name, entry.value);
 }
@@ -193,9 +215,9 @@ void VariableStore::assignVariable(const QString& nameText, const QString& value
 
 void VariableStore::assignStored(const QString& storedName, const QString& value)
 {
-    // A copy (shared, not duplicated): the caller's text may be the name of
-    // an entry this assignment removes.
-    const QString name = storedName;
+    // Not copied: an entry this assignment removes (whose name the caller
+    // may have passed) is told about by updateEntry, before it goes.
+    const QString& name = storedName;
     if (name.isEmpty())
         return;
     if (value.size() > kMaxVariableValueLength) {
@@ -220,7 +242,7 @@ void VariableStore::assignStored(const QString& storedName, const QString& value
             debug_->errorMessage(value);
     }
     bool notify = true;
-    QString broadcastValue = value;
+    const QString* broadcastValue = &value;
     if (VariableEntry* e = locals_ ? locals_->find(name) : nullptr) {
         updateEntry(*locals_, *e, value, notify, broadcastValue);
     } else if (VariableEntry* g = globals_.find(name)) {
@@ -251,7 +273,7 @@ void VariableStore::assignStored(const QString& storedName, const QString& value
             debug_->variableAdded(name, value);
     }
     if (notify)
-        broadcast(name, broadcastValue);
+        broadcast(name, *broadcastValue);
 }
 
 // ---------------------------------------------------------------- definition

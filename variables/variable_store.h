@@ -93,6 +93,10 @@ public:
     // when none. `moment` is the substitution's "now".
     QString lookupVariable(QStringView storedName, const Moment& moment) const;
     QString lookupVariable(QStringView storedName) const;
+    // The stored value of a local or global variable, read in place (no
+    // copy); nullptr when neither exists (a system variable or "#n" may
+    // still give a value through lookupVariable).
+    const QString* storedValue(QStringView storedName) const;
     // Whether a local or global variable of that stored name exists.
     bool hasVariable(QStringView storedName) const;
 
@@ -134,7 +138,7 @@ private:
     struct Found;
     void assignStored(const QString& name, const QString& value);
     void updateEntry(TVarStringList& list, VariableEntry& entry, const QString& value, bool& notify,
-                     QString& broadcastValue);
+                     const QString*& broadcastValue);
     void broadcast(const QString& storedName, const QString& value);
     QString lookupHashChar(QStringView storedName) const;
 

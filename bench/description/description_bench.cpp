@@ -7,6 +7,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "description/description_model.h"
 #include "description/record_reader.h"
 #include "platform/code_page.h"
@@ -80,6 +83,37 @@ void BM_ReadRecords(benchmark::State& state)
     reportMemory(state);
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+// The reference: the same bytes split into lines and KEY=VALUE records in a
+// tight loop (the key upper-cased, the value kept as a view), nothing
+// converted or applied: what any reader of this format must do.
+void BM_ReadRecordsReference(benchmark::State& state)
+{
+    const QByteArray& d = description();
+    qint64 records = 0;
+    for (auto _ : state) {
+        const char* p = d.constData();
+        const char* end = p + d.size();
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* lineEnd = eol ? eol : end;
+            const char* stop = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+            const char* eq = static_cast<const char*>(std::memchr(p, '=', size_t(stop - p)));
+            char key[32];
+            const qsizetype keySize = std::min<qsizetype>((eq ? eq : stop) - p, sizeof key);
+            for (qsizetype i = 0; i < keySize; ++i)
+                key[i] = (p[i] >= 'a' && p[i] <= 'z') ? char(p[i] - 32) : p[i];
+            benchmark::DoNotOptimize(key);
+            QByteArrayView value = eq ? QByteArrayView(eq + 1, stop - eq - 1) : QByteArrayView();
+            benchmark::DoNotOptimize(value);
+            ++records;
+            p = eol ? eol + 1 : end;
+        }
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * d.size());
+    state.counters["records"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_ReadRecordsReference)->Unit(benchmark::kMillisecond);
 
 // Reading and applying into the plain data target.
 void BM_LoadIntoModel(benchmark::State& state)

@@ -2,11 +2,17 @@
 // objects and their variable index attached, as a player runs it) beside
 // the same loop in Tcl 8.6 at top level, interleaved, medians of 5 runs.
 // Usage: bench_publication_loop [tclsh] [runs]   ("-" as tclsh: ours only)
+// Wall time and CPU time are both printed: the machine is shared, and CPU
+// time is what a busy neighbour does not inflate. Tcl's CPU time is the
+// child's user + system time minus that of a tclsh that runs nothing.
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,20 +41,45 @@ const char kLoop[] = "SetVar \"[c]\" \"0\"\r\nLoop \"1\" \"1000000\" \"[i]\"\r\n
 const char kTcl[] = "set c 0\nfor {set i 1} {$i <= 1000000} {incr i} {\n set c [expr {$c + 1}]\n"
                     " if {$c > 999999} { set done yes }\n}";
 
-double tclMs(const QString& tclsh)
+double childCpuMs()
 {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct TclRun {
+    double wallMs = -1;  // timed inside Tcl
+    double cpuMs = -1;   // the whole child process
+};
+
+TclRun runTcl(const QString& tclsh, const char* body)
+{
+    TclRun run;
+    const double cpu0 = childCpuMs();
     QProcess process;
     process.start(tclsh, QStringList());
     if (!process.waitForStarted(10000))
-        return -1;
+        return run;
     process.write(QStringLiteral("set t0 [clock microseconds]\n%1\nputs [expr {[clock microseconds] - $t0}]\n")
-                      .arg(QString::fromLatin1(kTcl))
+                      .arg(QString::fromLatin1(body))
                       .toUtf8());
     process.closeWriteChannel();
     process.waitForFinished(600000);
     bool ok = false;
     const double us = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? us / 1000.0 : -1;
+    if (ok) {
+        run.wallMs = us / 1000.0;
+        run.cpuMs = childCpuMs() - cpu0;
+    }
+    return run;
 }
 
 double median(std::vector<double> v)
@@ -92,19 +123,33 @@ int main(int argc, char** argv)
     runtime.form().showPublication();
     runtime.form().completeStartWithoutPaint();
 
-    std::vector<double> ours, tcl;
+    // What a tclsh that runs nothing costs (start-up and exit), taken off
+    // its CPU times.
+    std::vector<double> idle;
+    if (tclsh != QLatin1String("-"))
+        for (int r = 0; r < 3; ++r)
+            idle.push_back(runTcl(tclsh, "").cpuMs);
+    const double tclStart = idle.empty() ? 0 : median(idle);
+
+    std::vector<double> ours, oursCpu, tcl, tclCpu;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu0 = threadCpuMs();
         runtime.interpreter().runScript(QString::fromLatin1(kLoop), 0, event_kind::ObjectClick, 3,
                                         QStringLiteral("Go"));
+        oursCpu.push_back(threadCpuMs() - cpu0);
         ours.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (tclsh != QLatin1String("-"))
-            tcl.push_back(tclMs(tclsh));
+        if (tclsh != QLatin1String("-")) {
+            const TclRun t = runTcl(tclsh, kTcl);
+            tcl.push_back(t.wallMs);
+            tclCpu.push_back(t.cpuMs - tclStart);
+        }
     }
-    const double o = median(ours), t = median(tcl);
-    std::printf("%-58s %10s %14s %8s\n", "case (medians of interleaved runs)", "ours ms", "tcl global ms", "ratio");
-    std::printf("%-58s %10.1f %14.1f %8.2f\n", "1,000,000 x (Loop + Math + If + SetVar) in a publication", o, t,
-                t > 0 ? o / t : 0.0);
+    const double o = median(ours), t = median(tcl), oc = median(oursCpu), tc = median(tclCpu);
+    std::printf("%-58s %10s %10s %8s\n", "1,000,000 x (Loop + Math + If + SetVar) in a publication", "ours ms",
+                "tcl ms", "ratio");
+    std::printf("%-58s %10.1f %10.1f %8.2f\n", "  wall time (medians of interleaved runs)", o, t, t > 0 ? o / t : 0.0);
+    std::printf("%-58s %10.1f %10.1f %8.2f\n", "  CPU time (Tcl: less an idle tclsh's)", oc, tc, tc > 0 ? oc / tc : 0.0);
     return 0;
 }

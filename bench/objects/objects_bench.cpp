@@ -7,6 +7,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <memory>
 
 #include "language/interpreter.h"
@@ -121,6 +122,64 @@ void BM_SwitchPages(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SwitchPages)->Unit(benchmark::kMillisecond);
+
+// The reference for a switch: the same shapes and captions, in the same
+// places, fills, patterns, borders and transparency, drawn with a plain
+// QPainter into an image of the window's size (smooth, as the objects draw
+// by default): the work the paint itself cannot avoid.
+void paintReferencePage(QImage& image, int seed)
+{
+    static const int kTypes[] = {5, 5, 3, 8, 6, 12, 17, 5};
+    static const Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine, Qt::DashDotLine,
+                                           Qt::DashDotDotLine, Qt::NoPen,       Qt::SolidLine, Qt::SolidLine};
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), Qt::white);
+    const QFont font = QApplication::font();
+    p.setFont(font);
+    for (int i = 0; i < kObjects; ++i) {
+        const int type = kTypes[(i + seed) % 8];
+        const QRect r((i * 37) % 760, (i * 53 + seed * 7) % 560, 40 + i % 30, 24 + i % 20);
+        const QColor fill = QColor::fromRgb(QRgb(0x00102030 * (i % 7 + 1)));
+        const int pattern = i % 5 == 0 ? 2 + i % 47 : (i % 11 == 0 ? 1 : 0);
+        const bool transparent = i % 3 == 0;
+        QPen pen(Qt::black, std::max(1, i % 4), kStyles[i % 8]);
+        p.setPen(pen);
+        QBrush brush = transparent || pattern == 1 ? QBrush(Qt::NoBrush)
+            : pattern == 0                         ? QBrush(fill)
+                                                   : QBrush(fill, Qt::BrushStyle(Qt::Dense1Pattern + pattern % 13));
+        p.setBrush(brush);
+        const QString caption = QStringLiteral("Item %1 ").arg(i);
+        switch (type) {
+        case 6: p.drawEllipse(r); break;
+        case 17: p.drawRoundedRect(r, 8, 8); break;
+        case 3:
+            p.fillRect(r, QColor(0xF0, 0xF0, 0xF0));
+            p.setPen(Qt::gray);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter, caption);
+            break;
+        case 8: p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption); break;
+        case 12:
+            p.drawRect(QRect(r.left() + 2, r.top() + 4, 13, 13));
+            p.drawText(r.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+            break;
+        default: p.drawRect(r); break;
+        }
+    }
+}
+
+void BM_SwitchPagesReference(benchmark::State& state)
+{
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    int seed = 0;
+    for (auto _ : state) {
+        paintReferencePage(image, seed);
+        seed = 1 - seed;
+    }
+}
+BENCHMARK(BM_SwitchPagesReference)->Unit(benchmark::kMillisecond);
 
 // The switch without the paint: hiding and showing 500 objects.
 void BM_SwitchPagesNoPaint(benchmark::State& state)

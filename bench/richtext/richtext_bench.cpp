@@ -9,7 +9,11 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+
+#include <vector>
 
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
@@ -70,6 +74,58 @@ void BM_ReadRtf(benchmark::State& state)
     state.counters["rtf_bytes"] = double(rtf.size());
 }
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+
+// The reference: the document's text in its character formats (runs taken
+// from a read of the same document, every fragment of every block in
+// order, tables flattened to their cells' paragraphs), inserted into a new
+// document through a text cursor with undo off. What the document itself
+// costs, whatever reads RTF into it.
+struct Run {
+    QString text;
+    QTextCharFormat format;
+    bool newBlock = false;
+};
+
+const std::vector<Run>& referenceRuns()
+{
+    static const std::vector<Run> runs = [] {
+        std::vector<Run> out;
+        QTextDocument doc;
+        readRtf(document(), doc);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            out.push_back(Run{QString(), b.charFormat(), true});
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                out.push_back(Run{it.fragment().text(), it.fragment().charFormat(), false});
+        }
+        return out;
+    }();
+    return runs;
+}
+
+void BM_ReadRtfReference(benchmark::State& state)
+{
+    const std::vector<Run>& runs = referenceRuns();
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        bool first = true;
+        for (const Run& r : runs) {
+            if (r.newBlock) {
+                if (!first)
+                    cursor.insertBlock(QTextBlockFormat(), r.format);
+                first = false;
+            } else {
+                cursor.insertText(r.text, r.format);
+            }
+        }
+        cursor.endEditBlock();
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * document().size());
+}
+BENCHMARK(BM_ReadRtfReference)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndLayout(benchmark::State& state)
 {

@@ -38,6 +38,11 @@ const Case kRuns[] = {
     {"a space after a group is text", R"({\rtf1{\b a} b})", "a{b}| b"},
     {"colours", R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\cf1 r\cf2\cb1 x\cf0 d})",
      "r{c:#ff0000}|x{c:#0000ff bg:#ff0000}|d{bg:#ff0000}"},
+    // The reader keeps the formats it made; a colour table read again still
+    // gives a state it has seen before its new colours.
+    {"a colour table read again",
+     R"({\rtf1{\colortbl;\red255\green0\blue0;}\cf1 a\b c\b0{\colortbl;\red0\green0\blue255;}\cf1 d})",
+     "a{c:#ff0000}|c{b c:#0000ff}|d{c:#0000ff}"},
     {"colour index outside the table", R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf7 x})", "x"},
     {"plain resets", R"({\rtf1 \b\i\fs40 x\plain y})", "x{b i fs40}|y"},
     {"vertical, strike, protect", R"({\rtf1 \super a\nosupersub\sub b\sub0\strike c\strike0\protect d})",
@@ -196,6 +201,23 @@ TEST(RtfReader, ReplacesTheDocumentsContent)
     doc.setPlainText(QStringLiteral("old text"));
     readRtf("{\\rtf1 new}", doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("new"));
+}
+
+// Loading is no edit: nothing of it can be undone, and the document's own
+// undo setting is kept (on or off) for the edits after it.
+TEST(RtfReader, LoadingLeavesNothingToUndo)
+{
+    for (const bool undo : {true, false}) {
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(undo);
+        doc.setPlainText(QStringLiteral("old text"));
+        readRtf("{\\rtf1 new {\\b bold} text\\par second}", doc);
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("new bold text\nsecond")) << undo;
+        EXPECT_FALSE(doc.isUndoAvailable()) << undo;
+        EXPECT_EQ(doc.isUndoRedoEnabled(), undo);
+        QTextCursor(&doc).insertText(QStringLiteral("x"));
+        EXPECT_EQ(doc.isUndoAvailable(), undo);
+    }
 }
 
 TEST(RtfReader, ParagraphFormats)

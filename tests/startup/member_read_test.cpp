@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "startup/container_library.h"
 #include "startup/zlib_stream.h"
@@ -145,6 +152,129 @@ TEST_F(MemberRead, CopyMemberIntoAStream)
     EXPECT_FALSE(lib.copyMember(*lib.findMember(QStringLiteral("Wrong.txt")), b2));
 }
 
+// Another program truncates the container while it is open (and mapped):
+// members whose pages are gone fail to read, stored or compressed, instead
+// of the mapped read killing the runtime; what is left still reads.
+TEST(MemberReadTruncated, FileTruncatedWhileOpen)
+{
+    // Bytes that do not compress, so the packed member stays large too.
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    TempFolder t;
+    FixtureContainer c;
+    c.add("RUNTIME.PUB", "[Header]\r\n", true, 1)
+        .add("First.txt", "first member")
+        .add("Stored.bin", noise)
+        .add("Packed.bin", noise, true);
+    const QString path = c.writeTo(t.file(QStringLiteral("pub.exe")));
+    ContainerLibrary lib;
+    ASSERT_EQ(lib.open(path), 0);
+    const LibRec* first = lib.findMember(QStringLiteral("First.txt"));
+    const LibRec* stored = lib.findMember(QStringLiteral("Stored.bin"));
+    ASSERT_TRUE(first && stored);
+    ASSERT_LT(first->offset + first->storedSize, 8192);
+    ASSERT_TRUE(QFile::resize(path, 8192));  // whole pages of both large members are gone
+    for (const char* name : {"Stored.bin", "Packed.bin"}) {
+        MemoryResult r = lib.loadMemberToMemory(QString::fromLatin1(name));
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_TRUE(r.data.isEmpty()) << name;
+    }
+    MemoryResult kept = lib.loadMemberToMemory(QStringLiteral("first.txt"));
+    EXPECT_EQ(kept.code, 0);
+    EXPECT_EQ(kept.data, QByteArray("first member"));
+    // Cut to nothing: every member fails, the first too; a second failure
+    // of the same member behaves alike.
+    ASSERT_TRUE(QFile::resize(path, 0));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("First.txt")).code, 2);
+        EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("RUNTIME.PUB")).code, 2);
+        EXPECT_EQ(lib.loadMemberToMemory(QStringLiteral("Packed.bin")).code, 2);
+    }
+}
+
+// The mapped reads' SIGBUS guard beside other SIGBUS handlers (a
+// sanitizer's, a crash reporter's): a fault outside a guarded read, or a
+// SIGBUS sent by another program, reaches the handler that was there before
+// or ends the program; it is never swallowed. Each case runs in a fresh
+// process (the guard's handler is installed once per process, at the first
+// mapping), which cleans its files up before it faults.
+namespace {
+
+void exitSeven(int, siginfo_t*, void*)
+{
+    _exit(7);
+}
+
+// Opens a container (installing the guard) and reads a member of it through
+// the guard after the file was cut; exits with 3 or 4 when that goes wrong.
+void openContainerAndCutIt()
+{
+    TempFolder t;
+    FixtureContainer c;
+    c.add("RUNTIME.PUB", "[Header]\r\n", true, 1).add("Stored.bin", QByteArray(64 * 1024, 's'));
+    const QString path = c.writeTo(t.file(QStringLiteral("pub.exe")));
+    static ContainerLibrary lib;  // kept open (and mapped) until the fault
+    if (lib.open(path) != 0)
+        _exit(3);
+    if (!QFile::resize(path, 4096) || lib.loadMemberToMemory(QStringLiteral("Stored.bin")).code != 2)
+        _exit(4);
+}
+
+// Reads a page of a file mapping of its own, outside any guarded read, after
+// the file was cut under it: a real SIGBUS.
+void faultOutsideTheGuard()
+{
+    TempFolder t;
+    const QString path = t.write(QStringLiteral("other.bin"), QByteArray(64 * 1024, 'o'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    void* p = fd >= 0 ? ::mmap(nullptr, 64 * 1024, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    if (p == MAP_FAILED || !QFile::resize(path, 0))
+        _exit(5);
+    ::close(fd);
+    QDir(t.path()).removeRecursively();
+    const volatile char* bytes = static_cast<const char*>(p);
+    (void)bytes[32 * 1024];
+}
+
+}  // namespace
+
+TEST(MappedReadGuardDeathTest, FaultsOutsideTheGuardAreNotSwallowed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A handler installed before the guard's hears the fault.
+    EXPECT_EXIT(
+        {
+            struct sigaction before {};
+            before.sa_sigaction = exitSeven;
+            before.sa_flags = SA_SIGINFO;
+            sigemptyset(&before.sa_mask);
+            sigaction(SIGBUS, &before, nullptr);
+            openContainerAndCutIt();
+            faultOutsideTheGuard();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+    // Without one the program ends, whether the SIGBUS is a fault or sent.
+    EXPECT_DEATH(
+        {
+            openContainerAndCutIt();
+            faultOutsideTheGuard();
+            _exit(0);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            openContainerAndCutIt();
+            raise(SIGBUS);
+            _exit(0);
+        },
+        "");
+}
+
 // Inflating a whole member held in memory (the mapped file) into a buffer of
 // its exact size.
 TEST(InflateExactly, ExactSizeOnly)
@@ -167,14 +297,21 @@ TEST(InflateExactly, ExactSizeOnly)
         {"no input for bytes expected", QByteArray(), 10, false},
         {"input for nothing expected", QByteArray(), 0, true},  // as the streamed reader: nothing promised
     };
-    for (const Case& c : cases) {
-        QByteArray out(std::max<qint64>(c.expected, 1), Qt::Uninitialized);
-        EXPECT_EQ(inflateExactly(reinterpret_cast<const uchar*>(c.input.constData()), c.input.size(), out.data(),
-                                 c.expected),
-                  c.ok)
-            << c.what;
-        if (c.ok && c.expected > 0) {
-            EXPECT_EQ(out.left(c.expected), text) << c.what;
+    // The same answers from one stream kept for every case (and every case
+    // twice, so each runs after a success and after a failure).
+    InflateStream kept;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            const uchar* in = reinterpret_cast<const uchar*>(c.input.constData());
+            QByteArray out(std::max<qint64>(c.expected, 1), Qt::Uninitialized);
+            EXPECT_EQ(inflateExactly(in, c.input.size(), out.data(), c.expected), c.ok) << c.what;
+            if (c.ok && c.expected > 0) {
+                EXPECT_EQ(out.left(c.expected), text) << c.what;
+            }
+            QByteArray again(std::max<qint64>(c.expected, 1), Qt::Uninitialized);
+            EXPECT_EQ(kept.inflateExactly(in, c.input.size(), again.data(), c.expected), c.ok) << c.what << ", kept";
+            if (c.ok && c.expected > 0) {
+                EXPECT_EQ(again.left(c.expected), text) << c.what << ", kept";
+            }
         }
-    }
 }

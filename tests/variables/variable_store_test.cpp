@@ -70,6 +70,27 @@ TEST_F(StoreTest, EmptyValueForMissingNameStillBroadcasts)
     EXPECT_EQ(listener.changes, QStringList{"[NOTHING]="});
 }
 
+// Clearing [LastError] takes a shortcut when it is absent: the result must be
+// what any other assignment of an empty value gives (broadcast when
+// something listens to it, removed when present).
+TEST_F(StoreTest, ClearingLastErrorAsAnyAssignment)
+{
+    store.setBroadcastWatchedOnly(true);
+    store.clearLastErrorText();  // absent, shown nowhere: nothing to tell
+    EXPECT_TRUE(listener.changes.isEmpty());
+    store.watchVariable(QStringLiteral("LastError"));
+    store.clearLastErrorText();  // absent, but shown
+    EXPECT_EQ(listener.changes, QStringList{"[LASTERROR]="});
+    store.setLastErrorText(QStringLiteral("failed"));
+    store.unwatchVariable(QStringLiteral("LastError"));
+    store.clearLastErrorText();  // present, shown nowhere: removed silently
+    EXPECT_FALSE(store.hasVariable(u"LastError"));
+    EXPECT_EQ(listener.changes, (QStringList{"[LASTERROR]=", "[LASTERROR]=failed"}));
+    store.setBroadcastWatchedOnly(false);
+    store.clearLastErrorText();  // every name is told again
+    EXPECT_EQ(listener.changes.size(), 3);
+}
+
 // With the window attached only names something shows are broadcast;
 // watches are counted and compare without regard to case.
 TEST_F(StoreTest, WatchedOnlyBroadcastsTheNamesSomethingShows)
