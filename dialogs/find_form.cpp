@@ -5,6 +5,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+
 namespace tavrin {
 
 namespace {
@@ -61,6 +63,16 @@ TFindForm::TFindForm(const QString& title, const QString& prompt, const QString&
     textEdited();
     edit_->setFocus();
     edit_->selectAll();
+}
+
+int findFormTopClearOf(const QRect& dialog, const QRect& hit, const QRect& desktop)
+{
+    if (hit.isEmpty() || !dialog.intersects(hit))
+        return dialog.top();
+    const int below = hit.y() + hit.height();
+    if (below + dialog.height() <= desktop.y() + desktop.height())
+        return below;
+    return std::max(desktop.top(), hit.top() - dialog.height());
 }
 
 QString TFindForm::text() const

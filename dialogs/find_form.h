@@ -14,6 +14,12 @@ class QPushButton;
 
 namespace tavrin {
 
+// The top of the find dialog (its frame `dialog` on the screen) moved out of
+// the way of a hit (`hit`, on the screen): unchanged when they do not meet;
+// else just below the hit, or, when the dialog would then pass the bottom of
+// the desktop (`desktop`), just above it, but not above the desktop's top.
+int findFormTopClearOf(const QRect& dialog, const QRect& hit, const QRect& desktop);
+
 class TFindForm : public QDialog {
 public:
     // `captions`: Find First, Find Next, Close. `searching`: a search is

@@ -3,6 +3,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
@@ -77,6 +78,23 @@ DialogResult showFileDialog(const DialogRequest& request, const DialogLook& look
 
 }  // namespace
 
+DialogResult QtDialogHost::showFindForm(const DialogRequest& request)
+{
+    TFindForm form(request.title, request.text, request.initialText, request.buttons, request.searching, look_,
+                   dialogOwner());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!request.keepClear.isEmpty())
+        if (QScreen* at = QGuiApplication::screenAt(request.keepClear.center()))
+            screen = at;
+    const QRect desktop = screen ? screen->availableGeometry() : QRect();
+    QPoint position = findPosition_.value_or(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
+    position.setY(findFormTopClearOf(QRect(position, form.size()), request.keepClear, desktop));
+    form.move(position);
+    form.exec();
+    findPosition_ = form.pos();
+    return form.pressed() > 0 ? DialogResult{false, form.pressed(), form.text(), {}} : DialogResult::cancel();
+}
+
 DialogResult QtDialogHost::show(const DialogRequest& request)
 {
     ModalDialogScope scope;
@@ -96,12 +114,7 @@ DialogResult QtDialogHost::show(const DialogRequest& request)
         case DialogKind::FileOpenBox:
         case DialogKind::FileSaveBox:
         case DialogKind::FolderBox: return showFileDialog(request, look_);
-        case DialogKind::Find: {
-            TFindForm form(request.title, request.text, request.initialText, request.buttons, request.searching, look_,
-                           dialogOwner());
-            form.exec();
-            return form.pressed() > 0 ? DialogResult{false, form.pressed(), form.text(), {}} : DialogResult::cancel();
-        }
+        case DialogKind::Find: return showFindForm(request);
         default: {
             TQueryForm form(request.title, request.text, request.buttons, request.image, look_, dialogOwner());
             form.exec();

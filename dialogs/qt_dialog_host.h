@@ -2,6 +2,10 @@
 // The dialog door shown with Qt: the publication dialog, the input box, the
 // password form and Qt's file and folder dialogs, all with the publication's
 // dialog font. And the desktop's help viewer.
+#include <QtCore/QPoint>
+
+#include <optional>
+
 #include "dialogs/dialog_look.h"
 #include "hosts/dialog_host.h"
 #include "language/dialog_services.h"
@@ -18,7 +22,12 @@ public:
     void setLook(const DialogLook& look) { look_ = look; }
 
 private:
+    DialogResult showFindForm(const DialogRequest& request);
+
     DialogLook look_;
+    // Where the find dialog stood when it last closed: it is shown again
+    // there (first in the centre of the screen), moved out of the hit's way.
+    std::optional<QPoint> findPosition_;
 };
 
 // The owner of a modal dialog: the active window, else none (the

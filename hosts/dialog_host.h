@@ -8,6 +8,7 @@
 // headless driver answers from its scenario and writes
 //     dialog "TITLE" "TEXT" -> "ANSWER"
 // with dialogAnswerText(); tests use fakes. QtCore only.
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -72,6 +73,9 @@ struct DialogRequest {
     bool multiple = false;
     // The find dialog: a search is under way (Find Next can go on).
     bool searching = false;
+    // The find dialog: the hit just shown, on the screen, which the dialog
+    // must not cover (see findFormTopClearOf); empty: none.
+    QRect keepClear;
 };
 
 struct DialogResult {

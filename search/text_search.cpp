@@ -201,6 +201,7 @@ void TextSearch::closeDialog()
     clearHighlight();
     exists_ = false;
     resetSearch(true);
+    keepClear_ = QRect();
     scopeText_.clear();
     editText_.clear();
 }
@@ -223,6 +224,7 @@ void TextSearch::showDialog()
         request.defaultButton = 1;
         request.initialText = editText_;
         request.searching = searchPage_ != -1;
+        request.keepClear = keepClear_;
         const DialogResult answer = dialogs.show(request);
         if (answer.cancelled || answer.button < 1 || answer.button > 2)
             break;
@@ -245,6 +247,7 @@ void TextSearch::press(int button, const QString& text)
 
 void TextSearch::search()
 {
+    keepClear_ = QRect();
     searchText_ = editText_.toUpper();
     searchStep();
     form_.restartIdleTimer();
@@ -676,6 +679,23 @@ void TextSearch::clearHighlight()
     }
 }
 
+// From the top-left of the hit's first character to the bottom of its
+// last line (across the view when it takes more than one line).
+QRect TextSearch::textHitOnScreen(QTextEdit& view, int position, int length)
+{
+    QTextCursor c(view.document());
+    c.setPosition(position);
+    const QRect first = view.cursorRect(c);
+    c.setPosition(std::min(position + length, view.document()->characterCount() - 1));
+    const QRect last = view.cursorRect(c);
+    QRect hit = first.united(last);
+    if (last.top() > first.top()) {
+        hit.setLeft(0);
+        hit.setRight(view.viewport()->width() - 1);
+    }
+    return QRect(view.viewport()->mapToGlobal(hit.topLeft()), hit.size());
+}
+
 void TextSearch::showHit()
 {
     if (QTextEdit* window = textEditIn(hitWindow_)) {
@@ -685,6 +705,7 @@ void TextSearch::showHit()
         window->setTextCursor(c);
         window->ensureCursorVisible();
         window->setFocus();
+        keepClear_ = textHitOnScreen(*window, hitPosition_, hitLength_);
         return;
     }
     TTavrinObj* object = hitObject_.data();
@@ -699,9 +720,11 @@ void TextSearch::showHit()
             view->ensureCursorVisible();
             view->setFocus();
         }
+        keepClear_ = textHitOnScreen(*view, hitPosition_, hitLength_);
         return;
     }
     QRect rect = object->rect();
+    keepClear_ = QRect(object->mapToGlobal(QPoint(0, 0)), object->size());
     if (auto* edit = dynamic_cast<TTavrinEditField*>(object)) {
         if (QLineEdit* line = edit->lineEdit())
             line->setSelection(hitPosition_, hitLength_);

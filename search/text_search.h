@@ -6,6 +6,7 @@
 // it goes to the page of each hit, highlights it and goes on from there on
 // Find Next. The dialog itself is one more dialog of the dialog door.
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QTextDocument>
@@ -15,6 +16,7 @@
 
 #include "hosts/text_search_host.h"
 
+class QTextEdit;
 class QWidget;
 
 namespace tavrin {
@@ -43,6 +45,9 @@ public:
     int hitPosition() const { return hitPosition_; }
     int hitLength() const { return hitLength_; }
     QWidget* hitWindow() const { return hitWindow_; }
+    // The hit shown last, on the screen: the dialog's next showing keeps
+    // clear of it (empty: none).
+    QRect keepClear() const { return keepClear_; }
 
 private:
     struct TextFile {
@@ -76,6 +81,7 @@ private:
     void clearHighlight();
     void showHit();
     void flash(QWidget& widget, const QRect& rect);
+    static QRect textHitOnScreen(QTextEdit& view, int position, int length);
 
     TWorkForm& form_;
     Interpreter& interpreter_;
@@ -102,6 +108,7 @@ private:
     std::vector<TextFile> textFiles_;
     int textFilePosition_ = 0;
     QTextDocument loader_;
+    QRect keepClear_;
 };
 
 }  // namespace tavrin

@@ -90,5 +90,26 @@ TEST(FindForm, APressEndsTheShowingWithItsNumberAndTheText)
     }
 }
 
+// Moved out of the hit's way: below it, above it when below would leave the
+// desktop, never above the desktop's top; a hit elsewhere moves nothing.
+TEST(FindForm, MovesOutOfTheHitsWay)
+{
+    const QRect desktop(0, 0, 1000, 800);
+    const struct {
+        QRect dialog, hit;
+        int top;
+    } cases[] = {
+        {{300, 300, 200, 100}, {0, 0, 50, 20}, 300},          // apart: stays
+        {{300, 300, 200, 100}, {}, 300},                      // no hit
+        {{300, 300, 200, 100}, {350, 320, 40, 20}, 340},      // under the hit's bottom
+        {{300, 650, 200, 100}, {350, 690, 40, 20}, 590},      // below would pass 800: above the hit
+        {{300, 0, 200, 100}, {350, 50, 40, 720}, 0},          // above would pass the top: at the top
+        {{300, 300, 200, 100}, {499, 399, 10, 10}, 409},      // corners touching count
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findFormTopClearOf(c.dialog, c.hit, desktop), c.top)
+            << c.hit.x() << "," << c.hit.y() << " " << c.hit.width() << "x" << c.hit.height();
+}
+
 }  // namespace
 }  // namespace tavrin::test

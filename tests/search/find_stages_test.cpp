@@ -19,6 +19,7 @@
 #include "tools/pack/packer.h"
 #include "variables/variable_store.h"
 #include "window/runtime_dialogs.h"
+#include "window/page_list.h"
 #include "window/work_form.h"
 
 namespace tavrin::test {
@@ -175,6 +176,32 @@ TEST_F(FindStages, TheFlashPausesWithoutRunningAnything)
     run(QStringLiteral(R"(FindFirst "no gold" "Two")"));
     ASSERT_EQ(hit(), "Edit@0 on Two");
     EXPECT_EQ(clock.takeOwed(), 0);
+}
+
+// The dialog's next showing keeps clear of the hit: a button's rectangle on
+// the screen, the found word of a text.
+TEST_F(FindStages, TheDialogIsToldWhereTheHitIs)
+{
+    dialogs.answers = {QStringLiteral("button"), QStringLiteral("Close")};
+    run(QStringLiteral(R"(Find "One")"));
+    ASSERT_EQ(dialogs.findRequests.size(), 2);
+    EXPECT_TRUE(dialogs.findRequests.at(0).keepClear.isEmpty());
+    const QPoint page = runtime->form().pageList()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dialogs.findRequests.at(1).keepClear, QRect(page + QPoint(10, 10), QSize(100, 30)));
+    // Story (10, 50, 280 by 40) holds "and" on its first line; shown, as
+    // the text is laid out for its view then.
+    runtime->form().show();
+    settle();
+    run(QStringLiteral(R"(FindFirst "and" "One")"));
+    ASSERT_EQ(hit(), "Story@5 on One");
+    const QRect word = search().keepClear();
+    const QPoint shownPage = runtime->form().pageList()->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(QRect(shownPage + QPoint(10, 50), QSize(280, 40)).contains(word)) << word.x() << "," << word.y();
+    EXPECT_GT(word.width(), 10);
+    EXPECT_LT(word.height(), 30);
+    // A search that ends without a hit has nothing to keep clear of.
+    run(QStringLiteral("FindNext"));
+    EXPECT_TRUE(search().keepClear().isEmpty());
 }
 
 TEST_F(FindStages, TheDialogStaysUntilClosedAndKeepsItsText)
