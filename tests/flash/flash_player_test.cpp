@@ -188,6 +188,27 @@ TEST(RufflePlayer, AMovieThatDoesNotLoopStopsOnItsLastFrame)
     EXPECT_EQ(s.frame(), 9);
 }
 
+// The player hides ExternalInterface, through which the host reaches a
+// movie's frames and variables, from movies older than Flash 8: a Flash 6
+// movie plays, and its frames and variables answer an error instead of
+// hanging or answering wrongly.
+TEST(RufflePlayer, AFlash6MoviePlaysButItsFramesAndVariablesAnswerAnError)
+{
+    Stage s;
+    requirePlayer(s.host);
+    SwfWriter w(QSize(200, 150), 10, 6);
+    w.fsCommand(QStringLiteral("first"), QStringLiteral("1"));
+    for (int frame = 0; frame < 6; ++frame)
+        w.showFrame();
+    ASSERT_TRUE(s.open(w.finish()));
+    EXPECT_EQ(s.control->totalFrames().value, QStringLiteral("6"));
+    EXPECT_TRUE(waitFor([&] { return !s.commands.isEmpty(); }, 3000));
+    EXPECT_EQ(s.commands.value(0), QStringLiteral("first|1"));
+    for (const MovieResult& r : {s.control->gotoFrame(4), s.control->getVariable(QStringLiteral("a"))})
+        EXPECT_TRUE(r.error.startsWith(QLatin1String("The Flash player cannot do this with this movie")))
+            << r.error.toStdString();
+}
+
 // A movie that keeps its own loop comes round to its first frame and plays
 // on (the host's stop on the first frame holds only the first time).
 TEST(RufflePlayer, AMovieThatLoopsComesRoundAndPlaysOn)
