@@ -187,6 +187,7 @@ public:
         qToLittleEndian<qint16>(skip, body.data());
         record(0x9D, body);
     }
+    void append(const Code& more) { out_.append(more.out_); }
     const QByteArray& bytes() const { return out_; }
 
 private:
@@ -273,6 +274,24 @@ QByteArray firstFrameScript()
         b.getVariable("on");
         b.op(0x4F);  // SetMember
         c.addCallback(callback::NoLoop, {"on"}, b);
+    }
+    {
+        // The movie waits on its first frame, the first time it shows it,
+        // for the host to play it: the player starts a movie as soon as it
+        // has loaded it, and the first frames could otherwise run (and send
+        // their commands) before the host's stop arrives, even with
+        // auto start off. The movie's own frame actions of frame 1 have run.
+        // if (!_root.__tvStarted) { _root.__tvStarted = 1; stop(); }
+        Code once;
+        once.getVariable("_root");
+        once.pushString("__tvStarted");
+        once.pushInt(1);
+        once.op(0x4F);  // SetMember
+        once.op(0x07);  // Stop
+        c.getVariable("_root");
+        c.getMember("__tvStarted");
+        c.ifTrue(qint16(once.bytes().size()));
+        c.append(once);
     }
     c.op(0);
     return c.bytes();

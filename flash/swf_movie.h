@@ -4,8 +4,9 @@
 // its page; for movies of ActionScript 1 and 2 the host therefore adds two
 // frame scripts of its own: in the first frame one that offers the page
 // the root timeline's frame, frame count, play, stop, go to frame, next and
-// previous frame and the movie variables (ExternalInterface callbacks), and
-// in the last frame one that stops there unless the movie is to loop.
+// previous frame and the movie variables (ExternalInterface callbacks) and
+// that stops the movie there the first time (the host plays it), and in
+// the last frame one that stops there unless the movie is to loop.
 // QtCore only.
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -9,6 +9,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -18,9 +19,11 @@
 #include "flash/ruffle_movie_host.h"
 #include "language/interpreter.h"
 #include "language/script_kinds.h"
+#include "hosts/object_host.h"
 #include "objects/flash_object.h"
 #include "objects/object_catalogue.h"
 #include "objects/object_context.h"
+#include "objects/script_objects.h"
 #include "support/golden_image.h"
 #include "support/swf_writer.h"
 #include "support/temp_folder.h"
@@ -90,7 +93,9 @@ struct Stage {
         window.resize(200, 150);
         window.show();
     }
-    bool open(const QByteArray& movie)
+    // The movie written into the stage's folder as `name`, its relative
+    // references resolved against `base` (empty: the movie's folder).
+    bool open(const QByteArray& movie, const QString& base = QString(), const QString& name = QStringLiteral("movie.swf"))
     {
         control = host.createControl(&window);
         if (!control)
@@ -99,8 +104,8 @@ struct Stage {
         control->onFSCommand = [this](const QString& c, const QString& a) { commands.append(c + u'|' + a); };
         control->onReadyState = [this](int state) { ready = state; };
         QString error;
-        const QString path = folder.write(QStringLiteral("movie.swf"), movie);
-        if (!control->load(path, QString(), &error)) {
+        const QString path = folder.write(name, movie);
+        if (!control->load(path, base, &error)) {
             ADD_FAILURE() << error.toStdString();
             return false;
         }
@@ -183,6 +188,101 @@ TEST(RufflePlayer, AMovieThatDoesNotLoopStopsOnItsLastFrame)
     EXPECT_EQ(s.frame(), 9);
 }
 
+// The player hides ExternalInterface, through which the host reaches a
+// movie's frames and variables, from movies older than Flash 8: a Flash 6
+// movie plays, and its frames and variables answer an error instead of
+// hanging or answering wrongly.
+TEST(RufflePlayer, AFlash6MoviePlaysButItsFramesAndVariablesAnswerAnError)
+{
+    Stage s;
+    requirePlayer(s.host);
+    SwfWriter w(QSize(200, 150), 10, 6);
+    w.fsCommand(QStringLiteral("first"), QStringLiteral("1"));
+    for (int frame = 0; frame < 6; ++frame)
+        w.showFrame();
+    ASSERT_TRUE(s.open(w.finish()));
+    EXPECT_EQ(s.control->totalFrames().value, QStringLiteral("6"));
+    EXPECT_TRUE(waitFor([&] { return !s.commands.isEmpty(); }, 3000));
+    EXPECT_EQ(s.commands.value(0), QStringLiteral("first|1"));
+    for (const MovieResult& r : {s.control->gotoFrame(4), s.control->getVariable(QStringLiteral("a"))})
+        EXPECT_TRUE(r.error.startsWith(QLatin1String("The Flash player cannot do this with this movie")))
+            << r.error.toStdString();
+}
+
+// A movie that keeps its own loop comes round to its first frame and plays
+// on (the host's stop on the first frame holds only the first time).
+TEST(RufflePlayer, AMovieThatLoopsComesRoundAndPlaysOn)
+{
+    Stage s;
+    requirePlayer(s.host);
+    ASSERT_TRUE(s.open(countingMovie()));
+    pause(500);
+    EXPECT_TRUE(s.commands.isEmpty()) << "the movie played before it was asked to";
+    s.control->setLoop(true);
+    s.control->play();
+    EXPECT_TRUE(waitFor([&] { return s.commands.size() >= 2; }, 5000)) << s.commands.size();
+    EXPECT_TRUE(s.control->playing());
+    EXPECT_TRUE(waitFor([&] { return s.frame() >= 2; }, 3000)) << s.frame();
+}
+
+// A movie's relative references (here a variables file it loads) resolve
+// against the base the host gives (the publication's folder for a library
+// movie), or against the movie's own folder without one.
+TEST(RufflePlayer, RelativeReferencesResolveAgainstTheBase)
+{
+    const struct {
+        bool withBase;
+        const char* expected;
+    } cases[] = {{true, "publication"}, {false, "movie"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withBase ? "with a base" : "without a base");
+        Stage s;
+        requirePlayer(s.host);
+        TempFolder publication;
+        publication.write(QStringLiteral("data/vars.txt"), "from=publication&n=1");
+        s.folder.write(QStringLiteral("movies/data/vars.txt"), "from=movie&n=2");
+        SwfWriter w(QSize(200, 150), 10);
+        w.loadVariables(QStringLiteral("data/vars.txt"));
+        w.showFrame();
+        w.stop();
+        w.showFrame();
+        ASSERT_TRUE(s.open(w.finish(), c.withBase ? publication.path() : QString(), QStringLiteral("movies/clip.swf")));
+        s.control->play();
+        EXPECT_TRUE(waitFor([&] { return !s.control->getVariable(QStringLiteral("from")).value.isEmpty(); }, 10000));
+        EXPECT_EQ(s.control->getVariable(QStringLiteral("from")).value, QString::fromLatin1(c.expected));
+    }
+}
+
+// ActionScript 3 movies play as they are: they load, report their frame
+// count and play and stop; frames and variables, which the player offers
+// only through the script it adds to older movies, answer an error.
+TEST(RufflePlayer, AnActionScript3MoviePlaysButOffersNoFramesOrVariables)
+{
+    Stage s;
+    requirePlayer(s.host);
+    SwfWriter w(QSize(200, 150), 10, 10, true);
+    w.background(qRgb(0, 0, 255));
+    w.rectangle(1, QRect(50, 40, 100, 70), qRgb(255, 0, 0));
+    for (int frame = 0; frame < 5; ++frame)
+        w.showFrame();
+    ASSERT_TRUE(s.open(w.finish())) << "the movie did not become ready";
+    EXPECT_EQ(s.control->totalFrames().value, QStringLiteral("5"));
+    s.control->play();
+    EXPECT_TRUE(s.control->playing());
+    s.control->stop();
+    EXPECT_FALSE(s.control->playing());
+    const MovieResult results[] = {s.control->gotoFrame(2),
+                                   s.control->forward(),
+                                   s.control->back(),
+                                   s.control->rewind(),
+                                   s.control->currentFrame(),
+                                   s.control->getVariable(QStringLiteral("a")),
+                                   s.control->setVariable(QStringLiteral("a"), QStringLiteral("1"))};
+    for (const MovieResult& r : results)
+        EXPECT_TRUE(r.error.startsWith(QLatin1String("The Flash player cannot do this with this movie")))
+            << r.error.toStdString();
+}
+
 TEST(RufflePlayer, FrameWithAFilledShapeMatchesItsGoldenImage)
 {
     Stage s;
@@ -199,48 +299,113 @@ TEST(RufflePlayer, FrameWithAFilledShapeMatchesItsGoldenImage)
     EXPECT_TRUE(golden.ok) << golden.message.toStdString();
 }
 
-TEST(RufflePlayer, TheFlashObjectRunsItsScriptsOnThisPlayer)
-{
+// Flash objects on a page with the real player: the interpreter with the
+// actions, the publication's subroutines, and the object actions finding
+// the one object.
+struct ObjectStage {
     RuffleMovieHost host;
-    requirePlayer(host);
     TempFolder folder;
     VariableStore store;
-    store.setShowErrors(false);
-    Interpreter interpreter(store);
-    registerBuiltinActionHandlers(interpreter.registry());
-    ObjectContext context(store, interpreter);
+    Interpreter interpreter{store};
+    ObjectContext context{store, interpreter};
     struct Subroutines final : InterpreterHost {
-        QString subroutineText() const override
-        {
-            return QStringLiteral(":Movie1_FSCommand\r\nSetVar \"[Got]\" \"[Movie1.fsCommand]/[Movie1.fsArgs]\"\r\nReturn");
-        }
+        QString subroutineText() const override { return text; }
+        QString text;
     } subroutines;
-    interpreter.services().movies = host;
-    interpreter.services().host = subroutines;
+    struct OneObject final : ObjectHost {
+        std::unique_ptr<ScriptObject> find(const QString& name) override
+        {
+            if (!object || object->name().compare(name, Qt::CaseInsensitive) != 0)
+                return nullptr;
+            return scriptObject(*object, nullptr, 1);
+        }
+        QPointer<TTavrinObj> object;
+    } objects;
     QWidget page;
-    page.resize(300, 200);
-    page.show();
-    TTavrinObj* made = createCatalogueObject(ObjectType::Flash, &page, &context);
-    ASSERT_TRUE(made);
-    auto* o = static_cast<TTavrinFlash*>(made);
-    o->setName(QStringLiteral("Movie1"));
-    o->setGeometry(10, 10, 200, 150);
-    setObjectProperty(*o, P::FileName, folder.write(QStringLiteral("count.swf"), countingMovie()));
-    setObjectProperty(*o, P::LoadedAction, QStringLiteral("SetVar \"[Loaded]\" \"yes\""));
-    setObjectProperty(*o, P::DoneAction, QStringLiteral("SetVar \"[Done]\" \"yes\""));
-    o->endReading();
-    o->show();
-    o->notice(ObjectNotice::PageEnter, QString());
-    o->notice(ObjectNotice::PageShown, QString());
+
+    ObjectStage()
+    {
+        store.setShowErrors(false);
+        registerBuiltinActionHandlers(interpreter.registry());
+        interpreter.services().movies = host;
+        interpreter.services().host = subroutines;
+        interpreter.services().objects = objects;
+        page.resize(300, 200);
+        page.show();
+    }
+    ~ObjectStage() { interpreter.services().objects.reset(); }
+    // Movie1 playing `movie` from a file, with `props`; the page entered and shown.
+    TTavrinFlash* make(const QByteArray& movie, std::initializer_list<std::pair<const char*, QVariant>> props)
+    {
+        auto* o = static_cast<TTavrinFlash*>(createCatalogueObject(ObjectType::Flash, &page, &context));
+        o->setName(QStringLiteral("Movie1"));
+        o->setGeometry(10, 10, 200, 150);
+        setObjectProperty(*o, P::FileName, folder.write(QStringLiteral("count.swf"), movie));
+        for (const auto& [p, v] : props)
+            setObjectProperty(*o, p, v);
+        o->endReading();
+        o->show();
+        objects.object = o;
+        o->notice(ObjectNotice::PageEnter, QString());
+        o->notice(ObjectNotice::PageShown, QString());
+        return o;
+    }
+    void run(const QString& script)
+    {
+        interpreter.guarded([&] {
+            interpreter.runScript(script, 0, event_kind::ObjectClick, quint8(ObjectType::Publication),
+                                  QStringLiteral("test"));
+        });
+    }
+    QString var(const char* name) const { return variableValue(store, QString::fromLatin1(name)); }
+    bool waitVar(const char* name, const QString& value, int ms = 20000)
+    {
+        return waitFor([&] { return var(name) == value; }, ms);
+    }
+};
+
+TEST(RufflePlayer, TheFlashObjectRunsItsScriptsOnThisPlayer)
+{
+    ObjectStage t;
+    requirePlayer(t.host);
+    t.subroutines.text =
+        QStringLiteral(":Movie1_FSCommand\r\nSetVar \"[Got]\" \"[Movie1.fsCommand]/[Movie1.fsArgs]\"\r\nReturn");
+    TTavrinFlash* o = t.make(countingMovie(), {{P::LoadedAction, QStringLiteral("SetVar \"[Loaded]\" \"yes\"")},
+                                               {P::DoneAction, QStringLiteral("SetVar \"[Done]\" \"yes\"")}});
     ASSERT_TRUE(o->hasControl());
-    EXPECT_TRUE(waitFor([&] { return variableValue(store, QStringLiteral("[Loaded]")) == QLatin1String("yes"); }));
-    EXPECT_TRUE(waitFor([&] { return !variableValue(store, QStringLiteral("[Got]")).isEmpty(); }, 5000));
-    EXPECT_EQ(variableValue(store, QStringLiteral("[Got]")), QStringLiteral("score/12,a b"));
+    EXPECT_TRUE(t.waitVar("[Loaded]", QStringLiteral("yes")));
+    EXPECT_TRUE(waitFor([&] { return !t.var("[Got]").isEmpty(); }, 5000));
+    EXPECT_EQ(t.var("[Got]"), QStringLiteral("score/12,a b"));
     // Ten frames at ten a second, then the poll finds it stopped.
-    EXPECT_TRUE(waitFor([&] { return variableValue(store, QStringLiteral("[Done]")) == QLatin1String("yes"); }, 8000));
+    EXPECT_TRUE(t.waitVar("[Done]", QStringLiteral("yes"), 8000));
     EXPECT_FALSE(o->watching());
     o->notice(ObjectNotice::PageLeave, QString());
     EXPECT_FALSE(o->hasControl());
+}
+
+// FlashPlay with "Loop" plays the movie over and over (its frame 2 calls
+// the subroutine on every round) and never runs the done script; FlashStop
+// then runs the cancel script.
+TEST(RufflePlayer, TheFlashObjectLoopsAMovieUntilFlashStop)
+{
+    ObjectStage t;
+    requirePlayer(t.host);
+    t.subroutines.text = QStringLiteral(":Movie1_FSCommand\r\nSetVar \"[Got]\" \"[Got]x\"\r\nReturn");
+    TTavrinFlash* o = t.make(countingMovie(), {{P::AutoStart, false},
+                                               {P::LoadedAction, QStringLiteral("SetVar \"[Loaded]\" \"yes\"")},
+                                               {P::DoneAction, QStringLiteral("SetVar \"[Done]\" \"yes\"")},
+                                               {P::CancelAction, QStringLiteral("SetVar \"[Cancelled]\" \"yes\"")}});
+    ASSERT_TRUE(t.waitVar("[Loaded]", QStringLiteral("yes")));
+    pause(300);
+    EXPECT_EQ(t.var("[Got]"), QString());  // not started by itself
+    t.run(QStringLiteral("FlashPlay \"Movie1\" \"Loop\""));
+    EXPECT_TRUE(t.waitVar("[Got]", QStringLiteral("xx"), 10000)) << t.var("[Got]").toStdString();
+    EXPECT_TRUE(o->watching());
+    EXPECT_EQ(t.var("[Done]"), QString());
+    t.run(QStringLiteral("FlashStop \"Movie1\""));
+    EXPECT_TRUE(t.waitVar("[Cancelled]", QStringLiteral("yes"), 3000));
+    EXPECT_FALSE(o->watching());
+    EXPECT_EQ(t.var("[Done]"), QString());
 }
 
 }  // namespace

@@ -110,12 +110,12 @@ void edge(Bits& b, qint32 dx, qint32 dy)
 
 }  // namespace
 
-SwfWriter::SwfWriter(QSize stage, double framesPerSecond, int version)
+SwfWriter::SwfWriter(QSize stage, double framesPerSecond, int version, bool actionScript3)
     : stage_(stage), fps_(framesPerSecond), version_(version)
 {
     if (version_ >= 8) {
         QByteArray flags;
-        u32(flags, 0);  // ActionScript 1 and 2, no network access asked
+        u32(flags, actionScript3 ? 0x08 : 0);  // ActionScript 3, or 1 and 2; no network access asked
         tag(69, flags);
     }
 }
@@ -206,6 +206,19 @@ void SwfWriter::setVariable(const QString& name, const QString& value)
         actions_.append(body);
     }
     actions_.append(char(0x1D));
+}
+
+void SwfWriter::loadVariables(const QString& url)
+{
+    for (const QString& s : {url, QStringLiteral("_level0")}) {
+        const QByteArray body = char(0) + cString(s);
+        actions_.append(char(0x96));
+        u16(actions_, int(body.size()));
+        actions_.append(body);
+    }
+    actions_.append(char(0x9A));  // GetURL2
+    u16(actions_, 1);
+    actions_.append(char(0x80));  // load variables, into a level, no variables sent
 }
 
 void SwfWriter::flushActions()
