@@ -58,6 +58,14 @@ void VariableIndex::remove(TTavrinObj* object)
     namesOf_.erase(it);
 }
 
+void VariableIndex::clear()
+{
+    for (auto it = byName_.cbegin(); it != byName_.cend(); ++it)
+        store_.unwatchVariable(it.key().mid(1, it.key().size() - 2));
+    byName_.clear();
+    namesOf_.clear();
+}
+
 std::vector<TTavrinObj*> VariableIndex::dependents(const QString& name) const
 {
     const auto it = byName_.constFind(name);
@@ -93,6 +101,10 @@ void ObjectContext::windowGone()
 {
     window_ = nullptr;
     windowGone_ = true;
+    // The window's objects are destroyed next and show nothing any more;
+    // tens of thousands of them each taking itself out of the index cost
+    // more than the rest of quitting.
+    index_.clear();
 }
 
 bool ObjectContext::eventsSuspended() const

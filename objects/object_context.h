@@ -33,6 +33,10 @@ public:
     explicit VariableIndex(VariableStore& store) : store_(store) {}
     void set(TTavrinObj* object, const QStringList& names);
     void remove(TTavrinObj* object);
+    // Forgets every object at once (the window is gone and its objects go
+    // next): one pass over the names instead of each object taking itself
+    // out of the tables.
+    void clear();
     // The objects that depend on "[NAME]", in no particular order.
     std::vector<TTavrinObj*> dependents(const QString& name) const;
     int size() const { return int(namesOf_.size()); }

@@ -1,6 +1,9 @@
 #include "objects/object_painting.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPainterPathStroker>
 
 #include <array>
 #include <cmath>
@@ -63,6 +66,30 @@ void pixelLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
         for (int i = 0; i <= n; ++i)
             p.fillRect(QRect(x1 + i * dx, y1 + i * dy, 1, 1), c);
     }
+}
+
+// The outline of the dashes a pen of `width` and `style` (flat caps, mitred
+// corners) draws along a rectangle of `size` at the origin, its middle
+// width/2 inside the edge: what QPainter::drawRect strokes, made once per
+// size, width and style.
+const QPainterPath& dashedRectOutline(QSize size, int width, Qt::PenStyle style)
+{
+    thread_local QHash<quint64, QPainterPath> cache;
+    const quint64 key = (quint64(quint16(size.width())) << 48) | (quint64(quint16(size.height())) << 32) |
+        (quint64(quint16(width)) << 8) | quint64(style & 0xFF);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    if (cache.size() >= 1024)
+        cache.clear();
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setDashPattern(style);
+    QPainterPath rect;
+    const qreal half = width / 2.0;
+    rect.addRect(QRectF(half, half, size.width() - width, size.height() - width));
+    return *cache.insert(key, stroker.createStroke(rect));
 }
 
 }  // namespace
@@ -133,13 +160,27 @@ void setDrawingMode(DrawingMode mode)
     g_mode = mode;
 }
 
+QBrush fillPatternBrush(int pattern, const QColor& ink, bool transparentBackground)
+{
+    // Pages repeat a few patterns in a few colours; a brush made anew each
+    // paint also makes the paint engine convert its texture anew. Painting
+    // happens on one thread, but a cache per thread costs nothing to be sure.
+    thread_local QHash<quint64, QBrush> cache;
+    const quint64 key = (quint64(ink.rgba()) << 32) | (quint64(pattern & 0xFFFF) << 1) | (transparentBackground ? 1 : 0);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    if (cache.size() >= 512)
+        cache.clear();  // a page of many colours: start over rather than grow
+    return *cache.insert(key, QBrush(fillPatternImage(pattern, ink, transparentBackground)));
+}
+
 void fillShape(QPainter& painter, const QRect& r, const ShapeStyle& s)
 {
     if (s.fillPattern == kNoFill)
         return;
     const QColor fill = colourFromValue(s.fillColor);
     if (s.fillPattern >= kFirstPattern && s.fillPattern <= kLastPattern)
-        painter.fillRect(r, QBrush(fillPatternImage(s.fillPattern, fill, s.transparent)));
+        painter.fillRect(r, fillPatternBrush(s.fillPattern, fill, s.transparent));
     else
         painter.fillRect(r, fill);
 }
@@ -197,14 +238,41 @@ void drawRectangleShape(QPainter& painter, const QRect& rect, const ShapeStyle& 
     const int w = s.lineWidth;
     // The plain pen draws no dash wider than one pixel.
     const Qt::PenStyle style = mode == DrawingMode::Plain && w > 1 ? Qt::SolidLine : dashStyle(s.lineStyle);
+    // The pen stays inside the rectangle: its middle runs w/2 inside the edge.
+    const qreal half = w / 2.0;
+    const QRectF middle(r.left() + half, r.top() + half, r.width() - w, r.height() - w);
+    // A pen one pixel wide (or less after scaling) is drawn by the painter's
+    // own thin-line stroker; wider ones are outlined and filled, which is
+    // where the cheaper ways below paint the same pixels (the tests compare
+    // them pixel by pixel). Only without scaling: that changes which is used.
+    const bool wideUnscaled = w > 1 && painter.deviceTransform().type() <= QTransform::TxTranslate &&
+        r.width() > 2 * w && r.height() > 2 * w;
+    if (wideUnscaled && style == Qt::SolidLine) {
+        // A solid border whose edges all lie on pixel edges: the pen's
+        // outline covers exactly four bands of whole pixels.
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), line);
+        painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), line);
+        painter.fillRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w), line);
+        painter.fillRect(QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), line);
+        return;
+    }
+    if (wideUnscaled && mode == DrawingMode::Smooth) {
+        // A dashed border: the dashes' outline depends only on the size, the
+        // width and the style, and most pages repeat a few of each; the
+        // dasher costs far more than filling the outline it makes.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(r.topLeft());
+        painter.fillPath(dashedRectOutline(QSize(r.width(), r.height()), w, style), line);
+        painter.restore();
+        return;
+    }
     QPen pen(line, w, style, Qt::FlatCap, Qt::MiterJoin);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, mode == DrawingMode::Smooth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    // The pen stays inside the rectangle: its middle runs w/2 inside the edge.
-    const qreal half = w / 2.0;
-    painter.drawRect(QRectF(r.left() + half, r.top() + half, r.width() - w, r.height() - w));
+    painter.drawRect(middle);
     painter.restore();
 }
 

@@ -47,6 +47,8 @@ constexpr int kFirstPattern = 2;
 constexpr int kLastPattern = 48;
 // The 8 x 8 pattern: ink in `ink`, background white or see-through.
 QImage fillPatternImage(int pattern, const QColor& ink, bool transparentBackground);
+// A brush of that pattern, made once per pattern, ink and background.
+QBrush fillPatternBrush(int pattern, const QColor& ink, bool transparentBackground);
 // The eight row bytes of a pattern (bit 7 leftmost, 0 = ink); zero for other numbers.
 quint64 fillPatternRows(int pattern);
 

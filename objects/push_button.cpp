@@ -51,7 +51,7 @@ bool TTavrinPushBtn::isTransparent() const
 
 void TTavrinPushBtn::transparencyRecomputed()
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent());
+    markOpaque(!isTransparent());
 }
 
 bool TTavrinPushBtn::acceptValue(QByteArrayView p, QVariant& v)

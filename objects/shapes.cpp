@@ -1,6 +1,8 @@
 #include "objects/shapes.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPainterPathStroker>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ QBrush shapeBrush(const ShapeStyle& s)
         return Qt::NoBrush;
     const QColor fill = colourFromValue(s.fillColor);
     if (s.fillPattern >= kFirstPattern)
-        return QBrush(fillPatternImage(s.fillPattern, fill, s.transparent));
+        return fillPatternBrush(s.fillPattern, fill, s.transparent);
     return QBrush(fill);
 }
 
@@ -65,6 +67,56 @@ void setHitMask(QWidget& w, const QRegion& region)
     }
     if (area != w.mask())
         w.setMask(area);
+}
+
+// The outline of the border a pen draws along a circle or rounded rectangle,
+// kept per shape, object size, width and style: for the same object box the
+// path is the same, and stroking curves (dashed ones most) costs far more
+// than filling the outline. Smooth mode only; painting happens on one thread.
+enum class Outline : quint8 { Circle, RoundRect };
+
+const QPainterPath& borderOutline(Outline kind, QSize box, const ShapeStyle& s, const QPainterPath& shape,
+                                  const QPen& pen)
+{
+    thread_local QHash<quint64, QPainterPath> cache;
+    const quint64 key = (quint64(quint16(box.width())) << 48) | (quint64(quint16(box.height())) << 32) |
+        (quint64(quint16(s.lineWidth)) << 16) | (quint64(quint8(s.lineStyle)) << 8) | quint64(kind);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    if (cache.size() >= 1024)
+        cache.clear();
+    QPainterPathStroker stroker(pen);
+    return *cache.insert(key, stroker.createStroke(shape));
+}
+
+// Whether the kept outline paints the pen's pixels: a pen one pixel wide
+// (or less after scaling) is drawn by the painter's own thin-line stroker,
+// and scaling changes which one is used; wider pens without scaling are
+// outlined and filled as the kept outline is.
+bool outlineDrawsAsPen(const QPainter& painter, const ShapeStyle& s)
+{
+    return s.lineWidth > 1 && painter.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+// The path QPainter strokes for drawRoundedRect (its own points, not
+// QPainterPath::addRoundedRect's arcs, which start and split elsewhere).
+QPainterPath roundedRectPath(const QRectF& r, qreal rx, qreal ry)
+{
+    constexpr qreal k = 1 - 0.5522847498;  // the quarter circle's control points
+    rx = std::min(rx, r.width() / 2);
+    ry = std::min(ry, r.height() / 2);
+    const qreal x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
+    QPainterPath p;
+    p.moveTo(x1 + rx, y1);
+    p.lineTo(x2 - rx, y1);
+    p.cubicTo(x2 - k * rx, y1, x2, y1 + k * ry, x2, y1 + ry);
+    p.lineTo(x2, y2 - ry);
+    p.cubicTo(x2, y2 - k * ry, x2 - k * rx, y2, x2 - rx, y2);
+    p.lineTo(x1 + rx, y2);
+    p.cubicTo(x1 + k * rx, y2, x1, y2 - k * ry, x1, y2 - ry);
+    p.lineTo(x1, y1 + ry);
+    p.cubicTo(x1, y1 + k * ry, x1 + k * rx, y1, x1 + rx, y1);
+    return p;
 }
 
 // Point, path and region coordinates are pixel corners; lines and outlines
@@ -212,7 +264,17 @@ void TTavrinRoundRect::drawShape(QPainter& painter, const ShapeStyle& s)
     // The radius counts on the sides of the object less the border's inset.
     const int inset = drawn && s.lineWidth > 1 ? s.lineWidth / 2 : 0;
     const qreal radius = roundRectRadius(QSizeF(width() - 2 * inset, height() - 2 * inset));
+    // The fill as the painter draws it, the border from its kept outline:
+    // the pixels the painter's own stroke gives (the tests compare both).
+    const QPen pen = painter.pen();
+    if (pen.style() == Qt::NoPen || radius <= 0 || !outlineDrawsAsPen(painter, s)) {
+        painter.drawRoundedRect(r, radius, radius);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(r, radius, radius);
+    painter.fillPath(borderOutline(Outline::RoundRect, size(), s, roundedRectPath(r, radius, radius), pen),
+                     pen.brush());
 }
 
 TTavrinCircle::TTavrinCircle(QWidget* parent, ObjectContext* context, ObjectType objType)
@@ -227,8 +289,18 @@ void TTavrinCircle::drawShape(QPainter& painter, const ShapeStyle& s)
     if (r.width() <= 0 || r.height() <= 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing, drawingMode() == DrawingMode::Smooth);
-    painter.setPen(shapePen(s));
+    const QPen pen = shapePen(s);
     painter.setBrush(shapeBrush(s));
+    if (drawingMode() == DrawingMode::Smooth && pen.style() != Qt::NoPen && outlineDrawsAsPen(painter, s)) {
+        // As the rounded rectangle: the painter's fill, the kept border.
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(r);
+        QPainterPath shape;
+        shape.addEllipse(r);
+        painter.fillPath(borderOutline(Outline::Circle, size(), s, shape, pen), pen.brush());
+        return;
+    }
+    painter.setPen(pen);
     painter.drawEllipse(r);
 }
 

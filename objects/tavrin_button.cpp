@@ -266,7 +266,7 @@ void drawDisabledWash(QPainter& painter, const QRect& area, const QColor& fill, 
         }
     } else {
         painter.setBrushOrigin(area.topLeft());
-        painter.fillRect(area, QBrush(fillPatternImage(3, fill, true)));
+        painter.fillRect(area, fillPatternBrush(3, fill, true));
     }
     painter.restore();
 }

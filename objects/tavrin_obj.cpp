@@ -124,7 +124,15 @@ void TTavrinObj::lockTransparency(bool value)
 {
     transparencyLocked_ = true;
     isTransparent_ = value;
-    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+    markOpaque(!value);
+}
+
+void TTavrinObj::markOpaque(bool opaque)
+{
+    paintsEveryPixel_ = opaque;
+    const bool large = qint64(width()) * height() >= kOpaqueMarkArea;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != (opaque && large))
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque && large);
 }
 
 void TTavrinObj::transparencyChanged()
@@ -135,7 +143,7 @@ void TTavrinObj::transparencyChanged()
     // An opaque object paints every pixel itself; a transparent one is drawn
     // over the page and the objects below it, which the widget backing store
     // composes off screen in one step.
-    setAttribute(Qt::WA_OpaquePaintEvent, !isTransparent_);
+    markOpaque(!isTransparent_);
 }
 
 void TTavrinObj::setHint(const QString& hint)
@@ -395,6 +403,7 @@ void TTavrinObj::moveEvent(QMoveEvent* e)
 void TTavrinObj::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    markOpaque(paintsEveryPixel_);  // the size decides whether Qt is told
     if (!reading_)
         updateTabStop();
 }

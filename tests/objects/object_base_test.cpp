@@ -4,6 +4,8 @@
 // containers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QHelpEvent>
@@ -241,6 +243,64 @@ TEST(VariableIndex, ChangeReachesOnlyObjectsShowingTheVariable)
     EXPECT_EQ(layer.context().index().dependents(QStringLiteral("[COUNT]")).size(), 1u);
     delete bound;
     EXPECT_TRUE(layer.context().index().dependents(QStringLiteral("[COUNT]")).empty());
+}
+
+// When the window goes (quitting) the index is emptied at once and the store
+// stops broadcasting the names it showed; the objects destroyed after it
+// find nothing left to take out, and one made after it is indexed again.
+TEST(VariableIndex, EmptiedWholeWhenTheWindowGoes)
+{
+    VariableStore store;
+    store.setBroadcastWatchedOnly(true);
+    Interpreter interpreter(store);
+    ObjectLayer layer(store, interpreter);
+    auto page = std::make_unique<TestPage>(QSize(200, 100));
+    for (int i = 0; i < 3; ++i) {
+        auto* o = static_cast<TTavrinObj*>(layer.createObject(page.get(), 1, 3));
+        setObjectProperty(*o, "Txt", QStringLiteral("Count: [count] [Other%1]").arg(i));
+        o->endReading();
+    }
+    ASSERT_EQ(layer.context().index().size(), 3);
+    EXPECT_TRUE(store.broadcasts(QStringLiteral("Count")));
+    EXPECT_TRUE(store.broadcasts(QStringLiteral("Other2")));
+    layer.context().windowGone();
+    EXPECT_EQ(layer.context().index().size(), 0);
+    EXPECT_TRUE(layer.context().index().dependents(QStringLiteral("[COUNT]")).empty());
+    EXPECT_FALSE(store.broadcasts(QStringLiteral("Count")));
+    EXPECT_FALSE(store.broadcasts(QStringLiteral("Other2")));
+    auto* later = static_cast<TTavrinObj*>(layer.createObject(page.get(), 1, 3));
+    setObjectProperty(*later, "Txt", QStringLiteral("[count]"));
+    EXPECT_EQ(layer.context().index().dependents(QStringLiteral("[COUNT]")).size(), 1u);
+    page.reset();  // every object goes, the later one taking itself out
+    EXPECT_EQ(layer.context().index().size(), 0);
+    EXPECT_FALSE(store.broadcasts(QStringLiteral("Count")));
+}
+
+// Qt is told an object paints every pixel only when it is opaque and large
+// (kOpaqueMarkArea): small opaque objects are painted over what lies
+// beneath them instead. Size and fill changes follow.
+TEST(OpaqueObjects, MarkedForQtWhenOpaqueAndLarge)
+{
+    ObjectFixture f;
+    TestPage page(QSize(300, 200));
+    page.show();
+    TTavrinObj* small = f.make(5, &page, QRect(0, 0, 40, 30), {{"FillColor", 0x00FF0000}});
+    TTavrinObj* large = f.make(5, &page, QRect(50, 0, 100, 80), {{"FillColor", 0x00FF0000}});
+    TTavrinObj* clear = f.make(5, &page, QRect(0, 100, 100, 80), {{"Transparent", true}, {"FillPattern", 5}});
+    TTavrinObj* circle = f.make(6, &page, QRect(150, 100, 100, 80), {});
+    QApplication::processEvents();
+    EXPECT_FALSE(small->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(large->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(clear->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(circle->testAttribute(Qt::WA_OpaquePaintEvent));
+    small->resize(64, 64);
+    large->resize(100, 40);
+    EXPECT_TRUE(small->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(large->testAttribute(Qt::WA_OpaquePaintEvent));
+    setObjectProperty(*small, "FillPattern", 1);  // no fill: see-through
+    EXPECT_FALSE(small->testAttribute(Qt::WA_OpaquePaintEvent));
+    circle->resize(200, 100);
+    EXPECT_FALSE(circle->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST(HotKeys, FirstVisibleEnabledObjectInComponentOrderIncludingGroups)

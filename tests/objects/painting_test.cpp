@@ -121,5 +121,80 @@ TEST(BevelFrame, LightShadowAndMixedCorners)
     EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));  // inside untouched
 }
 
+// The rectangle's border is drawn without the pen where that paints the same
+// pixels (solid borders as four bands, dashed ones from an outline made
+// once): every width, style, size and mode, each drawn twice (the second
+// time from what was made the first), over a fill and over a see-through
+// background, against the pen drawing the border.
+QImage borderByPen(QSize size, const ShapeStyle& s, DrawingMode mode, QRgb background)
+{
+    QImage image(size.width() + 6, size.height() + 6, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, mode == DrawingMode::Smooth);
+    const QRect r(QPoint(3, 3), size);
+    fillShape(p, r, s);
+    const int w = s.lineWidth;
+    static const Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                           Qt::DashDotDotLine};
+    const Qt::PenStyle style = mode == DrawingMode::Plain && w > 1 ? Qt::SolidLine : kDashes[int(s.lineStyle)];
+    p.setPen(QPen(colourFromValue(s.lineColor), w, style, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    const qreal half = w / 2.0;
+    p.drawRect(QRectF(r.left() + half, r.top() + half, r.width() - w, r.height() - w));
+    return image;
+}
+
+QImage borderAsDrawn(QSize size, const ShapeStyle& s, DrawingMode mode, QRgb background)
+{
+    QImage image(size.width() + 6, size.height() + 6, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, mode == DrawingMode::Smooth);
+    drawRectangleShape(p, QRect(QPoint(3, 3), size), s);
+    return image;
+}
+
+TEST(RectangleBorder, PaintsWhatThePenPaints)
+{
+    const QSize sizes[] = {{40, 24}, {41, 25}, {120, 37}, {9, 9}, {7, 30}, {6, 6}, {5, 12}, {3, 3}, {1, 1}, {2, 40}};
+    const DrawingMode previous = drawingMode();
+    for (const DrawingMode mode : {DrawingMode::Smooth, DrawingMode::Plain}) {
+        setDrawingMode(mode);
+        for (int style = 0; style <= 4; ++style)
+            for (const int width : {1, 2, 3, 4, 7})
+                for (const QSize size : sizes)
+                    for (const QRgb background : {qRgb(255, 255, 255), qRgba(0, 0, 0, 0)}) {
+                        ShapeStyle s;
+                        s.lineWidth = width;
+                        s.lineColor = 0x00336699;
+                        s.lineStyle = TTavrinPenStyle(style);
+                        s.fillColor = 0x00E0C0A0;
+                        s.fillPattern = background == qRgb(255, 255, 255) ? 0 : kNoFill;
+                        const QImage expected = borderByPen(size, s, mode, background);
+                        for (int pass = 0; pass < 2; ++pass)
+                            ASSERT_EQ(borderAsDrawn(size, s, mode, background), expected)
+                                << "mode " << int(mode) << " style " << style << " width " << width << " size "
+                                << size.width() << "x" << size.height() << " pass " << pass;
+                    }
+    }
+    setDrawingMode(previous);
+}
+
+// Pattern brushes are made once per pattern, ink and background, and fill
+// as the pattern image does.
+TEST(FillPatterns, BrushesAreTheImages)
+{
+    for (const int pattern : {kFirstPattern, 17, kLastPattern})
+        for (const bool transparent : {false, true}) {
+            const QBrush brush = fillPatternBrush(pattern, QColor(10, 20, 30), transparent);
+            EXPECT_EQ(brush.textureImage(), fillPatternImage(pattern, QColor(10, 20, 30), transparent)) << pattern;
+            EXPECT_EQ(fillPatternBrush(pattern, QColor(10, 20, 30), transparent).textureImage().cacheKey(),
+                      brush.textureImage().cacheKey());
+        }
+    EXPECT_NE(fillPatternBrush(5, QColor(10, 20, 30), false).textureImage(),
+              fillPatternBrush(5, QColor(10, 20, 31), false).textureImage());
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -106,6 +106,86 @@ TEST(RoundedRectangle, CornerRules)
     EXPECT_EQ(plainRoundRectCorner(QSize(3, 3)), 0);
 }
 
+// Circles and rounded rectangles draw their border from an outline kept per
+// size, width and style: the pixels are those of the painter's own pen, for
+// every style and width, drawn twice (the second time from the kept
+// outline), at two places on the page.
+// The shape as the painter's pen draws it, painted as a widget the way the
+// objects are (the same hints, the same render path and clip).
+class PenShape : public QWidget {
+public:
+    PenShape(int type, int style, int width) : type_(type), style_(style), width_(width) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setBrushOrigin(0, 0);
+        const bool drawn = width_ > 0 && style_ != 7;
+        static const Qt::PenStyle kDash[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                             Qt::DashDotDotLine};
+        p.setPen(drawn ? QPen(QColor(0, 0, 255), width_, style_ <= 4 ? kDash[style_] : Qt::SolidLine,
+                              Qt::FlatCap, Qt::MiterJoin)
+                       : QPen(Qt::NoPen));
+        p.setBrush(QColor(255, 255, 192));
+        const QRectF r = shapeRect(size(), width_, drawn);
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        if (type_ == 6) {
+            p.drawEllipse(r);
+        } else {
+            const int inset = drawn && width_ > 1 ? width_ / 2 : 0;
+            const qreal radius = roundRectRadius(QSizeF(width() - 2 * inset, height() - 2 * inset));
+            p.drawRoundedRect(r, radius, radius);
+        }
+    }
+
+private:
+    int type_, style_, width_;
+};
+
+QImage rendered(QWidget& w, QPoint at)
+{
+    QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(0, 0, 0, 0));
+    QPainter p(&image);
+    w.render(&p, at, QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(ShapeBorders, PaintWhatThePenPaints)
+{
+    ObjectFixture f;
+    QWidget page;
+    page.resize(200, 120);
+    const QSize sizes[] = {{45, 45}, {45, 30}, {31, 60}, {12, 9}, {4, 4}};
+    for (const int type : {6, 17})
+        for (int style = 0; style <= 7; ++style)
+            for (const int width : {1, 2, 3, 4})
+                for (const QSize size : sizes)
+                    for (const QPoint at : {QPoint(3, 4), QPoint(60, 17)}) {
+                        TTavrinObj* o = f.make(type, &page, QRect(at, size),
+                                               {{"LineStyle", style},
+                                                {"LineWidth", width},
+                                                {"LineColor", 0x00FF0000},
+                                                {"FillColor", 0x00C0FFFF}});
+                        PenShape pen(type, style, width);
+                        pen.setParent(&page);
+                        pen.setGeometry(QRect(at, size));
+                        pen.setMask(o->mask());  // the hit area clips the paint too
+                        const QImage expected = rendered(pen, at);
+                        for (int pass = 0; pass < 2; ++pass) {
+                            const QImage drawn = rendered(*o, at);
+                            ASSERT_EQ(drawn, expected) << "type " << type << " style " << style << " width "
+                                                       << width << " size " << size.width() << "x"
+                                                       << size.height() << " pass " << pass;
+                        }
+                        delete o;
+                    }
+}
+
 TEST(ShapeRect, LastColumnAndRowAndTheBorderInset)
 {
     EXPECT_EQ(shapeRect(QSize(20, 10), 1, true), QRectF(0.5, 0.5, 19, 9));
