@@ -71,6 +71,9 @@ void TTavrinObj::setEnabledState(bool on)
 
 void TTavrinObj::setLineWidth(int width)
 {
+    // No border is wider than the largest object: the border's arithmetic
+    // (twice the width, the width beside a size) stays inside an int.
+    width = std::min(width, kMaxExtent);
     if (width == style_.lineWidth)
         return;
     style_.lineWidth = width;

@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 
+#include "description/object_limits.h"
 #include "language/action_request.h"
 #include "object_fixture.h"
 #include "objects/object_catalogue.h"
@@ -386,6 +388,18 @@ TEST(ObjectPlaces, GeometryAndFontSizeAreClamped)
         TTavrinObj* o = f.make(3, &page, QRect(0, 0, 50, 20), {{"Font.Size", c.points}});
         ASSERT_TRUE(o);
         EXPECT_EQ(o->font().pixelSize(), c.pixels) << c.points;
+    }
+    // A border wider than any object can be is as wide as the largest
+    // object: the border's arithmetic (both sides, the margins, a picture's
+    // panning) then holds. Painted, so the sanitizers see that arithmetic.
+    for (const int type : {5, 6, 17, 4, 19}) {
+        for (const qint64 width : {qint64(1) << 30, qint64(2147483647)}) {
+            TTavrinObj* o = f.make(type, &page, QRect(0, 0, 60, 40), {{"LineWidth", width}, {"LineStyle", 0}});
+            ASSERT_TRUE(o);
+            EXPECT_EQ(o->lineWidth(), kMaxExtent) << type << " " << width;
+            QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+            o->render(&image);
+        }
     }
     // A line's end points are clamped like positions.
     TTavrinObj* line =
