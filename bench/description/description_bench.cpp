@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/large_description.h"
 #include "description/description_model.h"
 #include "description/record_reader.h"
 #include "platform/code_page.h"
@@ -28,26 +29,9 @@ constexpr int kObjectsPerPage = 25;
 const QByteArray& description()
 {
     static const QByteArray d = [] {
-        QByteArray out;
-        out += "TITLE=Benchmark\r\nSCREENWIDTH=800\r\nSCREENHEIGHT=600\r\nSTARTUPACTION=SetVar \"[A]\" \"1\"\xB6"
-               "GotoPage \"Page 1\"\r\nMASTERPAGE\r\n";
-        for (int p = 1; p <= kPages; ++p) {
-            out += "NEWPAGE=Page " + QByteArray::number(p) +
-                "\r\nPAGECOLOR=16777215\r\nPGENTERACTION=SetVar "
-                "\"[Visited]\" \"[Visited]+1\"\r\n";
-            for (int o = 0; o < kObjectsPerPage; ++o) {
-                const QByteArray n = QByteArray::number(o);
-                out += "OBJECTTYPE=" + QByteArray::number(3 + o % 6) + "\r\nNAME=Obj" + n +
-                    "\r\nX=" + QByteArray::number(o * 10) + "\r\nY=" + QByteArray::number(o * 7) +
-                    "\r\nW=120\r\nH=24\r\nTEXT=Caption " + n +
-                    "\r\nFONT=Arial\r\nTEXTCOLOR=$00FF0000\r\n"
-                    "OBJACTION=If \"[A]\" \"=\" \"1\"\xB6  GotoPage \"Page 2\"\xB6"
-                    "EndIf\r\n"
-                    "VARNAME=Var" +
-                    n + "\r\n";
-            }
-        }
-        return out;
+        return bench::largeDescription("TITLE=Benchmark\r\nSCREENWIDTH=800\r\nSCREENHEIGHT=600\r\nSTARTUPACTION=SetVar "
+                                       "\"[A]\" \"1\"\xB6GotoPage \"Page 1\"\r\nMASTERPAGE\r\n",
+                                       kPages, kObjectsPerPage);
     }();
     return d;
 }
@@ -92,23 +76,7 @@ void BM_ReadRecordsReference(benchmark::State& state)
     const QByteArray& d = description();
     qint64 records = 0;
     for (auto _ : state) {
-        const char* p = d.constData();
-        const char* end = p + d.size();
-        while (p < end) {
-            const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* lineEnd = eol ? eol : end;
-            const char* stop = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-            const char* eq = static_cast<const char*>(std::memchr(p, '=', size_t(stop - p)));
-            char key[32];
-            const qsizetype keySize = std::min<qsizetype>((eq ? eq : stop) - p, sizeof key);
-            for (qsizetype i = 0; i < keySize; ++i)
-                key[i] = (p[i] >= 'a' && p[i] <= 'z') ? char(p[i] - 32) : p[i];
-            benchmark::DoNotOptimize(key);
-            QByteArrayView value = eq ? QByteArrayView(eq + 1, stop - eq - 1) : QByteArrayView();
-            benchmark::DoNotOptimize(value);
-            ++records;
-            p = eol ? eol + 1 : end;
-        }
+        records += bench::splitRecordsReference(d);
     }
     state.SetBytesProcessed(qint64(state.iterations()) * d.size());
     state.counters["records"] = double(records) / double(state.iterations());

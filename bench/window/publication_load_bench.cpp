@@ -21,6 +21,7 @@
 
 #include "actions/registry_store.h"
 #include "app/runtime.h"
+#include "bench/large_description.h"
 #include "hosts/publication_clock.h"
 #include "startup/container_writer.h"
 #include "window/runtime_dialogs.h"
@@ -35,24 +36,9 @@ constexpr int kObjectsPerPage = 25;
 // Pages of mixed objects, each with a caption, a script and a variable.
 QByteArray description(int pages)
 {
-    QByteArray out;
-    out += "TITLE=Benchmark\r\nSCREENWIDTH=800\r\nSCREENHEIGHT=600\r\nSHOWERRORS=No\r\n"
-           "STARTUPACTION=SetVar \"[A]\" \"1\"\r\nMASTERPAGE\r\n";
-    for (int p = 1; p <= pages; ++p) {
-        out += "NEWPAGE=Page " + QByteArray::number(p) +
-            "\r\nPAGECOLOR=16777215\r\nPGENTERACTION=SetVar \"[Visited]\" \"[Visited]+1\"\r\n";
-        for (int o = 0; o < kObjectsPerPage; ++o) {
-            const QByteArray n = QByteArray::number(o);
-            out += "OBJECTTYPE=" + QByteArray::number(3 + o % 6) + "\r\nNAME=Obj" + n +
-                "\r\nX=" + QByteArray::number(o * 10) + "\r\nY=" + QByteArray::number(o * 7) +
-                "\r\nW=120\r\nH=24\r\nTEXT=Caption " + n +
-                "\r\nFONT=Arial\r\nTEXTCOLOR=$00FF0000\r\n"
-                "OBJACTION=If \"[A]\" \"=\" \"1\"\xB6  GotoPage \"Page 2\"\xB6"
-                "EndIf\r\nVARNAME=Var" +
-                n + "\r\n";
-        }
-    }
-    return out;
+    return bench::largeDescription("TITLE=Benchmark\r\nSCREENWIDTH=800\r\nSCREENHEIGHT=600\r\nSHOWERRORS=No\r\n"
+                                   "STARTUPACTION=SetVar \"[A]\" \"1\"\r\nMASTERPAGE\r\n",
+                                   pages, kObjectsPerPage);
 }
 
 struct Files {
@@ -164,24 +150,7 @@ void BM_LoadPublicationReference(benchmark::State& state)
         if (!in.open(QIODevice::ReadOnly))
             state.SkipWithError("cannot read");
         const QByteArray d = in.readAll();
-        const char* p = d.constData();
-        const char* end = p + d.size();
-        qint64 records = 0;
-        while (p < end) {
-            const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* lineEnd = eol ? eol : end;
-            const char* stop = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-            const char* eq = static_cast<const char*>(std::memchr(p, '=', size_t(stop - p)));
-            char key[32];
-            const qsizetype keySize = std::min<qsizetype>((eq ? eq : stop) - p, sizeof key);
-            for (qsizetype i = 0; i < keySize; ++i)
-                key[i] = (p[i] >= 'a' && p[i] <= 'z') ? char(p[i] - 32) : p[i];
-            benchmark::DoNotOptimize(key);
-            QByteArrayView value = eq ? QByteArrayView(eq + 1, stop - eq - 1) : QByteArrayView();
-            benchmark::DoNotOptimize(value);
-            ++records;
-            p = eol ? eol + 1 : end;
-        }
+        const qint64 records = bench::splitRecordsReference(d);
         benchmark::DoNotOptimize(records);
     }
     state.SetBytesProcessed(state.iterations() * files().largeBytes);
